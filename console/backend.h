@@ -1,0 +1,60 @@
+// What a console back end offers: a real terminal (vt), a plain stream (output that is
+// not a terminal) or the headless one of the tests. The Console drives it; nothing above
+// the console sees a back end's bytes.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "console/screen.h"
+
+namespace tincta {
+
+struct StartInfo {
+  int rows = 25;                      // screen rows of the model
+  Point cursor{0, 0};                 // where the cursor stands at start-up
+  std::uint8_t attr_under_cursor = 0x07;
+  bool cells_known = true;            // false: cells start unknown (a terminal)
+};
+
+struct KeyInput {
+  enum class Kind { Key, Break };
+  Kind kind = Kind::Key;
+  std::uint8_t code = 0;  // a DOS key byte: a code page 437 character, or 0 then a scan code
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Called once by the Console's constructor.
+  virtual StartInfo start() = 0;
+
+  // Screen back ends show the model; present() must bring the display up to date
+  // (called before a key read, a delay, a bell and at the end), maybe_present() may
+  // do so when the back end judges it due (called after output; bounded rate).
+  virtual void present(Screen& screen) = 0;
+  virtual void maybe_present(Screen& screen) { (void)screen; }
+
+  virtual void bell() = 0;
+  virtual void delay(int ms) = 0;
+
+  // Blocks until a key code is available. Break when Ctrl-Break was pressed, or when no
+  // keyboard can be read any more (input ended).
+  virtual KeyInput read_key() = 0;
+  // True once a Ctrl-Break is waiting (a key or a signal); checked at every console
+  // write and key read, so it must be cheap.
+  virtual bool break_pending() = 0;
+  virtual void discard_typeahead() = 0;
+
+  // Stream back ends (output that is not a terminal) keep no screen: the console hands
+  // them the characters written, with the attribute in force, and its screen operations
+  // do nothing.
+  virtual bool is_stream() const { return false; }
+  virtual void stream_text(std::uint8_t attr, std::string_view cp437) {
+    (void)attr;
+    (void)cp437;
+  }
+};
+
+}  // namespace tincta

@@ -1,0 +1,101 @@
+// The PC colour text console: text attribute, window, cursor, character output with
+// wrapping and scrolling, the keyboard and line input. All state is in the Console
+// object (and its Screen); a Backend presents it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/backend.h"
+#include "console/screen.h"
+
+namespace tincta {
+
+class Console {
+ public:
+  // Starts the console on `backend` (which must outlive it): screen size, cursor and
+  // TextAttr (the attribute under the cursor, bit 7 cleared) come from backend.start().
+  explicit Console(Backend& backend);
+  ~Console();  // presents what is left
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // Text attribute: bits 0-3 foreground, 4-6 background, 7 blink.
+  std::uint8_t TextAttr() const { return text_attr_; }
+  void SetTextAttr(std::uint8_t attr) { text_attr_ = attr; }
+  void TextColor(std::uint8_t c);
+  void TextBackground(std::uint8_t c);
+
+  // Window: 1-based screen coordinates, inclusive; ignored when invalid.
+  void Window(int x1, int y1, int x2, int y2);
+  Point WindMin() const { return wind_min_; }  // 0-based
+  Point WindMax() const { return wind_max_; }  // 0-based
+  void ClrScr();
+  void ClrEol();
+  void GotoXY(int x, int y);  // window-relative, 1-based; ignored outside the window
+  int WhereX() const;         // window-relative, 1-based
+  int WhereY() const;
+
+  // Character output: every byte shows as its code page 437 glyph, except 7 (bell),
+  // 8 (left, unless at the window's left edge), 10 (next row) and 13 (left edge).
+  void write(std::string_view cp437);
+  void write(char c);
+  void write_line_end();                      // 13 then 10
+  void write_line(std::string_view cp437);    // text, then a line end
+  void write_number(std::int64_t n);          // decimal, '-' for negatives
+  // Paints a whole 80 x 25 image of (character, attribute) byte pairs; the cursor stays.
+  void paint_screen(std::span<const std::uint8_t> image);
+
+  // Keyboard. ReadKey returns a code page 437 character, or 0 and then a scan code.
+  std::uint8_t ReadKey();
+  // Line input with echo and editing; at most 126 characters are taken, then the text
+  // is cut to `capacity`.
+  std::string read_line(std::size_t capacity);
+  // Number input: blank lines are passed over, the first word converted, the rest of the
+  // line passed over. nullopt when the word is not a decimal number.
+  std::optional<std::int64_t> read_number();
+  // As read_number, but a word that is not a number ends the program with the run-time
+  // error report 106.
+  std::int64_t read_number_or_fail();
+  // First character of an input line, or 13 for an empty line.
+  std::uint8_t read_char();
+
+  void Delay(int ms);
+  void flush();  // brings the back end's display up to date
+
+  // Ends the program with exit code 255 if a Ctrl-Break is waiting (empties the keyboard
+  // buffer and writes ^C and a line end first). Called by every write and key read.
+  void check_break();
+
+  bool is_stream() const { return stream_; }
+  const Screen& screen() const { return screen_; }
+  Backend& backend() { return backend_; }
+
+ private:
+  void put_char(std::uint8_t ch);
+  void line_feed();
+
+  Backend& backend_;
+  StartInfo start_;
+  Screen screen_;
+  bool stream_;
+  std::uint8_t text_attr_ = 0x07;
+  Point wind_min_{0, 0};
+  Point wind_max_{kScreenCols - 1, 24};
+  std::string previous_line_;  // for Ctrl-D / Ctrl-F recall
+};
+
+// Upper-cases the letters a to z only.
+constexpr std::uint8_t UpCase(std::uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+}
+
+// The run-time error report: names the error number, then ends the program with it.
+[[noreturn]] void RunError(Console& console, int code);
+// RunError unless code is 0.
+void CheckIo(Console& console, int code);
+
+}  // namespace tincta

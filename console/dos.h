@@ -1,0 +1,108 @@
+// The DOS services on POSIX: command line, environment, current directory, search along
+// a directory list, date and time, free disk space. Every outside input (clock,
+// environment, the process's starting directory) is given to the Dos object, so that
+// tests supply their own and many programs can run in one process. The current
+// directory is the Dos object's own, never the process's.
+//
+// DOS path forms are accepted everywhere a path is: both separators, a drive letter
+// and colon, and names matched without regard to case where no exact match exists.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tincta {
+
+// DOS I/O error numbers.
+enum DosError : int {
+  kOk = 0,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kInvalidDrive = 15,
+  kDiskReadError = 100,  // also: read past the end of a file
+  kDiskWriteError = 101,  // also: disk full
+  kFileNotAssigned = 102,
+  kFileNotOpen = 103,
+  kInvalidNumber = 106,
+  kDriveNotReady = 152,
+};
+
+// The nearest DOS I/O error number for an errno value.
+int DosErrorFromErrno(int err);
+
+struct Date {
+  std::uint16_t year = 1980, month = 1, day = 1, day_of_week = 2;  // 0 = Sunday
+};
+struct Time {
+  std::uint16_t hour = 0, minute = 0, second = 0, sec100 = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual Date GetDate() = 0;
+  virtual Time GetTime() = 0;
+};
+
+// The host's local time.
+class SystemClock : public Clock {
+ public:
+  Date GetDate() override;
+  Time GetTime() override;
+};
+
+class Dos {
+ public:
+  // `cwd` is an absolute host path; `args` excludes the program name.
+  Dos(std::string cwd, std::map<std::string, std::string> env, std::vector<std::string> args,
+      Clock& clock);
+  // The process's own starting directory, environment and command line.
+  static Dos FromProcess(int argc, char** argv, Clock& clock);
+
+  int ParamCount() const { return static_cast<int>(args_.size()); }
+  std::string ParamStr(int i) const;  // 1-based; empty when absent
+
+  std::string GetEnv(std::string_view name) const;
+
+  // The first existing regular file called `name`: the name itself when it is found in
+  // the current directory, else directory + separator + name for the first directory of
+  // `list` (split at the host's separator) holding it; empty when there is none.
+  std::string FSearch(std::string_view name, std::string_view list) const;
+
+  // The current directory, as a host path.
+  std::string GetDir() const { return cwd_; }
+  // Changes the current directory: empty changes nothing; a drive letter and colon alone
+  // changes nothing (there is one drive); returns 0, kPathNotFound or kInvalidDrive.
+  int ChDir(std::string_view path);
+
+  // Resolves a DOS or host path against the current directory to an existing host path
+  // where one matches (case-insensitively per name), else the plain translation.
+  std::string HostPath(std::string_view path) const;
+  // A path with a drive letter (C:\BBS\DATA) taken to lie under the nearest ancestor of
+  // `anchor` (a host directory) under which the rest of the path exists, names matched
+  // without regard to case; empty when there is no such ancestor. A path without a
+  // drive letter is resolved as by HostPath against `anchor`.
+  std::string ResolveUnder(std::string_view path, std::string_view anchor) const;
+
+  Date GetDate() const { return clock_.GetDate(); }
+  Time GetTime() const { return clock_.GetTime(); }
+
+  // Free bytes on the current directory's file system, at most the largest signed
+  // 32-bit number.
+  std::int32_t DiskFree() const;
+
+ private:
+  std::string cwd_;
+  std::map<std::string, std::string> env_;
+  std::vector<std::string> args_;
+  Clock& clock_;
+};
+
+}  // namespace tincta

@@ -1,0 +1,63 @@
+// The headless back end of the tests: a fixed-size screen whose cells all start known,
+// keys from a script, bells and delays counted (with a short log) instead of sounded or
+// slept.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "console/backend.h"
+#include "console/screen.h"
+
+namespace tincta {
+
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(int rows = 25, Point cursor = {0, 0}, std::uint8_t attr = 0x07);
+
+  // Queues key codes exactly as ReadKey returns them: "\0H" is Up (0, then scan 72).
+  void push_keys(std::string_view dos_codes);
+  // Queues a Ctrl-Break after the keys queued so far.
+  void push_break();
+  // Makes break_pending() true from now on (Ctrl-Break pressed while output runs).
+  void press_break_now();
+  std::size_t keys_left() const { return keys_.size(); }
+
+  int bells() const { return bells_; }
+  int delays() const { return delays_; }
+  long delay_ms_total() const { return delay_ms_total_; }
+  // The last few events ("bell", "delay 500", "key 65", "break"), bounded in size.
+  const std::deque<std::string>& log() const { return log_; }
+  int presents() const { return presents_; }
+
+  StartInfo start() override;
+  void present(Screen& screen) override;
+  void bell() override;
+  void delay(int ms) override;
+  KeyInput read_key() override;  // Break when the script is used up
+  bool break_pending() override;
+  void discard_typeahead() override;
+
+ private:
+  void note(std::string event);
+  StartInfo start_;
+  std::deque<KeyInput> keys_;
+  bool break_now_ = false;
+  int bells_ = 0;
+  int delays_ = 0;
+  long delay_ms_total_ = 0;
+  int presents_ = 0;
+  std::deque<std::string> log_;
+};
+
+// The 80 characters of screen row y (0-based), code page 437 bytes.
+std::string RowText(const Screen& screen, int y);
+// Row y's text with trailing blanks removed.
+std::string RowTrimmed(const Screen& screen, int y);
+// A whole-screen dump: each row's text, then its attributes as two hex digits per cell,
+// for self-explaining test failures.
+std::string ScreenDump(const Screen& screen);
+
+}  // namespace tincta

@@ -1,0 +1,75 @@
+// The screen model: 80 x R cells of (code page 437 byte, attribute byte), the cursor,
+// the text attribute and the window. Every console operation works on this model only;
+// a back end presents it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tincta {
+
+inline constexpr int kScreenCols = 80;
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  // False for a cell the program has never written: the terminal shows whatever was
+  // there before the program started, and a back end must never paint over it.
+  bool known = true;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+struct Point {
+  int x = 0;  // 0-based column
+  int y = 0;  // 0-based row
+  friend bool operator==(const Point&, const Point&) = default;
+};
+
+// A scroll of full-width screen rows top..bottom (0-based, inclusive) by `count` rows
+// up, the rows brought in blank in `fill_attr`. Back ends replay these with a scroll
+// region instead of repainting.
+struct ScrollOp {
+  int top = 0;
+  int bottom = 0;
+  int count = 0;
+  std::uint8_t fill_attr = 0x07;
+};
+
+class Screen {
+ public:
+  // rows x 80 cells; `known` says whether the cells start as known blanks (headless)
+  // or as unknown terminal content (vt).
+  Screen(int rows, bool known);
+
+  int rows() const { return rows_; }
+  int cols() const { return kScreenCols; }
+
+  const Cell& at(int x, int y) const;  // 0-based
+  Cell& at(int x, int y);              // marks the row dirty
+
+  // Shifts full-width rows top..bottom up by one, blanking the new bottom row in
+  // fill_attr; cheap (row indirection) and recorded as a ScrollOp for back ends.
+  void scroll_up(int top, int bottom, std::uint8_t fill_attr);
+  // Shifts rows top..bottom of the columns left..right up by one (a narrow window).
+  void scroll_up_rect(int left, int top, int right, int bottom, std::uint8_t fill_attr);
+
+  // What changed since the last take_changes(): scrolls in order, then rows whose
+  // cells changed after those scrolls (indexed by screen row).
+  struct Changes {
+    std::vector<ScrollOp> scrolls;
+    std::vector<bool> dirty_rows;
+  };
+  Changes take_changes();
+  void mark_all_dirty();
+
+  Point cursor;  // 0-based screen position
+
+ private:
+  int rows_;
+  std::vector<Cell> cells_;     // storage rows
+  std::vector<int> row_index_;  // screen row -> storage row
+  std::vector<ScrollOp> scrolls_;
+  std::vector<bool> dirty_;
+};
+
+}  // namespace tincta

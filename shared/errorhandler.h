@@ -1,0 +1,18 @@
+// The one error reporter of both programs: a fixed message for a missing file, path or
+// argument, then (if asked) the end of the program with the caller's exit code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tincta {
+
+class Console;
+
+// Writes the message of code E (2, 3, 4, 5, 6, 15, 50, 152, 220) at the cursor; an
+// unknown E writes nothing and returns. With DOQUIT set the program then ends with
+// exit code QUIT (throws ProgramExit).
+void ERRORHANDLER(Console& console, std::uint8_t E, std::string PROBLEM, bool DOQUIT,
+                  std::uint8_t QUIT);
+
+}  // namespace tincta

@@ -1,0 +1,2 @@
+// Placeholder until this layer's first unit lands.
+namespace tincta {}
