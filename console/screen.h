@@ -16,6 +16,10 @@ struct Cell {
   // False for a cell the program has never written: the terminal shows whatever was
   // there before the program started, and a back end must never paint over it.
   bool known = true;
+  // True for a cell written before the program set any colour of its own: a terminal
+  // may draw it in its own default colours, so that plain output (a usage message)
+  // looks like any command's output on a light theme too.
+  bool plain = false;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 

@@ -1,0 +1,1 @@
+target_sources(tincta_console PRIVATE console_stub.cpp)

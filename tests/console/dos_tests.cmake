@@ -1,0 +1,1 @@
+# tincta_test(console_dos_tests ... LIBS tincta_console)

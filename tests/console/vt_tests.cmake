@@ -1,0 +1,1 @@
+# tincta_test(console_vt_tests ... LIBS tincta_console)
