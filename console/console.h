@@ -25,7 +25,10 @@ class Console {
 
   // Text attribute: bits 0-3 foreground, 4-6 background, 7 blink.
   std::uint8_t TextAttr() const { return text_attr_; }
-  void SetTextAttr(std::uint8_t attr) { text_attr_ = attr; }
+  void SetTextAttr(std::uint8_t attr) {
+    text_attr_ = attr;
+    plain_ = false;
+  }
   void TextColor(std::uint8_t c);
   void TextBackground(std::uint8_t c);
 
@@ -43,9 +46,9 @@ class Console {
   // 8 (left, unless at the window's left edge), 10 (next row) and 13 (left edge).
   void write(std::string_view cp437);
   void write(char c);
-  void write_line_end();                      // 13 then 10
-  void write_line(std::string_view cp437);    // text, then a line end
-  void write_number(std::int64_t n);          // decimal, '-' for negatives
+  void write_line_end();                    // 13 then 10
+  void write_line(std::string_view cp437);  // text, then a line end
+  void write_number(std::int64_t n);        // decimal, '-' for negatives
   // Paints a whole 80 x 25 image of (character, attribute) byte pairs; the cursor stays.
   void paint_screen(std::span<const std::uint8_t> image);
 
@@ -73,10 +76,19 @@ class Console {
   bool is_stream() const { return stream_; }
   const Screen& screen() const { return screen_; }
   Backend& backend() { return backend_; }
+  // True until the program sets a colour of its own (TextColor, TextBackground,
+  // SetTextAttr): cells written until then are plain (see Cell::plain).
+  bool plain_output() const { return plain_; }
 
  private:
   void put_char(std::uint8_t ch);
   void line_feed();
+  // Output without the Ctrl-Break check, to the stream or the model.
+  void emit(std::string_view cp437);
+  void put_text(std::string_view cp437);
+  void act(std::uint8_t code);  // one of the codes 7, 8, 10, 13
+  void fill_blank(int y, int left, int right);
+  [[noreturn]] void do_break();
 
   Backend& backend_;
   StartInfo start_;
@@ -86,6 +98,7 @@ class Console {
   Point wind_min_{0, 0};
   Point wind_max_{kScreenCols - 1, 24};
   std::string previous_line_;  // for Ctrl-D / Ctrl-F recall
+  bool plain_ = true;
 };
 
 // Upper-cases the letters a to z only.

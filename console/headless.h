@@ -19,7 +19,8 @@ class HeadlessBackend : public Backend {
 
   // Queues key codes exactly as ReadKey returns them: "\0H" is Up (0, then scan 72).
   void push_keys(std::string_view dos_codes);
-  // Queues a Ctrl-Break after the keys queued so far.
+  // Queues a Ctrl-Break after the keys queued so far: break_pending() is true once the
+  // keys before it are read (every queued key counts as typed already).
   void push_break();
   // Makes break_pending() true from now on (Ctrl-Break pressed while output runs).
   void press_break_now();
@@ -34,6 +35,7 @@ class HeadlessBackend : public Backend {
 
   StartInfo start() override;
   void present(Screen& screen) override;
+  void maybe_present(Screen& screen) override;
   void bell() override;
   void delay(int ms) override;
   KeyInput read_key() override;  // Break when the script is used up
@@ -56,8 +58,9 @@ class HeadlessBackend : public Backend {
 std::string RowText(const Screen& screen, int y);
 // Row y's text with trailing blanks removed.
 std::string RowTrimmed(const Screen& screen, int y);
-// A whole-screen dump: each row's text, then its attributes as two hex digits per cell,
-// for self-explaining test failures.
+// A whole-screen dump: each row's text ('?' for a cell never written, '.' for a byte
+// outside printable ASCII), then its attributes as two hex digits per cell, for
+// self-explaining test failures.
 std::string ScreenDump(const Screen& screen);
 
 }  // namespace tincta

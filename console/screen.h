@@ -3,6 +3,7 @@
 // a back end presents it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,6 +38,8 @@ struct ScrollOp {
   int bottom = 0;
   int count = 0;
   std::uint8_t fill_attr = 0x07;
+  bool fill_plain = false;  // the rows brought in are plain cells (see Cell::plain)
+  friend bool operator==(const ScrollOp&, const ScrollOp&) = default;
 };
 
 class Screen {
@@ -50,12 +53,21 @@ class Screen {
 
   const Cell& at(int x, int y) const;  // 0-based
   Cell& at(int x, int y);              // marks the row dirty
+  // The 80 cells of screen row y; the writable form marks the row dirty once, for runs
+  // of output written without a call per cell.
+  const Cell* row(int y) const;
+  Cell* row(int y);
 
   // Shifts full-width rows top..bottom up by one, blanking the new bottom row in
   // fill_attr; cheap (row indirection) and recorded as a ScrollOp for back ends.
   void scroll_up(int top, int bottom, std::uint8_t fill_attr);
-  // Shifts rows top..bottom of the columns left..right up by one (a narrow window).
+  void scroll_up(int top, int bottom, std::uint8_t fill_attr, bool fill_plain);
+  // Shifts rows top..bottom of the columns left..right up by one (a narrow window): the
+  // cells are copied and the rows marked dirty; cells never written arrive as plain
+  // blanks, since a repaint cannot move what the terminal showed before.
   void scroll_up_rect(int left, int top, int right, int bottom, std::uint8_t fill_attr);
+  void scroll_up_rect(int left, int top, int right, int bottom, std::uint8_t fill_attr,
+                      bool fill_plain);
 
   // What changed since the last take_changes(): scrolls in order, then rows whose
   // cells changed after those scrolls (indexed by screen row).
@@ -65,6 +77,9 @@ class Screen {
   };
   Changes take_changes();
   void mark_all_dirty();
+  // Scroll operations recorded since the last take_changes(); lets a back end that
+  // shows nothing drain them cheaply.
+  std::size_t pending_scrolls() const { return scrolls_.size(); }
 
   Point cursor;  // 0-based screen position
 
@@ -74,6 +89,11 @@ class Screen {
   std::vector<int> row_index_;  // screen row -> storage row
   std::vector<ScrollOp> scrolls_;
   std::vector<bool> dirty_;
+  // Beyond this many unmerged scrolls nobody is draining them: the record collapses
+  // into "everything changed" (cells never written become plain blanks) so that it
+  // cannot grow without bound.
+  static constexpr std::size_t kMaxPendingScrolls = 1024;
+  void collapse_scrolls();
 };
 
 }  // namespace tincta

@@ -1,1 +1,6 @@
-target_sources(tincta_console PRIVATE console_stub.cpp)
+target_sources(tincta_console PRIVATE
+  screen.cpp
+  console.cpp
+  line_input.cpp
+  run_error.cpp
+  headless.cpp)

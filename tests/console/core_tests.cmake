@@ -1,1 +1,5 @@
-# tincta_test(console_core_tests ... LIBS tincta_console)
+tincta_test(console_core_tests
+  core_screen_tests.cpp
+  core_output_tests.cpp
+  core_input_tests.cpp
+  LIBS tincta_console)

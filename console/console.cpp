@@ -1,0 +1,231 @@
+#include "console/console.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+
+#include "console/program_exit.h"
+
+namespace tincta {
+namespace {
+
+// The codes that act on the cursor (or the bell) instead of showing as a glyph.
+constexpr std::array<bool, 256> kActing = [] {
+  std::array<bool, 256> acting{};
+  acting[7] = acting[8] = acting[10] = acting[13] = true;
+  return acting;
+}();
+
+constexpr int kImageRows = 25;
+
+}  // namespace
+
+Console::Console(Backend& backend)
+    : backend_(backend),
+      start_(backend.start()),
+      screen_(start_.rows, start_.cells_known),
+      stream_(backend.is_stream()),
+      text_attr_(static_cast<std::uint8_t>(start_.attr_under_cursor & 0x7F)),
+      wind_max_{kScreenCols - 1, screen_.rows() - 1} {
+  screen_.cursor.x = std::clamp(start_.cursor.x, 0, kScreenCols - 1);
+  screen_.cursor.y = std::clamp(start_.cursor.y, 0, screen_.rows() - 1);
+}
+
+Console::~Console() {
+  try {
+    backend_.present(screen_);
+  } catch (...) {
+    // Nothing can be reported while the program is ending.
+  }
+}
+
+void Console::TextColor(std::uint8_t c) {
+  if (c & 0xF0) c = static_cast<std::uint8_t>((c & 0x0F) | 0x80);
+  text_attr_ = static_cast<std::uint8_t>((text_attr_ & 0x70) | c);
+  plain_ = false;
+}
+
+void Console::TextBackground(std::uint8_t c) {
+  text_attr_ = static_cast<std::uint8_t>((text_attr_ & 0x8F) | ((c & 7) << 4));
+  plain_ = false;
+}
+
+void Console::Window(int x1, int y1, int x2, int y2) {
+  if (stream_) return;
+  if (x2 < x1 || y2 < y1 || x1 < 1 || y1 < 1 || x2 > kScreenCols || y2 > screen_.rows()) return;
+  wind_min_ = {x1 - 1, y1 - 1};
+  wind_max_ = {x2 - 1, y2 - 1};
+  screen_.cursor = wind_min_;
+}
+
+void Console::fill_blank(int y, int left, int right) {
+  Cell* cells = screen_.row(y);
+  std::fill(cells + left, cells + right + 1, Cell{' ', text_attr_, true, plain_});
+}
+
+void Console::ClrScr() {
+  if (stream_) return;
+  for (int y = wind_min_.y; y <= wind_max_.y; ++y) fill_blank(y, wind_min_.x, wind_max_.x);
+  screen_.cursor = wind_min_;
+}
+
+void Console::ClrEol() {
+  if (stream_) return;
+  fill_blank(screen_.cursor.y, screen_.cursor.x, wind_max_.x);
+}
+
+void Console::GotoXY(int x, int y) {
+  if (stream_) return;
+  const int sx = wind_min_.x + x - 1;
+  const int sy = wind_min_.y + y - 1;
+  if (x < 1 || y < 1 || sx > wind_max_.x || sy > wind_max_.y) return;
+  screen_.cursor = {sx, sy};
+}
+
+int Console::WhereX() const {
+  return screen_.cursor.x - wind_min_.x + 1;
+}
+int Console::WhereY() const {
+  return screen_.cursor.y - wind_min_.y + 1;
+}
+
+void Console::line_feed() {
+  if (screen_.cursor.y < wind_max_.y) {
+    ++screen_.cursor.y;
+    return;
+  }
+  screen_.scroll_up_rect(wind_min_.x, wind_min_.y, wind_max_.x, wind_max_.y, text_attr_, plain_);
+}
+
+void Console::act(std::uint8_t code) {
+  switch (code) {
+    case 7:
+      backend_.present(screen_);
+      backend_.bell();
+      break;
+    case 8:
+      if (screen_.cursor.x > wind_min_.x) --screen_.cursor.x;
+      break;
+    case 10:
+      line_feed();
+      break;
+    case 13:
+      screen_.cursor.x = wind_min_.x;
+      break;
+    default:
+      break;
+  }
+}
+
+// The hot path of the viewer: runs of ordinary characters go straight into the row,
+// one run per stretch up to the window's right edge or the next acting code.
+void Console::put_text(std::string_view text) {
+  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto* const end = p + text.size();
+  Cell cell{' ', text_attr_, true, plain_};
+  while (p < end) {
+    if (kActing[*p]) {
+      act(*p++);
+      continue;
+    }
+    Point& cur = screen_.cursor;
+    const std::ptrdiff_t room = wind_max_.x - cur.x + 1;
+    const auto* const limit = p + std::min(room, end - p);
+    Cell* out = screen_.row(cur.y) + cur.x;
+    const auto* q = p;
+    for (; q < limit; ++q) {
+      const std::uint8_t ch = *q;
+      if (kActing[ch]) break;
+      cell.ch = ch;
+      *out++ = cell;
+    }
+    cur.x += static_cast<int>(q - p);
+    p = q;
+    if (cur.x > wind_max_.x) {
+      cur.x = wind_min_.x;
+      line_feed();
+    }
+  }
+}
+
+void Console::put_char(std::uint8_t ch) {
+  const char c = static_cast<char>(ch);
+  put_text(std::string_view(&c, 1));
+}
+
+void Console::emit(std::string_view text) {
+  if (stream_) {
+    backend_.stream_text(text_attr_, text);
+    return;
+  }
+  put_text(text);
+}
+
+void Console::write(std::string_view cp437) {
+  check_break();
+  emit(cp437);
+  backend_.maybe_present(screen_);
+}
+
+void Console::write(char c) {
+  write(std::string_view(&c, 1));
+}
+
+void Console::write_line_end() {
+  write("\r\n");
+}
+
+void Console::write_line(std::string_view cp437) {
+  write(cp437);
+  write_line_end();
+}
+
+void Console::write_number(std::int64_t n) {
+  char buf[24];
+  const auto result = std::to_chars(buf, buf + sizeof buf, n);
+  write(std::string_view(buf, static_cast<std::size_t>(result.ptr - buf)));
+}
+
+void Console::paint_screen(std::span<const std::uint8_t> image) {
+  check_break();
+  if (stream_) return;
+  const int rows = std::min(kImageRows, screen_.rows());
+  const std::size_t cells =
+      std::min(image.size() / 2, static_cast<std::size_t>(rows) * kScreenCols);
+  for (std::size_t i = 0; i < cells; ++i) {
+    const int y = static_cast<int>(i / kScreenCols);
+    const int x = static_cast<int>(i % kScreenCols);
+    screen_.at(x, y) = Cell{image[2 * i], image[2 * i + 1], true, false};
+  }
+  backend_.maybe_present(screen_);
+}
+
+std::uint8_t Console::ReadKey() {
+  check_break();
+  backend_.present(screen_);
+  const KeyInput key = backend_.read_key();
+  if (key.kind == KeyInput::Kind::Break) do_break();
+  return key.code;
+}
+
+void Console::Delay(int ms) {
+  backend_.present(screen_);
+  backend_.delay(ms);
+}
+
+void Console::flush() {
+  backend_.present(screen_);
+}
+
+void Console::check_break() {
+  if (backend_.break_pending()) do_break();
+}
+
+void Console::do_break() {
+  backend_.discard_typeahead();
+  emit("^C\r\n");
+  backend_.present(screen_);
+  throw ProgramExit{255};
+}
+
+}  // namespace tincta

@@ -1,0 +1,114 @@
+#include "console/screen.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace tincta {
+
+Screen::Screen(int rows, bool known)
+    : rows_(std::max(rows, 1)),
+      cells_(static_cast<std::size_t>(rows_) * kScreenCols, Cell{' ', 0x07, known, false}),
+      row_index_(static_cast<std::size_t>(rows_)),
+      dirty_(static_cast<std::size_t>(rows_), false) {
+  for (int y = 0; y < rows_; ++y) row_index_[static_cast<std::size_t>(y)] = y;
+}
+
+const Cell* Screen::row(int y) const {
+  assert(y >= 0 && y < rows_);
+  return &cells_[static_cast<std::size_t>(row_index_[static_cast<std::size_t>(y)]) * kScreenCols];
+}
+
+Cell* Screen::row(int y) {
+  assert(y >= 0 && y < rows_);
+  dirty_[static_cast<std::size_t>(y)] = true;
+  return &cells_[static_cast<std::size_t>(row_index_[static_cast<std::size_t>(y)]) * kScreenCols];
+}
+
+const Cell& Screen::at(int x, int y) const {
+  assert(x >= 0 && x < kScreenCols);
+  return row(y)[x];
+}
+
+Cell& Screen::at(int x, int y) {
+  assert(x >= 0 && x < kScreenCols);
+  return row(y)[x];
+}
+
+void Screen::scroll_up(int top, int bottom, std::uint8_t fill_attr) {
+  scroll_up(top, bottom, fill_attr, false);
+}
+
+void Screen::scroll_up(int top, int bottom, std::uint8_t fill_attr, bool fill_plain) {
+  if (top < 0 || bottom >= rows_ || top > bottom) return;
+  const auto first = static_cast<std::ptrdiff_t>(top);
+  const auto last = static_cast<std::ptrdiff_t>(bottom) + 1;
+  std::rotate(row_index_.begin() + first, row_index_.begin() + first + 1,
+              row_index_.begin() + last);
+  // A row changed before the scroll is still changed after it, one row higher; the row
+  // brought in matches what a back end replaying the scroll shows, so it is clean.
+  std::rotate(dirty_.begin() + first, dirty_.begin() + first + 1, dirty_.begin() + last);
+  dirty_[static_cast<std::size_t>(bottom)] = false;
+  Cell* fresh =
+      &cells_[static_cast<std::size_t>(row_index_[static_cast<std::size_t>(bottom)]) * kScreenCols];
+  std::fill(fresh, fresh + kScreenCols, Cell{' ', fill_attr, true, fill_plain});
+
+  if (!scrolls_.empty()) {
+    ScrollOp& last_op = scrolls_.back();
+    if (last_op.top == top && last_op.bottom == bottom && last_op.fill_attr == fill_attr &&
+        last_op.fill_plain == fill_plain) {
+      ++last_op.count;
+      return;
+    }
+  }
+  scrolls_.push_back(ScrollOp{top, bottom, 1, fill_attr, fill_plain});
+  if (scrolls_.size() > kMaxPendingScrolls) collapse_scrolls();
+}
+
+void Screen::scroll_up_rect(int left, int top, int right, int bottom, std::uint8_t fill_attr) {
+  scroll_up_rect(left, top, right, bottom, fill_attr, false);
+}
+
+void Screen::scroll_up_rect(int left, int top, int right, int bottom, std::uint8_t fill_attr,
+                            bool fill_plain) {
+  if (left <= 0 && right >= kScreenCols - 1) {
+    scroll_up(top, bottom, fill_attr, fill_plain);
+    return;
+  }
+  left = std::max(left, 0);
+  right = std::min(right, kScreenCols - 1);
+  if (top < 0 || bottom >= rows_ || top > bottom || left > right) return;
+  // A back end repaints these rows instead of moving them, so it cannot move what the
+  // terminal showed before the program started: such cells arrive as plain blanks.
+  constexpr Cell kUnknownMoved{' ', 0x07, true, true};
+  for (int y = top; y < bottom; ++y) {
+    const Cell* src = row(y + 1) + left;
+    std::transform(src, src + (right - left + 1), row(y) + left,
+                   [&](const Cell& c) { return c.known ? c : kUnknownMoved; });
+  }
+  Cell* fresh = row(bottom);
+  std::fill(fresh + left, fresh + right + 1, Cell{' ', fill_attr, true, fill_plain});
+}
+
+Screen::Changes Screen::take_changes() {
+  Changes changes;
+  changes.scrolls.swap(scrolls_);
+  changes.dirty_rows = dirty_;
+  std::fill(dirty_.begin(), dirty_.end(), false);
+  return changes;
+}
+
+void Screen::mark_all_dirty() {
+  std::fill(dirty_.begin(), dirty_.end(), true);
+}
+
+void Screen::collapse_scrolls() {
+  // Without the scrolls a back end cannot follow where unknown cells went, so they
+  // become known blanks: what it then paints is what the model says.
+  for (Cell& cell : cells_) {
+    if (!cell.known) cell = Cell{' ', 0x07, true, true};
+  }
+  scrolls_.clear();
+  mark_all_dirty();
+}
+
+}  // namespace tincta
