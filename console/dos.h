@@ -26,7 +26,7 @@ enum DosError : int {
   kAccessDenied = 5,
   kInvalidHandle = 6,
   kInvalidDrive = 15,
-  kDiskReadError = 100,  // also: read past the end of a file
+  kDiskReadError = 100,   // also: read past the end of a file
   kDiskWriteError = 101,  // also: disk full
   kFileNotAssigned = 102,
   kFileNotOpen = 103,
@@ -34,8 +34,15 @@ enum DosError : int {
   kDriveNotReady = 152,
 };
 
-// The nearest DOS I/O error number for an errno value.
+// The nearest DOS I/O error number for an errno value. An errno that no DOS number
+// stands for gives `otherwise`, the run-time error of the operation that failed (100
+// for a read, 101 for a write); the one-argument form takes 100.
 int DosErrorFromErrno(int err);
+int DosErrorFromErrno(int err, int otherwise);
+
+// Free bytes as DiskFree gives them: more than the largest signed 32-bit number is that
+// number, never a wrapped negative one.
+std::int32_t DiskFreeFromBytes(std::uint64_t bytes);
 
 struct Date {
   std::uint16_t year = 1980, month = 1, day = 1, day_of_week = 2;  // 0 = Sunday
@@ -79,30 +86,49 @@ class Dos {
   // The current directory, as a host path.
   std::string GetDir() const { return cwd_; }
   // Changes the current directory: empty changes nothing; a drive letter and colon alone
-  // changes nothing (there is one drive); returns 0, kPathNotFound or kInvalidDrive.
+  // changes nothing (there is one drive); a path with one is read as by ResolveUnder
+  // with the current directory as anchor; a missing directory, or a file, gives
+  // kPathNotFound, a character other than a letter before the colon kInvalidDrive.
   int ChDir(std::string_view path);
 
   // Resolves a DOS or host path against the current directory to an existing host path
-  // where one matches (case-insensitively per name), else the plain translation.
+  // where one matches (case-insensitively per name), else the plain translation: names
+  // that do not exist keep their spelling under the directories that do, so a file about
+  // to be created lands where expected. Empty for a drive letter that is not a letter.
   std::string HostPath(std::string_view path) const;
   // A path with a drive letter (C:\BBS\DATA) taken to lie under the nearest ancestor of
   // `anchor` (a host directory) under which the rest of the path exists, names matched
   // without regard to case; empty when there is no such ancestor. A path without a
-  // drive letter is resolved as by HostPath against `anchor`.
+  // drive letter is resolved as by HostPath against `anchor`. A path from the root
+  // without a letter (\BBS) is read like one with it. Once found, the drive's host
+  // directory is kept for the run and tried after the ancestors, so that a DOS path
+  // still resolves after the current directory has moved out of the tree.
   std::string ResolveUnder(std::string_view path, std::string_view anchor) const;
 
   Date GetDate() const { return clock_.GetDate(); }
   Time GetTime() const { return clock_.GetTime(); }
 
   // Free bytes on the current directory's file system, at most the largest signed
-  // 32-bit number.
+  // 32-bit number; -1 when the file system cannot be asked.
   std::int32_t DiskFree() const;
 
  private:
+  struct Resolution {
+    std::string path;
+    bool exists = false;
+    bool on_drive = false;  // read by the drive rule (a path from the drive's root)
+    int error = 0;          // kInvalidDrive for a bad drive letter
+  };
+  Resolution resolve(std::string_view path, std::string_view anchor) const;
+  Resolution resolve_on_drive(const std::vector<std::string>& names, std::string_view anchor) const;
+
   std::string cwd_;
   std::map<std::string, std::string> env_;
   std::vector<std::string> args_;
   Clock& clock_;
+  // The host directory that the drive letter turned out to stand for, kept once found so
+  // that a DOS path keeps its meaning after the current directory has moved elsewhere.
+  mutable std::string drive_root_;
 };
 
 }  // namespace tincta

@@ -15,6 +15,9 @@
 
 namespace tincta {
 
+// Records move whole: Read and Write take a span of exactly the record size given at
+// opening (another size is refused with 100 or 101); an operation on a file that is not
+// open gives 103.
 class RecordFile {
  public:
   RecordFile() = default;
@@ -34,8 +37,10 @@ class RecordFile {
   bool is_open() const { return fd_ >= 0; }
 
  private:
+  int open(const Dos& dos, std::string_view name, std::size_t record_size, bool create);
   int fd_ = -1;
   std::size_t record_size_ = 0;
+  bool read_only_ = false;  // write access was denied, so the file was opened to read
 };
 
 // Writes `bytes` as the file `name` so that a failure leaves any previous file whole:
@@ -46,7 +51,11 @@ int WriteFileSafely(const Dos& dos, std::string_view name, std::span<const std::
 
 // The text-file line reader: CR ends a line (a LF right after it is skipped), a LF alone
 // is an ordinary character, Ctrl-Z or the end of the file ends the file, lines hold at
-// most 255 characters and the rest of a longer line is skipped. Reads in large blocks.
+// most 255 characters and the rest of a longer line is skipped. Reads in large blocks,
+// so memory does not grow with the file.
+inline constexpr std::size_t kTextFileBlockSize = 64 * 1024;
+inline constexpr std::size_t kTextLineMax = 255;
+
 class TextFile {
  public:
   TextFile() = default;

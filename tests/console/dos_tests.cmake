@@ -1,1 +1,7 @@
-# tincta_test(console_dos_tests ... LIBS tincta_console)
+tincta_test(console_dos_tests
+  dos_path_tests.cpp
+  dos_record_file_tests.cpp
+  dos_services_tests.cpp
+  dos_text_file_tests.cpp
+  dos_write_safely_tests.cpp
+  LIBS tincta_console)
