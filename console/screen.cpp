@@ -9,7 +9,7 @@ Screen::Screen(int rows, bool known)
     : rows_(std::max(rows, 1)),
       cells_(static_cast<std::size_t>(rows_) * kScreenCols, Cell{' ', 0x07, known, false}),
       row_index_(static_cast<std::size_t>(rows_)),
-      dirty_(static_cast<std::size_t>(rows_), false) {
+      dirty_(static_cast<std::size_t>(rows_), 0) {
   for (int y = 0; y < rows_; ++y) row_index_[static_cast<std::size_t>(y)] = y;
 }
 
@@ -20,7 +20,7 @@ const Cell* Screen::row(int y) const {
 
 Cell* Screen::row(int y) {
   assert(y >= 0 && y < rows_);
-  dirty_[static_cast<std::size_t>(y)] = true;
+  dirty_[static_cast<std::size_t>(y)] = 1;
   return &cells_[static_cast<std::size_t>(row_index_[static_cast<std::size_t>(y)]) * kScreenCols];
 }
 
@@ -47,7 +47,7 @@ void Screen::scroll_up(int top, int bottom, std::uint8_t fill_attr, bool fill_pl
   // A row changed before the scroll is still changed after it, one row higher; the row
   // brought in matches what a back end replaying the scroll shows, so it is clean.
   std::rotate(dirty_.begin() + first, dirty_.begin() + first + 1, dirty_.begin() + last);
-  dirty_[static_cast<std::size_t>(bottom)] = false;
+  dirty_[static_cast<std::size_t>(bottom)] = 0;
   Cell* fresh =
       &cells_[static_cast<std::size_t>(row_index_[static_cast<std::size_t>(bottom)]) * kScreenCols];
   std::fill(fresh, fresh + kScreenCols, Cell{' ', fill_attr, true, fill_plain});
@@ -92,13 +92,13 @@ void Screen::scroll_up_rect(int left, int top, int right, int bottom, std::uint8
 Screen::Changes Screen::take_changes() {
   Changes changes;
   changes.scrolls.swap(scrolls_);
-  changes.dirty_rows = dirty_;
-  std::fill(dirty_.begin(), dirty_.end(), false);
+  changes.dirty_rows.assign(dirty_.begin(), dirty_.end());
+  std::fill(dirty_.begin(), dirty_.end(), 0);
   return changes;
 }
 
 void Screen::mark_all_dirty() {
-  std::fill(dirty_.begin(), dirty_.end(), true);
+  std::fill(dirty_.begin(), dirty_.end(), 1);
 }
 
 void Screen::collapse_scrolls() {

@@ -88,7 +88,7 @@ class Screen {
   std::vector<Cell> cells_;     // storage rows
   std::vector<int> row_index_;  // screen row -> storage row
   std::vector<ScrollOp> scrolls_;
-  std::vector<bool> dirty_;
+  std::vector<std::uint8_t> dirty_;  // bytes, not bits: rotated on every scroll
   // Beyond this many unmerged scrolls nobody is draining them: the record collapses
   // into "everything changed" (cells never written become plain blanks) so that it
   // cannot grow without bound.

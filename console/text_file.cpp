@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "console/file_open.h"
@@ -61,7 +62,15 @@ int TextFile::ReadLn(std::string& line) {
     const std::uint8_t* start = buf_.data() + pos_;
     const std::uint8_t* stop = start;
     const std::uint8_t* limit = buf_.data() + len_;
-    while (stop != limit && *stop != kCr && *stop != kCtrlZ) ++stop;
+    // memchr scans a block many bytes at a time; Ctrl-Z is looked for only up to the CR.
+    const auto* cr = static_cast<const std::uint8_t*>(std::memchr(start, kCr, len_ - pos_));
+    if (cr != nullptr)
+      stop = cr;
+    else
+      stop = limit;
+    if (const void* z = std::memchr(start, kCtrlZ, static_cast<std::size_t>(stop - start))) {
+      stop = static_cast<const std::uint8_t*>(z);
+    }
     const std::size_t room = kTextLineMax - line.size();
     const auto run = static_cast<std::size_t>(stop - start);
     line.append(reinterpret_cast<const char*>(start), run < room ? run : room);
