@@ -1,6 +1,11 @@
 # Every target of the project takes its warnings from here.
 add_library(tincta_warnings INTERFACE)
 target_compile_options(tincta_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow)
+# GCC 12 reports impossible overlaps inside libstdc++'s own string code at -O2 and above
+# (a known false positive of that release); it says nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(tincta_warnings INTERFACE -Wno-restrict)
+endif()
 if(TINCTA_WERROR)
   target_compile_options(tincta_warnings INTERFACE -Werror)
 endif()

@@ -1,0 +1,72 @@
+// Turns the bytes a terminal sends for keys into DOS key codes: an ordinary key is its
+// code page 437 code (typed UTF-8 mapped back), an extended key is 0 followed by its PC
+// scan code. Pure: bytes and the time they arrived come in explicitly, so the lone-Escape
+// timeout is tested without waiting.
+//
+// Besides keys it recognises Ctrl-Break (Ctrl-\ and a tty BREAK, which a terminal in
+// PARMRK mode sends as 0xFF 0x00 0x00) and, only while one is awaited, the terminal's
+// cursor position report.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/backend.h"
+#include "console/screen.h"
+
+namespace tincta {
+
+class KeyDecoder {
+ public:
+  // How long a sequence may stay incomplete before its bytes count as typed alone.
+  static constexpr std::int64_t kEscapeTimeoutMs = 50;
+
+  void add(std::uint8_t byte, std::int64_t now_ms);
+  void add(std::string_view bytes, std::int64_t now_ms);
+  // Settles a sequence that has been incomplete for kEscapeTimeoutMs: a lone ESC is the
+  // Escape key, ESC ESC is Alt+Escape, ESC O is Alt+O; anything else is dropped.
+  void timeout(std::int64_t now_ms);
+  // When timeout() has work to do; nullopt while no sequence is incomplete.
+  std::optional<std::int64_t> deadline() const;
+
+  bool has_key() const { return break_ || !codes_.empty(); }
+  // The next key (call only when has_key()); a Ctrl-Break comes out before any key typed
+  // ahead of it, as a PC empties its buffer.
+  KeyInput pop();
+  bool break_pending() const { return break_; }
+  // Forgets the keys and any Break waiting, and any incomplete sequence.
+  void clear();
+
+  // While on, CSI row;col R is taken as a cursor position report, not as F3 with
+  // modifiers (which sends the same bytes); the first report turns it off.
+  void expect_cursor_report(bool on) { expect_report_ = on; }
+  // The report received (0-based column and row), once.
+  std::optional<Point> take_cursor_report();
+
+ private:
+  void unmark(std::uint8_t byte);  // after PARMRK's marks are taken off
+  void feed_escape(std::uint8_t byte);
+  void feed_utf8(std::uint8_t byte);
+  void plain(std::uint8_t byte);
+  void finish_csi(std::string_view body, bool alt);
+  void finish_ss3(std::string_view body, bool alt);
+  void finish_other(int code, int mods);
+  void finish_alt_char(std::uint8_t ch);
+  void push_scan(std::uint8_t scan);
+  void push_code(std::uint8_t code) { codes_.push_back(code); }
+  void ctrl_break();
+
+  std::deque<std::uint8_t> codes_;
+  bool break_ = false;
+  std::string pending_;  // an incomplete ESC sequence or UTF-8 character
+  std::size_t utf8_needed_ = 0;
+  int mark_ = 0;  // PARMRK bytes seen: 1 after 0xFF, 2 after 0xFF 0x00
+  std::int64_t last_ms_ = 0;
+  bool expect_report_ = false;
+  std::optional<Point> report_;
+};
+
+}  // namespace tincta

@@ -1,0 +1,130 @@
+// The console under tmux, with a real job-control shell: stopped from outside it gives
+// the terminal back (settings and modes), continued it takes raw mode again.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace tincta::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kDemo = CONSOLE_DEMO_PATH;
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, p)) out.append(buffer, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+// A tmux server of our own (private socket, no configuration) with one pane.
+class Tmux {
+ public:
+  Tmux() {
+    std::string pattern = (fs::temp_directory_path() / "tincta-tmux-XXXXXX").string();
+    dir_ = ::mkdtemp(pattern.data());
+    tmux_ = "tmux -S '" + (dir_ / "socket").string() + "' -f /dev/null ";
+    Shell("env LC_ALL=C.UTF-8 " + tmux_ +
+          "new-session -d -x 80 -y 25 'env -i PATH=/usr/bin:/bin HOME=/ LC_ALL=C.UTF-8 "
+          "bash --norc --noprofile -i' 2>&1");
+    Shell(tmux_ + "set-option -g escape-time 0");
+  }
+  ~Tmux() {
+    Shell(tmux_ + "kill-server 2>/dev/null");
+    fs::remove_all(dir_);
+  }
+
+  const fs::path& dir() const { return dir_; }
+  void type(const std::string& text) {
+    Shell(tmux_ + "send-keys -l '" + text + "'");
+    Shell(tmux_ + "send-keys Enter");
+  }
+  void keys(const std::string& literal) { Shell(tmux_ + "send-keys -l '" + literal + "'"); }
+  std::string screen() { return Shell(tmux_ + "capture-pane -p"); }
+  // Autowrap, cursor shown, scroll region top and bottom.
+  std::string modes() {
+    return Shell(tmux_ +
+                 "display-message -p '#{wrap_flag} #{cursor_flag} #{scroll_region_upper} "
+                 "#{scroll_region_lower}'");
+  }
+  int pane_pid() { return std::atoi(Shell(tmux_ + "display-message -p '#{pane_pid}'").c_str()); }
+
+  template <class Condition>
+  bool wait(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    const auto deadline = Clock::now() + timeout;
+    while (!condition()) {
+      if (Clock::now() >= deadline) return false;
+      ::poll(nullptr, 0, 20);  // the next look at the pane
+    }
+    return true;
+  }
+  bool wait_for_text(const std::string& text) {
+    return wait([&] { return screen().find(text) != std::string::npos; });
+  }
+
+ private:
+  fs::path dir_;
+  std::string tmux_;
+};
+
+// The program the shell started (its only child).
+int ChildOf(int pid) {
+  const std::string children =
+      Slurp("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  return std::atoi(children.c_str());
+}
+
+TEST(ConsoleUnderTmux, StopGivesTheTerminalBackAndContinueTakesRawModeAgain) {
+  if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  Tmux tmux;
+  const std::string d = tmux.dir().string();
+  ASSERT_TRUE(tmux.wait([&] { return tmux.pane_pid() > 0; }));
+  tmux.type("stty -g > " + d + "/before");
+  ASSERT_TRUE(tmux.wait([&] { return !Slurp(tmux.dir() / "before").empty(); }));
+  tmux.type(kDemo + " keys");
+  ASSERT_TRUE(tmux.wait_for_text("ready")) << tmux.screen();
+  int demo = 0;
+  ASSERT_TRUE(tmux.wait([&] { return (demo = ChildOf(tmux.pane_pid())) > 0; }));
+  EXPECT_EQ(tmux.modes(), "0 1 0 24\n") << "autowrap off while running";
+
+  ::kill(demo, SIGTSTP);
+  ASSERT_TRUE(tmux.wait_for_text("Stopped")) << tmux.screen();
+  EXPECT_EQ(tmux.modes(), "1 1 0 24\n");
+  tmux.type("stty -g > " + d + "/stopped; fg");
+  ASSERT_TRUE(tmux.wait([&] { return !Slurp(tmux.dir() / "stopped").empty(); }));
+  EXPECT_EQ(Slurp(tmux.dir() / "stopped"), Slurp(tmux.dir() / "before"));
+
+  // A key without Enter reaches the program only in raw mode.
+  ASSERT_TRUE(tmux.wait([&] { return tmux.modes() == "0 1 0 24\n"; })) << tmux.modes();
+  tmux.keys("a");
+  ASSERT_TRUE(tmux.wait_for_text("key 97")) << tmux.screen();
+  tmux.keys("q");
+  ASSERT_TRUE(tmux.wait([&] { return tmux.modes() == "1 1 0 24\n"; })) << tmux.modes();
+  tmux.type("echo status=$? > " + d + "/status; stty -g > " + d + "/after");
+  ASSERT_TRUE(tmux.wait([&] { return !Slurp(tmux.dir() / "after").empty(); })) << tmux.screen();
+  EXPECT_EQ(Slurp(tmux.dir() / "status"), "status=0\n");
+  EXPECT_EQ(Slurp(tmux.dir() / "after"), Slurp(tmux.dir() / "before"));
+}
+
+}  // namespace
+}  // namespace tincta::e2e

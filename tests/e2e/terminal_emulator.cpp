@@ -1,0 +1,237 @@
+#include "tests/e2e/terminal_emulator.h"
+
+#include <vterm.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace tincta::e2e {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The VGA palette in DOS colour order, to recognise 24-bit colours.
+constexpr Rgb kVga[16] = {
+    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
+    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
+};
+
+int DosColour(const VTermColor& c, bool background) {
+  if (background ? VTERM_COLOR_IS_DEFAULT_BG(&c) : VTERM_COLOR_IS_DEFAULT_FG(&c)) {
+    return kDefaultColour;
+  }
+  if (VTERM_COLOR_IS_INDEXED(&c)) {
+    const int a = c.indexed.idx;
+    if (a > 15) return kOtherColour;
+    return (a & 8) | ((a & 1) << 2) | (a & 2) | ((a & 4) >> 2);  // red and blue swap places
+  }
+  for (int i = 0; i < 16; ++i) {
+    if (kVga[i].r == c.rgb.red && kVga[i].g == c.rgb.green && kVga[i].b == c.rgb.blue) return i;
+  }
+  return kOtherColour;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+}  // namespace
+
+struct TerminalEmulator::Impl {
+  VTerm* vt = nullptr;
+  VTermScreen* screen = nullptr;
+  bool cursor_visible = true;
+  bool autowrap = true;
+  int region_top = -1;  // -1: the whole screen
+  int region_bottom = -1;
+  // The modes libvterm keeps to itself are followed from the byte stream: the state of
+  // a CSI sequence split across feeds.
+  int scan_state = 0;  // 0 text, 1 after ESC, 2 inside CSI
+  std::string csi;
+
+  static int on_termprop(VTermProp prop, VTermValue* value, void* user) {
+    auto* self = static_cast<Impl*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible = value->boolean != 0;
+    return 1;
+  }
+
+  void track(std::string_view bytes) {
+    for (const char c : bytes) {
+      if (scan_state == 0) {
+        if (c == '\x1b') scan_state = 1;
+      } else if (scan_state == 1) {
+        scan_state = c == '[' ? 2 : (c == '\x1b' ? 1 : 0);
+        csi.clear();
+      } else {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x40 && b <= 0x7E) {
+          finish(c);
+          scan_state = 0;
+        } else if (b < 0x20) {
+          scan_state = c == '\x1b' ? 1 : 0;
+        } else {
+          csi.push_back(c);
+        }
+      }
+    }
+  }
+  void finish(char final) {
+    if (final == 'r' && (csi.empty() || csi[0] != '?')) {
+      const auto semi = csi.find(';');
+      const int top = csi.empty() ? 0 : std::atoi(csi.substr(0, semi).c_str());
+      const int bottom = semi == std::string::npos ? 0 : std::atoi(csi.substr(semi + 1).c_str());
+      region_top = top > 0 ? top - 1 : -1;
+      region_bottom = bottom > 0 ? bottom - 1 : -1;
+    } else if ((final == 'h' || final == 'l') && !csi.empty() && csi[0] == '?') {
+      std::size_t start = 1;
+      while (start <= csi.size()) {
+        const auto end = csi.find(';', start);
+        if (std::atoi(csi.substr(start, end - start).c_str()) == 7) autowrap = final == 'h';
+        if (end == std::string::npos) break;
+        start = end + 1;
+      }
+    }
+  }
+};
+
+std::string ColourName(int colour) {
+  if (colour == kDefaultColour) return "default";
+  if (colour == kOtherColour) return "other";
+  return std::to_string(colour);
+}
+
+TerminalEmulator::TerminalEmulator(int cols, int rows) : impl_(std::make_unique<Impl>()) {
+  impl_->vt = vterm_new(rows, cols);
+  vterm_set_utf8(impl_->vt, 1);
+  impl_->screen = vterm_obtain_screen(impl_->vt);
+  static const VTermScreenCallbacks kCallbacks = {
+      nullptr, nullptr, nullptr, &Impl::on_termprop, nullptr, nullptr, nullptr, nullptr,
+  };
+  vterm_screen_set_callbacks(impl_->screen, &kCallbacks, impl_.get());
+  vterm_screen_reset(impl_->screen, 1);
+}
+
+TerminalEmulator::~TerminalEmulator() {
+  vterm_free(impl_->vt);
+}
+
+void TerminalEmulator::feed(std::string_view bytes) {
+  impl_->track(bytes);
+  vterm_input_write(impl_->vt, bytes.data(), bytes.size());
+}
+
+std::string TerminalEmulator::take_replies() {
+  std::string replies;
+  char buffer[256];
+  while (const std::size_t n = vterm_output_read(impl_->vt, buffer, sizeof buffer)) {
+    replies.append(buffer, n);
+  }
+  return replies;
+}
+
+void TerminalEmulator::resize(int cols, int rows) {
+  vterm_set_size(impl_->vt, rows, cols);
+}
+
+int TerminalEmulator::cols() const {
+  int rows = 0;
+  int cols = 0;
+  vterm_get_size(impl_->vt, &rows, &cols);
+  return cols;
+}
+
+int TerminalEmulator::rows() const {
+  int rows = 0;
+  int cols = 0;
+  vterm_get_size(impl_->vt, &rows, &cols);
+  return rows;
+}
+
+EmulatedCell TerminalEmulator::cell(int x, int y) const {
+  VTermScreenCell c{};
+  EmulatedCell out;
+  if (!vterm_screen_get_cell(impl_->screen, VTermPos{y, x}, &c)) return out;
+  if (c.chars[0] == 0) {
+    out.glyph = " ";
+  } else {
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) {
+      AppendUtf8(out.glyph, c.chars[i]);
+    }
+  }
+  out.fg = DosColour(c.fg, false);
+  out.bg = DosColour(c.bg, true);
+  out.blink = c.attrs.blink != 0;
+  out.bold = c.attrs.bold != 0;
+  return out;
+}
+
+std::string TerminalEmulator::row_text(int y) const {
+  std::string text;
+  for (int x = 0; x < cols(); ++x) text += cell(x, y).glyph;
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+std::pair<int, int> TerminalEmulator::cursor() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(impl_->vt), &pos);
+  return {pos.col, pos.row};
+}
+
+bool TerminalEmulator::cursor_visible() const {
+  return impl_->cursor_visible;
+}
+bool TerminalEmulator::autowrap() const {
+  return impl_->autowrap;
+}
+
+std::pair<int, int> TerminalEmulator::scroll_region() const {
+  const int top = impl_->region_top < 0 ? 0 : impl_->region_top;
+  const int bottom = impl_->region_bottom < 0 ? rows() - 1 : impl_->region_bottom;
+  return {top, bottom};
+}
+
+bool TerminalEmulator::pen_is_default() const {
+  VTermState* state = vterm_obtain_state(impl_->vt);
+  VTermValue fg{};
+  VTermValue bg{};
+  VTermValue blink{};
+  VTermValue bold{};
+  vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &fg);
+  vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &bg);
+  vterm_state_get_penattr(state, VTERM_ATTR_BLINK, &blink);
+  vterm_state_get_penattr(state, VTERM_ATTR_BOLD, &bold);
+  return VTERM_COLOR_IS_DEFAULT_FG(&fg.color) && VTERM_COLOR_IS_DEFAULT_BG(&bg.color) &&
+         !blink.boolean && !bold.boolean;
+}
+
+std::string TerminalEmulator::dump() const {
+  std::string out;
+  for (int y = 0; y < rows(); ++y) {
+    if (y < 10) out += ' ';
+    out += std::to_string(y) + '|';
+    out += row_text(y);
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace tincta::e2e

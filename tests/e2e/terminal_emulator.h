@@ -1,0 +1,60 @@
+// A real terminal emulator (libvterm) that tests feed with a program's output and read
+// back cell by cell: glyph, colours as DOS colour numbers, blink. It also answers the
+// program's queries (the cursor position) the way a terminal does, and follows the modes
+// that libvterm keeps to itself (autowrap, the scroll region).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace tincta::e2e {
+
+// A colour as a DOS colour number 0-15, or one of these.
+inline constexpr int kDefaultColour = -1;  // the terminal's own foreground or background
+inline constexpr int kOtherColour = -2;    // anything that is no DOS colour
+
+struct EmulatedCell {
+  std::string glyph;  // UTF-8; a blank is " "
+  int fg = kDefaultColour;
+  int bg = kDefaultColour;
+  bool blink = false;
+  bool bold = false;
+};
+
+// "default", "other" or the number.
+std::string ColourName(int colour);
+
+class TerminalEmulator {
+ public:
+  TerminalEmulator(int cols, int rows);
+  ~TerminalEmulator();
+  TerminalEmulator(const TerminalEmulator&) = delete;
+  TerminalEmulator& operator=(const TerminalEmulator&) = delete;
+
+  void feed(std::string_view bytes);
+  // What the terminal sent back (replies to queries) since the last call.
+  std::string take_replies();
+  void resize(int cols, int rows);
+
+  int cols() const;
+  int rows() const;
+  EmulatedCell cell(int x, int y) const;  // 0-based
+  std::string row_text(int y) const;      // UTF-8, trailing blanks removed
+  std::pair<int, int> cursor() const;     // 0-based column and row
+  bool cursor_visible() const;
+  bool autowrap() const;
+  // 0-based top and bottom row of the scroll region (the whole screen when reset).
+  std::pair<int, int> scroll_region() const;
+  // True when the current colours and attributes are the terminal's defaults.
+  bool pen_is_default() const;
+  // Every row's text, for self-explaining failures.
+  std::string dump() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tincta::e2e
