@@ -1,1 +1,58 @@
-int main() { return 0; }
+// Tincta FILE.ASC: shows a board's text file in colour with its codes expanded. On a
+// terminal it draws the 80x25 console; otherwise the file goes out as a plain stream
+// of colours and text, and messages go to standard error.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "console/console.h"
+#include "console/dos.h"
+#include "console/program_exit.h"
+#include "console/terminal.h"
+#include "multitask/mulaware.h"
+#include "multitask/plain_dos.h"
+#include "viewer/driver.h"
+#include "viewer/viewer_state.h"
+
+namespace {
+
+int RunOnTerminal(tincta::ViewerState& state) {
+  std::string error;
+  std::unique_ptr<tincta::Backend> backend = tincta::OpenVtBackend(error);
+  if (!backend) {
+    std::fprintf(stderr, "Tincta: %s\n", error.c_str());
+    return 1;
+  }
+  try {
+    tincta::Console console(*backend);
+    tincta::MULDETECT(state.multitasker);
+    return tincta::RunViewer(state, console, console);
+  } catch (const tincta::ProgramExit& end) {
+    return end.code;
+  }
+}
+
+int RunOnStream(tincta::ViewerState& state) {
+  std::unique_ptr<tincta::Backend> out = tincta::OpenFdStreamBackend(1, true);
+  std::unique_ptr<tincta::Backend> err = tincta::OpenFdStreamBackend(2, false);
+  state.stream = true;
+  try {
+    tincta::Console console(*out);
+    tincta::Console messages(*err);
+    tincta::MULDETECT(state.multitasker);
+    return tincta::RunViewer(state, console, messages);
+  } catch (const tincta::ProgramExit& end) {
+    return end.code;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tincta::SystemClock clock;
+  tincta::Dos dos = tincta::Dos::FromProcess(argc, argv, clock);
+  tincta::PlainDosInterrupts interrupts;
+  tincta::Multitasker multitasker{interrupts};
+  tincta::ViewerState state{.dos = dos, .multitasker = multitasker};
+  return tincta::StdoutIsTerminal() ? RunOnTerminal(state) : RunOnStream(state);
+}

@@ -1,0 +1,15 @@
+// Any 617 bytes decode to a record that encodes and decodes to itself.
+#include <cstdlib>
+#include <cstring>
+
+#include "shared/tncrec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::array<std::uint8_t, tincta::kTincRecSize> bytes{};
+  std::memcpy(bytes.data(), data, size < bytes.size() ? size : bytes.size());
+  const tincta::TINCTAREC first = tincta::DecodeTincRec(bytes);
+  const auto encoded = tincta::EncodeTincRec(first);
+  const tincta::TINCTAREC second = tincta::DecodeTincRec(encoded);
+  if (!(first == second) || tincta::EncodeTincRec(second) != encoded) std::abort();
+  return 0;
+}

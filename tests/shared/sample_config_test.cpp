@@ -1,0 +1,43 @@
+// The bundled sample TINCTA.CFG is what the sample tool writes, and holds the
+// configuration program's defaults.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "shared/tncrec.h"
+#include "tools/samplecfg/sample_values.h"
+
+namespace tincta {
+namespace {
+
+std::vector<std::uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(SampleConfig, CommittedFileEqualsWhatTheToolWrites) {
+  const std::vector<std::uint8_t> committed =
+      ReadAll(std::string(TINCTA_SOURCE_DIR) + "/samples/TINCTA.CFG");
+  const auto expected = EncodeTincRec(RecordFromValues(SampleValues()));
+  ASSERT_EQ(committed.size(), kTincRecSize);
+  EXPECT_TRUE(std::equal(committed.begin(), committed.end(), expected.begin()))
+      << "regenerate samples/TINCTA.CFG with tincta_samplecfg";
+}
+
+TEST(SampleConfig, HoldsTheDefaultsAndPromptsThatFitTheirFields) {
+  const SubstitutionValues v = SampleValues();
+  EXPECT_EQ(v.MHANDLE, "Sysop");
+  EXPECT_EQ(v.MREALNAME, "John Doe");
+  EXPECT_EQ(v.MSYSCALNUM, 2365);
+  EXPECT_EQ(v.MCONFTAG, '@');
+  EXPECT_LE(v.MPAUSE.size(), 80u);
+  EXPECT_LE(v.MCONTINUE.size(), 80u);
+  EXPECT_LE(v.MBBSNAME.size(), 40u);
+  EXPECT_LE(v.MBBSPHONE.size(), 12u);
+  EXPECT_LE(v.MSYSOPNAME.size(), 30u);
+}
+
+}  // namespace
+}  // namespace tincta

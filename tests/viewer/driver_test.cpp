@@ -1,0 +1,395 @@
+// The viewer's driver on the headless console and a temporary directory: its errors in
+// their order with messages and exit codes, the status line and window, paging and the
+// Continue prompt.
+#include "viewer/driver.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+
+#include "tests/viewer/viewer_rig.h"
+
+namespace tincta {
+namespace {
+
+using testing_rig::RecordBytes;
+using testing_rig::RigOptions;
+using testing_rig::ViewerRig;
+
+constexpr const char* kBannerTitle = "Tinctor V1.0 : A Quorvane BBS Utility";
+constexpr const char* kBannerLine = "View Quorvane Text Files In Color with MCI Substitution";
+
+TINCTAREC Record() {
+  TINCTAREC rec;
+  rec.HANDLE = "Cwd Handle";
+  rec.CONTINUE = "More?";
+  rec.PAUSE = "Paused";
+  rec.BBSNAME = "LongBoardName";
+  return rec;
+}
+
+// "L01" to "Lnn", each with a CR LF.
+std::string Lines(int n) {
+  std::string out;
+  for (int i = 1; i <= n; ++i) {
+    out += (i < 10 ? "L0" : "L") + std::to_string(i) + "\r\n";
+  }
+  return out;
+}
+
+int RunTincta(ViewerRig& rig) {
+  MULDETECT(rig.multitasker);
+  return RunViewer(rig.state, rig.console, rig.console);
+}
+
+// A rig whose current directory holds TINCTA.CFG and FILE.ASC.
+struct Viewing {
+  explicit Viewing(const std::string& file, const TINCTAREC& rec = Record(), int rows = 25)
+      : rig(RigOptions{{"FILE.ASC"}, {}, rows}) {
+    rig.dir.write("TINCTA.CFG", RecordBytes(rec));
+    rig.dir.write("FILE.ASC", file);
+  }
+  ViewerRig rig;
+};
+
+bool ScreenHas(const ViewerRig& rig, const std::string& text) {
+  for (int y = 0; y < rig.console.screen().rows(); ++y)
+    if (RowText(rig.console.screen(), y).find(text) != std::string::npos) return true;
+  return false;
+}
+
+// --- Errors, in the order they are checked ---------------------------------------------
+
+void ExpectBanner(const ViewerRig& rig) {
+  EXPECT_EQ(rig.row(0), "");
+  EXPECT_EQ(rig.row(1), "");
+  EXPECT_EQ(rig.row(2), kBannerTitle);
+  EXPECT_EQ(rig.row(3), kBannerLine);
+}
+
+TEST(DriverErrors, NoArgumentShowsTheUsageEvenWithoutConfiguration) {
+  ViewerRig rig;
+  EXPECT_EQ(RunTincta(rig), 1);
+  ExpectBanner(rig);
+  EXPECT_EQ(rig.row(4), "");
+  EXPECT_EQ(rig.row(5), "Usage   : Tincta FILE.ASC");
+  EXPECT_EQ(rig.row(6), "Example : Tincta MENUCMD.ASC");
+  EXPECT_EQ(rig.row(24), "") << "no status line";
+}
+
+TEST(DriverErrors, MissingConfigurationIsReportedBeforeAMissingFile) {
+  ViewerRig rig(RigOptions{{"NOPE.ASC"}});
+  EXPECT_EQ(RunTincta(rig), 1);
+  ExpectBanner(rig);
+  EXPECT_EQ(rig.row(4), "File \"TINCTA.CFG\" Not Found");
+  EXPECT_EQ(rig.backend.bells(), 3);
+  EXPECT_EQ(rig.row(24), "");
+}
+
+TEST(DriverErrors, APathDirectoryWithoutTheConfigurationDoesNotCount) {
+  testing_rig::TempDir elsewhere;
+  elsewhere.write("OTHER.CFG", RecordBytes(Record()));
+  elsewhere.write("TINCTA.CFG/inside", "a directory of that name is no file");
+  ViewerRig rig(RigOptions{{"FILE.ASC"}, {{"PATH", elsewhere.path().string()}}});
+  rig.dir.write("FILE.ASC", "x\r\n");
+  EXPECT_EQ(RunTincta(rig), 1);
+  EXPECT_EQ(rig.row(4), "File \"TINCTA.CFG\" Not Found");
+}
+
+// Runs the viewer where permissions bind: as the superuser, in a child process that
+// has given its privileges up. The child reports its outcome as its exit status.
+int RunUnprivileged(ViewerRig& rig, const std::string& expected_row4) {
+  if (::geteuid() != 0) return RunTincta(rig) == 1 && rig.row(4) == expected_row4 ? 0 : 1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(77);
+    const int code = RunTincta(rig);
+    ::_exit(code == 1 && rig.row(4) == expected_row4 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
+}
+
+TEST(DriverErrors, ConfigurationThatCannotBeOpenedNamesTheFileNotThePath) {
+  ViewerRig rig(RigOptions{{"FILE.ASC"}});
+  rig.dir.write("TINCTA.CFG", RecordBytes(Record()));
+  rig.dir.write("FILE.ASC", "x\r\n");
+  std::filesystem::permissions(rig.dir.path() / "TINCTA.CFG", std::filesystem::perms::none);
+  const int outcome = RunUnprivileged(rig, "File \"TINCTA.CFG\" Not Found");
+  if (outcome == 77) GTEST_SKIP() << "cannot give up the superuser's privileges";
+  EXPECT_EQ(outcome, 0) << "exit code 1 with the message naming TINCTA.CFG";
+}
+
+TEST(DriverErrors, ShortConfigurationEndsWithReadError100) {
+  ViewerRig rig(RigOptions{{"FILE.ASC"}});
+  rig.dir.write("TINCTA.CFG", RecordBytes(Record()).substr(0, 616));
+  rig.dir.write("FILE.ASC", "x\r\n");
+  EXPECT_EQ(RunTincta(rig), 100);
+  EXPECT_NE(rig.row(4).find("100"), std::string::npos) << rig.dump();
+  EXPECT_EQ(rig.row(24), "");
+}
+
+TEST(DriverErrors, MissingFileToShowIsNamedAsTypedAndEndsWith2) {
+  ViewerRig rig(RigOptions{{"sub\\NOPE.ASC", "second"}});
+  rig.dir.write("TINCTA.CFG", RecordBytes(Record()));
+  EXPECT_EQ(RunTincta(rig), 2);
+  ExpectBanner(rig);
+  EXPECT_EQ(rig.row(4), "File \"sub\\NOPE.ASC\" Not Found");
+  EXPECT_EQ(rig.row(24), "");
+}
+
+// --- Where TINCTA.CFG comes from ---------------------------------------------------------
+
+TEST(DriverConfiguration, IsFoundAlongPathWhenTheCurrentDirectoryLacksIt) {
+  testing_rig::TempDir elsewhere;
+  TINCTAREC rec = Record();
+  rec.HANDLE = "Path Handle";
+  elsewhere.write("cfg/TINCTA.CFG", RecordBytes(rec));
+  const std::string path = "/nonexistent-dir:" + (elsewhere.path() / "cfg").string();
+  ViewerRig rig(RigOptions{{"FILE.ASC"}, {{"PATH", path}}});
+  rig.dir.write("FILE.ASC", "@A\r\n");
+  EXPECT_EQ(RunTincta(rig), 0);
+  EXPECT_EQ(rig.row(0), "Path Handle");
+  EXPECT_EQ(rig.state.PAT, (elsewhere.path() / "cfg" / "TINCTA.CFG").string());
+}
+
+TEST(DriverConfiguration, TheCurrentDirectoryComesBeforePath) {
+  testing_rig::TempDir elsewhere;
+  TINCTAREC rec = Record();
+  rec.HANDLE = "Path Handle";
+  elsewhere.write("TINCTA.CFG", RecordBytes(rec));
+  ViewerRig rig(RigOptions{{"FILE.ASC"}, {{"PATH", elsewhere.path().string()}}});
+  rig.dir.write("TINCTA.CFG", RecordBytes(Record()));
+  rig.dir.write("FILE.ASC", "@A\r\n");
+  EXPECT_EQ(RunTincta(rig), 0);
+  EXPECT_EQ(rig.row(0), "Cwd Handle");
+}
+
+TEST(DriverConfiguration, OnlyTheFirstRecordCountsAndALongPathIsKeptWhole) {
+  testing_rig::TempDir elsewhere;
+  const std::string deep = std::string(60, 'd') + "/" + std::string(60, 'e');
+  TINCTAREC rec = Record();
+  rec.HANDLE = "Deep";
+  elsewhere.write(deep + "/TINCTA.CFG", RecordBytes(rec) + RecordBytes(Record()) + "tail");
+  ViewerRig rig(RigOptions{{"FILE.ASC"}, {{"PATH", (elsewhere.path() / deep).string()}}});
+  rig.dir.write("FILE.ASC", "@A\r\n");
+  EXPECT_EQ(RunTincta(rig), 0);
+  EXPECT_EQ(rig.row(0), "Deep");
+  EXPECT_GT(rig.state.PAT.size(), 79u);
+}
+
+TEST(DriverConfiguration, FillsTheNamesFromTheRealName) {
+  TINCTAREC rec = Record();
+  rec.REALNAME = "Mary Ann Smith";
+  Viewing v("@C/@D\r\n", rec);
+  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(v.rig.row(0), "Mary/Smith");
+}
+
+// --- The screen ----------------------------------------------------------------------------
+
+TEST(DriverScreen, StatusLineOnTheBottomRowAndTheTextWindowAboveIt) {
+  Viewing v(Lines(23));
+  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(v.rig.row(24), "Tincta V1.0  Mul-Tsk : None");
+  for (int x = 0; x < 80; ++x) ASSERT_EQ(v.rig.attr(x, 24), 0x4E) << x;
+  EXPECT_EQ(v.rig.row(0), "L01");
+  EXPECT_EQ(v.rig.row(22), "L23");
+  EXPECT_EQ(v.rig.attr(0, 0), 0x07);
+  EXPECT_FALSE(ScreenHas(v.rig, "Tinctor")) << "the banner was cleared with the window";
+  EXPECT_EQ(v.rig.console.WindMax().y, 23) << "window and cursor stay as the end left them";
+  EXPECT_TRUE(v.rig.interrupts.calls().size() == 8u) << "only the detection's own calls";
+}
+
+TEST(DriverScreen, AnEmptyFileEndsAtOnceAfterTheScreenIsSetUp) {
+  ViewerRig rig(RigOptions{{"FILE.ASC"}});
+  rig.console.write("before");
+  rig.dir.write("TINCTA.CFG", RecordBytes(Record()));
+  rig.dir.write("FILE.ASC", "");
+  EXPECT_EQ(RunTincta(rig), 0);
+  EXPECT_EQ(rig.row(24), "Tincta V1.0  Mul-Tsk : None");
+  for (int y = 0; y < 24; ++y) EXPECT_EQ(rig.row(y), "") << y;
+  EXPECT_EQ(rig.console.WhereX(), 1);
+  EXPECT_EQ(rig.console.WhereY(), 1);
+}
+
+TEST(DriverScreen, OnATallerScreenTheRowsBetweenWindowAndStatusLineStay) {
+  Viewing v(Lines(30) + "@7\r\n", Record(), 30);
+  v.rig.console.GotoXY(1, 27);
+  v.rig.console.write("keep me");
+  v.rig.console.GotoXY(1, 1);
+  v.rig.backend.push_keys("c");
+  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(v.rig.row(29), "Tincta V1.0  Mul-Tsk : None");
+  EXPECT_EQ(v.rig.row(26), "keep me");
+  EXPECT_EQ(v.rig.row(24), "");
+}
+
+TEST(DriverScreen, ALinesForegroundCarriesOverAndItsBackgroundIsReset) {
+  Viewing v("|12|17A\r\nB\r\n^8C\r\nD\r\n");
+  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(v.rig.attr(0, 0), 0x1C);
+  EXPECT_EQ(v.rig.attr(0, 1), 0x0C);
+  EXPECT_EQ(v.rig.attr(0, 2), 0x8C);
+  EXPECT_EQ(v.rig.attr(0, 3), 0x8C);
+}
+
+TEST(DriverScreen, ALongLineShowsIts255CharactersAndACtrlZEndsTheFile) {
+  Viewing v(std::string(300, 'x') +
+            "\r\nNext\r\nLast\x1A"
+            "After\r\n");
+  EXPECT_EQ(RunTincta(v.rig), 0);
+  for (int y = 0; y < 3; ++y) EXPECT_EQ(v.rig.row(y), std::string(80, 'x')) << y;
+  EXPECT_EQ(v.rig.row(3), std::string(15, 'x'));
+  EXPECT_EQ(v.rig.row(4), "Next");
+  EXPECT_EQ(v.rig.row(5), "Last");
+  EXPECT_FALSE(ScreenHas(v.rig, "After"));
+}
+
+// --- Paging --------------------------------------------------------------------------------
+
+struct PagingCase {
+  std::string name;
+  std::string file;
+  std::string keys;  // a prompt with no key left reads a break and ends with 255
+  int exit_code;
+  std::size_t keys_left;
+  std::string continue_prompt = "More?";
+};
+
+std::ostream& operator<<(std::ostream& os, const PagingCase& c) {
+  return os << c.name;
+}
+
+std::string WithLine(int n, int at, const std::string& line) {
+  std::string out;
+  for (int i = 1; i <= n; ++i) out += (i == at ? line : "L" + std::to_string(i)) + "\r\n";
+  return out;
+}
+
+class Paging : public testing::TestWithParam<PagingCase> {};
+
+TEST_P(Paging, PromptsAfterEvery24LinesUntilSwitchedOff) {
+  TINCTAREC rec = Record();
+  rec.CONTINUE = GetParam().continue_prompt;
+  Viewing v(GetParam().file, rec);
+  v.rig.backend.push_keys(GetParam().keys);
+  EXPECT_EQ(RunTincta(v.rig), GetParam().exit_code) << v.rig.dump();
+  EXPECT_EQ(v.rig.backend.keys_left(), GetParam().keys_left);
+}
+
+const std::string k100(100, 'w');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Paging,
+    testing::Values(
+        PagingCase{"23 lines, no prompt", Lines(23), "", 0, 0},
+        PagingCase{"24 lines, a prompt after the last", Lines(24), "y", 0, 0},
+        PagingCase{"47 lines, one prompt", Lines(47), "yz", 0, 1},
+        PagingCase{"48 lines, two prompts", Lines(48), "yy", 0, 0},
+        PagingCase{"N ends the program", Lines(48), "Nz", 0, 1},
+        PagingCase{"n ends the program", Lines(48), "nz", 0, 1},
+        PagingCase{"Ctrl-C ends the program", Lines(48), "\x03z", 0, 1},
+        PagingCase{"Alt-F7 is scan code n", Lines(48), std::string("\0nz", 3), 0, 1},
+        PagingCase{"C switches paging off", Lines(96), "Cz", 0, 1},
+        PagingCase{"c switches paging off", Lines(96), "cz", 0, 1},
+        PagingCase{"F9 is scan code C", Lines(96), std::string("\0Cz", 3), 0, 1},
+        PagingCase{"an arrow goes on", Lines(48), std::string("\0Hy", 3), 0, 0},
+        PagingCase{"Enter and space go on", Lines(72), "\r y", 0, 0},
+        PagingCase{"a pause-off code ends paging", WithLine(96, 30, "@#"), "yz", 0, 1},
+        PagingCase{"a wrapped line counts once", WithLine(24, 3, k100), "y", 0, 0},
+        PagingCase{"a wrapped line, 23 lines", WithLine(23, 3, k100), "", 0, 0},
+        PagingCase{"a line-end code does not count", WithLine(23, 5, "a@Mb@Mc"), "", 0, 0},
+        PagingCase{"a pause prompt neither counts nor resets", WithLine(24, 10, "a@9b"), "kk", 0,
+                   0},
+        PagingCase{"a pause prompt in 23 lines", WithLine(23, 10, "a@9b"), "k", 0, 0},
+        PagingCase{"an empty prompt still waits", Lines(24), "yz", 0, 1, ""},
+        PagingCase{"Ctrl-Z before the 24th line", Lines(20) + "\x1A" + Lines(20), "", 0, 0}));
+
+TEST(ContinuePrompt, IsErasedByItsStoredLengthAndTheNextLineTakesItsRow) {
+  TINCTAREC rec = Record();
+  rec.CONTINUE = "Continue(Y/n/c)?";
+  Viewing v(Lines(25), rec);
+  v.rig.backend.push_keys("y");
+  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(v.rig.row(21), "L24");
+  EXPECT_EQ(v.rig.row(22), "L25") << v.rig.dump();
+  EXPECT_FALSE(ScreenHas(v.rig, "Continue"));
+}
+
+TEST(ContinuePrompt, ShowingMoreThanItStoresIsOnlyPartlyErased) {
+  TINCTAREC rec = Record();
+  rec.CONTINUE = "|12@c";  // stores 5, shows 13
+  Viewing v(Lines(25), rec);
+  v.rig.backend.push_keys("y");
+  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(v.rig.row(22), "LongBoarL25") << v.rig.dump();
+  EXPECT_EQ(v.rig.attr(0, 22), 0x0C);
+  EXPECT_EQ(v.rig.attr(8, 22), 0x07) << "the prompt's colours do not reach the text";
+  EXPECT_EQ(v.rig.attr(20, 22), 0x07);
+}
+
+TEST(ContinuePrompt, NLeavesThePromptOnTheScreen) {
+  Viewing v(Lines(48));
+  v.rig.backend.push_keys("n");
+  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(v.rig.row(22), "L24");
+  EXPECT_EQ(v.rig.row(23), "More?");
+  EXPECT_FALSE(ScreenHas(v.rig, "L25"));
+}
+
+TEST(ContinuePrompt, GivesATimeSliceAfterEachKeyCodeUnderAMultitasker) {
+  Viewing v(Lines(48));
+  v.rig.interrupts.on(0x21, 0x2B01, {.ax = 0x2B00, .bx = 0x021A});  // DESQview 2.26
+  v.rig.backend.push_keys(std::string("\0Hn", 3));
+  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(v.rig.row(24), "Tincta V1.0  Mul-Tsk : DV v2.26");
+  int slices = 0;
+  for (const auto& call : v.rig.interrupts.calls())
+    if (call.interrupt == 0x15 && call.loaded.ax == 0x1000) ++slices;
+  EXPECT_EQ(slices, 2) << "after the 0 and the scan code; N ends before its slice";
+}
+
+TEST(ContinuePrompt, GivesNoTimeSliceWithoutAMultitasker) {
+  Viewing v(Lines(24));
+  v.rig.backend.push_keys(std::string("\0H", 2));
+  EXPECT_EQ(RunTincta(v.rig), 0);
+  for (const auto& call : v.rig.interrupts.calls()) EXPECT_NE(call.interrupt, 0x28);
+}
+
+TEST(ContinuePrompt, ABreakAtThePromptEndsWith255) {
+  Viewing v(Lines(24));
+  v.rig.backend.push_break();
+  EXPECT_EQ(RunTincta(v.rig), 255);
+}
+
+}  // namespace
+}  // namespace tincta
+
+namespace tincta {
+namespace {
+
+std::string ReadSample(const std::string& name) {
+  std::ifstream in(std::string(TINCTA_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(BundledSamples, TheWelcomeScreenPausesOnceAndPromptsOnce) {
+  ViewerRig rig(RigOptions{{"WELCOME.ASC"}});
+  rig.dir.write("TINCTA.CFG", ReadSample("TINCTA.CFG"));
+  rig.dir.write("WELCOME.ASC", ReadSample("WELCOME.ASC"));
+  rig.backend.push_keys("kk");
+  EXPECT_EQ(RunTincta(rig), 0) << rig.dump();
+  EXPECT_EQ(rig.backend.keys_left(), 0u) << "one pause prompt and one Continue prompt";
+  EXPECT_TRUE(ScreenHas(rig, "Wren Talloway")) << rig.dump();
+}
+
+}  // namespace
+}  // namespace tincta

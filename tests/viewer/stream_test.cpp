@@ -1,0 +1,87 @@
+// Output that is not a terminal: the file through the same renderer as a plain stream,
+// never paged, without banner, status line or prompts; messages on their own stream.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "console/terminal.h"
+#include "tests/viewer/viewer_rig.h"
+#include "viewer/driver.h"
+
+namespace tincta {
+namespace {
+
+using testing_rig::RecordBytes;
+
+struct StreamRun {
+  explicit StreamRun(std::vector<std::string> args) : dos(dir.path().string(), {}, args, clock) {
+    TINCTAREC rec;
+    rec.BBSNAME = "Brass";
+    rec.CONTINUE = "More?";
+    rec.PAUSE = "Paused";
+    record = RecordBytes(rec);
+  }
+
+  int run() {
+    std::unique_ptr<Backend> out_backend =
+        OpenStreamBackend([this](std::string_view s) { out += s; }, false);
+    std::unique_ptr<Backend> err_backend =
+        OpenStreamBackend([this](std::string_view s) { err += s; }, false);
+    int code = 0;
+    {
+      Console console(*out_backend);
+      Console messages(*err_backend);
+      ViewerState state{.dos = dos, .multitasker = multitasker};
+      state.stream = true;
+      MULDETECT(multitasker);
+      code = RunViewer(state, console, messages);
+    }
+    return code;
+  }
+
+  testing_rig::TempDir dir;
+  testing_rig::FixedClock clock;
+  Dos dos;
+  ScriptedInterrupts interrupts;
+  Multitasker multitasker{interrupts};
+  std::string record;
+  std::string out, err;
+};
+
+TEST(StreamOutput, ShowsEveryLineRenderedWithoutPagingOrScreenCodes) {
+  StreamRun r({"FILE.ASC"});
+  r.dir.write("TINCTA.CFG", r.record);
+  std::string file = "Hello |12@c^8!@7@8\r\nsecond@9 line@Mthird\r\n";
+  for (int i = 0; i < 30; ++i) file += "x\r\n";
+  r.dir.write("FILE.ASC", file);
+  EXPECT_EQ(r.run(), 0);
+  std::string expected = "Hello Brass!\nsecond line\nthird\n";
+  for (int i = 0; i < 30; ++i) expected += "x\n";
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(StreamOutput, MessagesGoToTheirOwnStreamWithTheUsualExitCodes) {
+  {
+    StreamRun r({});
+    EXPECT_EQ(r.run(), 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "\nUsage   : Tincta FILE.ASC\nExample : Tincta MENUCMD.ASC\n");
+  }
+  {
+    StreamRun r({"NOPE.ASC"});
+    r.dir.write("TINCTA.CFG", r.record);
+    EXPECT_EQ(r.run(), 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("File \"NOPE.ASC\" Not Found\n"), std::string::npos) << r.err;
+  }
+  {
+    StreamRun r({"FILE.ASC"});
+    EXPECT_EQ(r.run(), 1);
+    EXPECT_NE(r.err.find("File \"TINCTA.CFG\" Not Found\n"), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
+}  // namespace tincta

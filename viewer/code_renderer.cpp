@@ -1,0 +1,350 @@
+// The pipe, caret and MCI tables, and the scan that finds the codes.
+#include "viewer/code_renderer.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <variant>
+
+#include "console/console.h"
+#include "shared/colorchng.h"
+#include "viewer/date_time.h"
+#include "viewer/pauseit.h"
+#include "viewer/viewer_state.h"
+
+namespace tincta {
+namespace {
+
+constexpr std::uint8_t kUnchanged = 99;
+constexpr std::uint8_t kBlink = 20;
+
+// --- Pipe codes: |NN with NN 00 to 22 -------------------------------------------------
+
+enum class PipeTarget { Foreground, Background };
+
+struct PipeRow {
+  int first, last;
+  PipeTarget target;
+};
+
+constexpr std::array<PipeRow, 2> kPipeRows{{
+    {0, 15, PipeTarget::Foreground},
+    {16, 22, PipeTarget::Background},
+}};
+
+void ApplyPipe(Console& console, int nn, const Dialect& dialect) {
+  for (const PipeRow& row : kPipeRows) {
+    if (nn < row.first || nn > row.last) continue;
+    const auto value = static_cast<std::uint8_t>(nn);
+    if (row.target == PipeTarget::Foreground)
+      COLORCHNG(console, value, kUnchanged);
+    else
+      COLORCHNG(console, kUnchanged, static_cast<std::uint8_t>(value - dialect.background_base));
+    return;
+  }
+}
+
+// --- Caret codes: '^' or Ctrl-C, then a digit or a control code --------------------------
+
+struct CaretRow {
+  char digit;
+  std::uint8_t control;
+  std::uint8_t fg, bg;
+  bool blink;
+};
+
+constexpr std::array<CaretRow, 10> kCaretRows{{
+    {'0', 10, 15, 0, false},
+    {'1', 1, 7, 0, false},
+    {'2', 2, 1, 0, false},
+    {'3', 3, 11, 0, false},
+    {'4', 4, 9, 0, false},
+    {'5', 5, 14, 0, false},
+    {'6', 6, 15, 1, false},
+    {'7', 7, 4, 0, false},
+    {'8', 8, 12, 0, true},
+    {'9', 9, 10, 0, false},
+}};
+
+constexpr auto kCaretIndex = [] {
+  std::array<std::int8_t, 256> index{};
+  index.fill(-1);
+  for (std::size_t r = 0; r < kCaretRows.size(); ++r) {
+    index[static_cast<std::uint8_t>(kCaretRows[r].digit)] = static_cast<std::int8_t>(r);
+    index[kCaretRows[r].control] = static_cast<std::int8_t>(r);
+  }
+  return index;
+}();
+
+void ApplyCaret(Console& console, std::uint8_t ch) {
+  const int r = kCaretIndex[ch];
+  if (r < 0) return;
+  const CaretRow& row = kCaretRows[static_cast<std::size_t>(r)];
+  COLORCHNG(console, row.fg, row.bg);
+  if (row.blink) COLORCHNG(console, kBlink, kUnchanged);
+}
+
+// --- MCI codes: '@' and one character ----------------------------------------------------
+
+using V = SubstitutionValues;
+
+enum class Show : std::uint8_t {
+  Text,       // the value as stored
+  Number,     // decimal; signed or unsigned as the value's type is
+  Character,  // the one stored character
+  LineEnd,
+  ClearWindow,
+  Wait,
+  Pause,
+  PauseOff,
+  Nothing,
+  Mister,
+  Date,
+  Time,
+  Itself,  // '@' and the code character
+};
+
+using ValueRef = std::variant<std::monostate, std::string V::*, std::uint8_t V::*,
+                              std::uint16_t V::*, std::int16_t V::*, std::int32_t V::*>;
+
+struct MciRow {
+  char code;
+  Show show;
+  ValueRef value;
+  bool in_pause_prompt;
+};
+
+constexpr MciRow Text(char code, std::string V::*value) {
+  return {code, Show::Text, value, true};
+}
+template <typename T>
+constexpr MciRow Number(char code, T V::*value, bool in_pause_prompt = true) {
+  return {code, Show::Number, value, in_pause_prompt};
+}
+constexpr MciRow Act(char code, Show show, bool in_pause_prompt = true) {
+  return {code, show, std::monostate{}, in_pause_prompt};
+}
+
+constexpr std::array<MciRow, 70> kMciRows{{
+    Text('A', &V::MHANDLE),
+    Text('B', &V::MREALNAME),
+    Text('C', &V::MFNAME),
+    Text('D', &V::MLNAME),
+    Text('E', &V::MPHONE),
+    Text('F', &V::MSTREETAD),
+    Text('G', &V::MCITYSTAT),
+    Text('H', &V::MZIPCODE),
+    Number('I', &V::MSL),
+    Number('J', &V::MDSL),
+    Text('K', &V::MLASTON),
+    Number('L', &V::MLOGGEDON),
+    Act('M', Show::LineEnd),
+    Number('N', &V::MDOWNLOADS),
+    Number('O', &V::MUPLOADS),
+    Number('P', &V::MDK),
+    Number('Q', &V::MUK),
+    Number('R', &V::MMSGPOST),
+    Number('S', &V::MDLTODAY),
+    Number('T', &V::MDLKTODAY),
+    Number('U', &V::MFILEPOINTS),
+    Number('V', &V::MTLTODAY),
+    Text('W', &V::MMSGBASNAME),
+    Number('X', &V::MMSGBASENUM),
+    Text('Y', &V::MFILNAME),
+    Number('Z', &V::MFILNUM),
+    Number('0', &V::MNODENUM),
+    {'1', Show::Character, &V::MCONFTAG, true},
+    Text('2', &V::MCONFNAM),
+    Number('3', &V::MFREEK),
+    Number('4', &V::MMSGNUM),
+    Number('5', &V::MHIMSG),
+    Number('6', &V::MMAXLINES),
+    Act('7', Show::ClearWindow),
+    Act('8', Show::Wait),
+    Act('9', Show::Pause, false),
+    Act('#', Show::PauseOff),
+    Act('!', Show::Nothing),
+    Number('~', &V::MSYSCALNUM),
+    Act('&', Show::Mister),
+    Act('a', Show::Date),
+    Act('b', Show::Time),
+    Text('c', &V::MBBSNAME),
+    Text('d', &V::MBBSPHONE),
+    Text('e', &V::MSYSOPNAME),
+    Number('f', &V::MPCR),
+    Number('g', &V::MBALANCE),
+    Text('h', &V::MBAUDRATE),
+    Number('i', &V::MTIMELEFT),
+    Number('j', &V::MDLONEDAY),
+    Number('k', &V::MDLKONEDAY),
+    Number('l', &V::MCREDITS),
+    Number('m', &V::MDEBITS),
+    Number('n', &V::MDAYSEXP),
+    Number('o', &V::MMSGLEFT, false),
+    Act('p', Show::Itself, false),
+    Act('q', Show::Itself, false),
+    Act('r', Show::Itself, false),
+    Act('s', Show::Itself, false),
+    Act('t', Show::Itself, false),
+    Act('u', Show::Itself, false),
+    Act('v', Show::Itself, false),
+    Act('w', Show::Itself, false),
+    Act('x', Show::Itself, false),
+    Act('y', Show::Itself, false),
+    Act('z', Show::Itself, false),
+}};
+
+constexpr auto kMciIndex = [] {
+  std::array<std::int8_t, 256> index{};
+  index.fill(-1);
+  for (std::size_t r = 0; r < kMciRows.size(); ++r)
+    index[static_cast<std::uint8_t>(kMciRows[r].code)] = static_cast<std::int8_t>(r);
+  return index;
+}();
+
+constexpr int kWaitMs = 500;
+
+void WriteValue(const ViewerState& state, Console& console, const MciRow& row) {
+  std::visit(
+      [&](auto member) {
+        using M = decltype(member);
+        if constexpr (std::is_same_v<M, std::monostate>) {
+          return;
+        } else {
+          const auto& value = state.values.*member;
+          using T = std::remove_cvref_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, std::string>)
+            console.write(value);
+          else if (row.show == Show::Character)
+            console.write(static_cast<char>(value));
+          else
+            console.write_number(value);
+        }
+      },
+      row.value);
+}
+
+void ApplyMci(ViewerState& state, Console& console, std::uint8_t ch, const Dialect& dialect) {
+  const int r = kMciIndex[ch];
+  if (r < 0) return;
+  const MciRow& row = kMciRows[static_cast<std::size_t>(r)];
+  if (dialect.pause_prompt && !row.in_pause_prompt) return;
+  switch (row.show) {
+    case Show::Text:
+    case Show::Number:
+    case Show::Character:
+      WriteValue(state, console, row);
+      break;
+    case Show::LineEnd:
+      console.write_line_end();
+      break;
+    case Show::ClearWindow:
+      if (!state.stream) console.ClrScr();
+      break;
+    case Show::Wait:
+      if (!state.stream) console.Delay(kWaitMs);
+      break;
+    case Show::Pause:
+      if (!state.stream) PAUSEIT(state, console);
+      break;
+    case Show::PauseOff:
+      state.values.MPAUSEOFF = true;
+      break;
+    case Show::Nothing:
+      break;
+    case Show::Mister:
+      console.write("Mr.");
+      break;
+    case Show::Date:
+      console.write(FormatDate(state.dos.GetDate()));
+      break;
+    case Show::Time:
+      console.write(FormatTime(state.dos.GetTime()));
+      break;
+    case Show::Itself: {
+      const char both[2] = {'@', static_cast<char>(ch)};
+      console.write(std::string_view(both, 2));
+      break;
+    }
+  }
+}
+
+// --- The scan ------------------------------------------------------------------------
+
+constexpr auto kIntroducer = [] {
+  std::array<bool, 256> is{};
+  is['|'] = is['^'] = is[3] = is['@'] = true;
+  return is;
+}();
+
+// A mask of the introducer bytes among the eight bytes of w: a byte equal to c becomes
+// zero under w ^ (c in every byte), and (v - 0x01..) & ~v & 0x80.. sets the high bit of
+// the lowest zero byte of v (bytes above it may be set falsely, never those below).
+constexpr std::uint64_t IntroducerMask(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  auto zero_bytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+  return zero_bytes(w ^ (kOnes * '|')) | zero_bytes(w ^ (kOnes * '^')) |
+         zero_bytes(w ^ (kOnes * '@')) | zero_bytes(w ^ (kOnes * 3));
+}
+
+// The position of the next introducer at or after i, or the string's length. Ordinary
+// text is passed over eight bytes at a time.
+std::size_t NextIntroducer(std::string_view codes, std::size_t i) {
+  const std::size_t n = codes.size();
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, codes.data() + i, sizeof w);
+      if (const std::uint64_t mask = IntroducerMask(w))
+        return i + static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+    }
+  }
+  while (i < n && !kIntroducer[static_cast<std::uint8_t>(codes[i])]) ++i;
+  return i;
+}
+
+constexpr bool IsPipeTens(char c) {
+  return c >= '0' && c <= '2';
+}
+constexpr bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+}  // namespace
+
+void RenderCodes(ViewerState& state, Console& console, std::string_view codes,
+                 const Dialect& dialect) {
+  const std::size_t n = codes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const std::size_t end = NextIntroducer(codes, i);
+    if (end > i) {
+      console.write(std::string_view(codes.data() + i, end - i));
+      i = end;
+      if (i == n) return;
+    }
+    // An introducer with nothing after it is a code cut off by the end: dropped.
+    if (i + 1 >= n) return;
+    const char introducer = codes[i];
+    const char d = codes[i + 1];
+    if (introducer == '|') {
+      if (!IsPipeTens(d)) {
+        i += 2;
+        continue;
+      }
+      if (i + 2 >= n) return;
+      const char e = codes[i + 2];
+      if (IsDigit(e)) ApplyPipe(console, (d - '0') * 10 + (e - '0'), dialect);
+      i += 3;
+    } else if (introducer == '@') {
+      ApplyMci(state, console, static_cast<std::uint8_t>(d), dialect);
+      i += 2;
+    } else {
+      ApplyCaret(console, static_cast<std::uint8_t>(d));
+      i += 2;
+    }
+  }
+}
+
+}  // namespace tincta

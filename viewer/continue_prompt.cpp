@@ -1,0 +1,29 @@
+#include "viewer/continue_prompt.h"
+
+#include "console/console.h"
+#include "console/program_exit.h"
+#include "viewer/kzstring.h"
+#include "viewer/prompt_keys.h"
+#include "viewer/viewer_state.h"
+
+namespace tincta {
+
+void ContinuePrompt(ViewerState& state, Console& console) {
+  const std::uint8_t OCOLOR = console.TextAttr();
+  KZSTRING(state, console, state.values.MCONTINUE);
+  console.SetTextAttr(OCOLOR);
+
+  std::uint8_t CH = 0;
+  do {
+    CH = console.ReadKey();
+    const std::uint8_t key = UpCase(CH);
+    if (key == 'N' || key == kCtrlC) throw ProgramExit{0};
+    if (key == 'C') state.values.MPAUSEOFF = true;
+    if (state.TASKING) TIMESLICE(state.multitasker);
+  } while (CH == 0);
+
+  EraseByStoredLength(console, state.values.MCONTINUE.size());
+  state.PCOUNT = 0;
+}
+
+}  // namespace tincta

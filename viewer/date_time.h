@@ -1,0 +1,14 @@
+// The date and time as the MCI codes @a and @b show them: 03/07/94, 12/25/2024,
+// 0:05 am, 1:07 pm.
+#pragma once
+
+#include <string>
+
+#include "console/dos.h"
+
+namespace tincta {
+
+std::string FormatDate(const Date& date);
+std::string FormatTime(const Time& time);
+
+}  // namespace tincta

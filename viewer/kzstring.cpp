@@ -1,0 +1,11 @@
+#include "viewer/kzstring.h"
+
+#include "viewer/code_renderer.h"
+
+namespace tincta {
+
+void KZSTRING(ViewerState& state, Console& console, std::string_view O) {
+  RenderCodes(state, console, O, kLineDialect);
+}
+
+}  // namespace tincta

@@ -1,0 +1,11 @@
+#include "viewer/tncpause.h"
+
+#include "viewer/code_renderer.h"
+
+namespace tincta {
+
+void MCI(ViewerState& state, Console& console, std::string_view O) {
+  RenderCodes(state, console, O, kPauseDialect);
+}
+
+}  // namespace tincta

@@ -1,0 +1,30 @@
+// The viewer's program-wide data, made by main and handed to every routine: the
+// substitution values (with MPAUSEOFF), the paging counter, the multitasker, the DOS
+// services (and through them the clock), and whether output is a plain stream.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/dos.h"
+#include "multitask/mulaware.h"
+#include "shared/tncrec.h"
+
+namespace tincta {
+
+inline constexpr std::string_view VIEWVER = "1.0";
+
+struct ViewerState {
+  Dos& dos;
+  Multitasker& multitasker;
+  SubstitutionValues values{};
+  bool TASKING = false;
+  std::int32_t PCOUNT = 0;
+  std::string PAT{};  // where TINCTA.CFG was found
+  // Output is not a terminal: no banner, status line, prompts or paging, and the codes
+  // that act on the screen or wait (@7, @8, @9) do nothing.
+  bool stream = false;
+};
+
+}  // namespace tincta
