@@ -1,1 +1,47 @@
-int main() { return 0; }
+// TNCCFG: the configuration program on the process's own terminal. It is interactive
+// only: without a terminal on both standard input and output it says so and ends.
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "config/setup.h"
+#include "console/console.h"
+#include "console/dos.h"
+#include "console/program_exit.h"
+#include "console/terminal.h"
+
+namespace {
+
+// Not run on a terminal; apart from the I/O error numbers and 255 (Ctrl-Break).
+constexpr int kNotATerminal = 64;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tincta;
+  if (!StdoutIsTerminal() || !isatty(STDIN_FILENO)) {
+    std::fputs("TNCCFG: interactive only: standard input and output must be a terminal\n", stderr);
+    return kNotATerminal;
+  }
+  std::string error;
+  std::unique_ptr<Backend> backend = OpenVtBackend(error);
+  if (!backend) {
+    std::fprintf(stderr, "TNCCFG: %s\n", error.c_str());
+    return kNotATerminal;
+  }
+  SystemClock clock;
+  Dos dos = Dos::FromProcess(argc, argv, clock);
+  int code = 0;
+  {
+    Console console(*backend);
+    SetupState state{console, dos};
+    try {
+      SETUP(state);
+    } catch (const ProgramExit& end) {
+      code = end.code;
+    }
+  }
+  return code;
+}

@@ -1,2 +1,0 @@
-// Placeholder until this layer's first unit lands.
-namespace tincta {}

@@ -1,0 +1,36 @@
+// The configuration program's program-wide state, kept by SETUP for the whole run and
+// passed by reference to the menu and the pickers: the working values that become
+// TINCTA.CFG, the three directories and the menu state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/write_file_safely.h"
+#include "shared/tncrec.h"
+
+namespace tincta {
+
+class Console;
+class Dos;
+
+struct SetupState {
+  // The menu state that ends the menu and leads to saving.
+  static constexpr std::int16_t QUIT = 500;
+
+  SetupState(Console& console_in, Dos& dos_in) : console(console_in), dos(dos_in) {}
+
+  Console& console;
+  Dos& dos;  // the current directory is the Dos object's own
+
+  SubstitutionValues values;  // the working values; MFNAME, MLNAME, MPAUSEOFF unused
+  // Host paths, whole: a cut path would name another directory.
+  std::string ORIGPATH;   // the starting directory, where TINCTA.CFG is saved
+  std::string BBSPATH;    // the host directory as typed, less one closing backslash
+  std::string DDATAPATH;  // the host's data directory, once found
+  std::int16_t PAGENUM = 1;
+  // How TINCTA.CFG reaches the disk; empty steps are the system calls.
+  SafeWriteSteps write_steps;
+};
+
+}  // namespace tincta

@@ -1,0 +1,120 @@
+#include "tests/config/config_harness.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "config/setup.h"
+
+namespace tincta::testing {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "tnccfg-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(path_, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_symlink(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  }
+  fs::remove_all(path_, ec);
+}
+
+void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+namespace {
+
+template <typename Rec>
+std::vector<std::uint8_t> list_file(const std::vector<std::string>& names,
+                                    std::vector<std::uint8_t> (*encode)(const Rec&)) {
+  std::vector<std::uint8_t> bytes;
+  for (const std::string& name : names) {
+    const std::vector<std::uint8_t> record = encode(Rec{name});
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> MessageBaseFile(const std::vector<std::string>& names) {
+  return list_file<BOARDREC>(names, EncodeBoardRec);
+}
+
+std::vector<std::uint8_t> FileBaseFile(const std::vector<std::string>& names) {
+  return list_file<ULREC>(names, EncodeUlRec);
+}
+
+std::vector<std::string> NumberedNames(std::string_view stem, int count) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= count; ++i) names.push_back(std::string(stem) + std::to_string(i));
+  return names;
+}
+
+CONFREC Conferences(const std::vector<std::pair<char, std::string>>& names) {
+  CONFREC rec;
+  for (const auto& [tag, name] : names)
+    rec.CONFERENCE[static_cast<std::size_t>(tag - '@')].NAME = name;
+  return rec;
+}
+
+ConfigHarness::ConfigHarness()
+    : console_(std::make_unique<Console>(backend_)),
+      dos_(dir_.path().string(), {}, {}, clock_),
+      state_(*console_, dos_) {}
+
+void ConfigHarness::write_host(const HostFixture& host) {
+  const fs::path host_dir = at(host.host_dir);
+  const fs::path data_dir = at(host.data_dir);
+  fs::create_directories(host_dir);
+  fs::create_directories(data_dir);
+  WriteBytes(host_dir / "QUORVANE.DAT", EncodeGeneralRec(host.general));
+  WriteBytes(data_dir / "STRING.DAT", EncodeFStringRec(host.strings));
+  WriteBytes(data_dir / "MBASES.DAT", MessageBaseFile(host.message_bases));
+  WriteBytes(data_dir / "FBASES.DAT", FileBaseFile(host.file_bases));
+  WriteBytes(data_dir / "CONFRENC.DAT", EncodeConfRec(host.conferences));
+}
+
+int ConfigHarness::run_setup() {
+  return run([&] { SETUP(state_); });
+}
+
+void ConfigHarness::enter_menu_state(const HostFixture& host) {
+  SetDefaults(state_.values, dos_);
+  state_.values.MBBSNAME = host.general.BBSNAME;
+  state_.values.MBBSPHONE = host.general.BBSPHONE;
+  state_.values.MSYSOPNAME = host.general.SYSOPNAME;
+  state_.values.MPAUSE = host.strings.PAUSE;
+  state_.values.MCONTINUE = host.strings.CONTINUE;
+  state_.ORIGPATH = dos_.GetDir();
+  state_.BBSPATH = host.host_dir;
+  state_.DDATAPATH = at(host.data_dir).string();
+}
+
+std::string ConfigHarness::row(int y) const {
+  return RowTrimmed(screen(), y - 1);
+}
+
+std::uint8_t ConfigHarness::attr(int x, int y) const {
+  return screen().at(x - 1, y - 1).attr;
+}
+
+}  // namespace tincta::testing

@@ -1,0 +1,111 @@
+// What the configuration program's component tests share: a temporary directory that
+// is the starting directory, a host installation written into it by our own record
+// encoders, and the program's state on a headless console with scripted keys.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "config/records.h"
+#include "config/setup_state.h"
+#include "console/console.h"
+#include "console/dos.h"
+#include "console/headless.h"
+#include "console/program_exit.h"
+
+namespace tincta::testing {
+
+class FixedClock : public Clock {
+ public:
+  Date GetDate() override { return Date{1993, 2, 26, 5}; }
+  Time GetTime() override { return Time{21, 30, 0, 0}; }
+};
+
+// A fresh directory under the system's temporary directory, removed with everything
+// in it (write permissions restored first).
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
+
+// Records one after another, as the host's list files hold them.
+std::vector<std::uint8_t> MessageBaseFile(const std::vector<std::string>& names);
+std::vector<std::uint8_t> FileBaseFile(const std::vector<std::string>& names);
+// "Name 1", "Name 2", ...
+std::vector<std::string> NumberedNames(std::string_view stem, int count);
+// Conferences by tag; the other entries empty.
+CONFREC Conferences(const std::vector<std::pair<char, std::string>>& names);
+
+// The host installation used unless a test says otherwise.
+struct HostFixture {
+  std::string host_dir = "BBS";       // under the starting directory
+  std::string data_dir = "BBS/DATA";  // on the host, where the data files go
+  GENERALREC general{"C:\\BBS\\DATA\\", "Kettle Hill BBS", "555-014-2400", "Orla Fen"};
+  FSTRINGREC strings{"^4[Pause]", "|09More (Y/n/c)? "};
+  std::vector<std::string> message_bases = NumberedNames("Message Base ", 30);
+  std::vector<std::string> file_bases = NumberedNames("File Base ", 8);
+  CONFREC conferences = Conferences({{'@', "Main Board"}, {'C', "Computing"}});
+};
+
+class ConfigHarness {
+ public:
+  ConfigHarness();
+
+  const std::filesystem::path& root() const { return dir_.path(); }
+  std::filesystem::path at(std::string_view relative) const { return root() / relative; }
+
+  // Writes the host's five files (a test removes or changes them afterwards).
+  void write_host(const HostFixture& host = HostFixture{});
+
+  void keys(std::string_view dos_codes) { backend_.push_keys(dos_codes); }
+  HeadlessBackend& backend() { return backend_; }
+  Console& console() { return *console_; }
+  Dos& dos() { return dos_; }
+  SetupState& state() { return state_; }
+  const Screen& screen() const { return console_->screen(); }
+
+  // Runs SETUP to its end; the exit code.
+  int run_setup();
+  // Runs `step` until it returns (0) or ends the program (its exit code).
+  template <typename Step>
+  int run(Step step) {
+    try {
+      step();
+      return 0;
+    } catch (const ProgramExit& end) {
+      return end.code;
+    }
+  }
+
+  // The state SETUP leaves for the menu: working values at their defaults and the
+  // fixture host's values, data directory found, starting directory current.
+  void enter_menu_state(const HostFixture& host = HostFixture{});
+
+  std::string row(int y) const;           // 1-based screen row, trailing blanks removed
+  std::uint8_t attr(int x, int y) const;  // 1-based column and row
+  std::string dump() const { return ScreenDump(screen()); }
+
+ private:
+  TempDir dir_;
+  FixedClock clock_;
+  HeadlessBackend backend_;
+  std::unique_ptr<Console> console_;
+  Dos dos_;
+  SetupState state_;
+};
+
+}  // namespace tincta::testing

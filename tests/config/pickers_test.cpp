@@ -1,0 +1,286 @@
+// The base and conference pickers, each on a host installation of its own.
+#include "config/pickers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "config/setpage1.h"
+#include "tests/config/config_harness.h"
+
+namespace tincta::testing {
+namespace {
+
+using V = SubstitutionValues;
+using namespace std::literals;
+
+class PickerTest : public ::testing::Test {
+ protected:
+  void set_up(const HostFixture& host = HostFixture{}) {
+    h.write_host(host);
+    h.enter_menu_state(host);
+  }
+
+  template <typename Picker>
+  int pick(Picker picker, std::string_view keys, std::uint8_t typed = 'h') {
+    h.backend().discard_typeahead();  // what an earlier run left unread
+    h.keys(keys);
+    return h.run([&] { picker(h.state(), typed); });
+  }
+
+  int find_row(const std::string& text, int from = 1) {
+    for (int y = from; y <= 25; ++y)
+      if (h.row(y) == text) return y;
+    return 0;
+  }
+
+  bool screen_shows(const std::string& text) {
+    for (int y = 1; y <= 25; ++y)
+      if (h.row(y).find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  ConfigHarness h;
+};
+
+// What tells the two base pickers apart.
+struct BasePicker {
+  const char* what;
+  void (*pick)(SetupState&, std::uint8_t);
+  const char* file;
+  std::vector<std::uint8_t> (*file_of)(const std::vector<std::string>&);
+  const char* prompt;
+  std::uint8_t V::*number;
+  std::string V::*name;
+};
+
+const BasePicker kBasePickers[] = {
+    {"message bases", PickMessageBase, "MBASES.DAT", MessageBaseFile,
+     " Please Choose a Default Message Base : ", &V::MMSGBASENUM, &V::MMSGBASNAME},
+    {"file bases", PickFileBase, "FBASES.DAT", FileBaseFile,
+     " Please Choose a Default File Base : ", &V::MFILNUM, &V::MFILNAME},
+};
+
+void WriteBases(ConfigHarness& h, const BasePicker& p, const std::vector<std::uint8_t>& bytes) {
+  WriteBytes(h.at("BBS/DATA") / p.file, bytes);
+}
+
+TEST_F(PickerTest, BaseListShowsNumberedNamesInColourAndStoresTheChoice) {
+  set_up();
+  for (const BasePicker& p : kBasePickers) {
+    SCOPED_TRACE(p.what);
+    WriteBases(h, p, p.file_of(NumberedNames("Base ", 12)));
+    h.enter_menu_state();
+    ASSERT_EQ(pick(p.pick, "3\r"), 0);
+    EXPECT_EQ(h.row(1), ":NNN: Base Name");
+    EXPECT_EQ(h.row(2), ":===:==============================");
+    EXPECT_EQ(h.row(3), " 1   Base 1");
+    EXPECT_EQ(h.row(9), " 7   Base 7");
+    EXPECT_EQ(h.row(14), " 12  Base 12");
+    EXPECT_EQ(h.row(15), std::string(p.prompt) + "3");
+    EXPECT_EQ(h.attr(1, 1), 0x09);
+    EXPECT_EQ(h.attr(2, 1), 0x0F);
+    EXPECT_EQ(h.attr(7, 1), 0x0B);
+    EXPECT_EQ(h.attr(2, 3), 0x0F);  // number in white
+    EXPECT_EQ(h.attr(6, 3), 0x0E);  // name in yellow
+    EXPECT_EQ(h.attr(2, 15), 0x09);
+    EXPECT_EQ(h.state().values.*p.number, 3);
+    EXPECT_EQ(h.state().values.*p.name, "Base 3");
+    EXPECT_EQ(h.dos().GetDir(), h.state().ORIGPATH);
+  }
+}
+
+TEST_F(PickerTest, EntryNumbersFillThreeColumns) {
+  HostFixture host;
+  host.message_bases = NumberedNames("Base ", 130);
+  set_up(host);
+  ASSERT_EQ(pick(PickMessageBase, " 128\r"), 0);
+  EXPECT_NE(find_row(" 128 Base 128"), 0) << h.dump();
+  EXPECT_NE(find_row(" 130 Base 130"), 0) << h.dump();
+  EXPECT_EQ(h.state().values.MMSGBASNAME, "Base 128");
+
+  host.message_bases = NumberedNames("Base ", 45);
+  set_up(host);
+  ASSERT_EQ(pick(PickMessageBase, " 7\r"), 0);
+  EXPECT_NE(find_row(" 42  Base 42"), 0) << h.dump();
+  EXPECT_EQ(h.state().values.MMSGBASNAME, "Base 7");
+}
+
+// Base numbers are one byte: a longer list is offered up to base 255.
+TEST_F(PickerTest, AListOfMoreThan255BasesOffersTheFirst255) {
+  HostFixture host;
+  host.message_bases = NumberedNames("Base ", 260);
+  set_up(host);
+  ASSERT_EQ(pick(PickMessageBase, " 256\r255\r"), 0);
+  const int last = find_row(" 255 Base 255");
+  ASSERT_NE(last, 0) << h.dump();
+  EXPECT_EQ(h.row(last + 1), " Please Choose a Default Message Base : 256");
+  EXPECT_EQ(h.row(last + 2), " Please Choose a Default Message Base : 255");
+  EXPECT_EQ(h.state().values.MMSGBASENUM, 255);
+  EXPECT_EQ(h.state().values.MMSGBASNAME, "Base 255");
+}
+
+TEST_F(PickerTest, ThirtyBasesPauseOnceAfterTheTwentyFourth) {
+  set_up();
+  ASSERT_EQ(pick(PickMessageBase, ""), 255);  // the keys run out at the pause
+  const int last = find_row(" 24  Message Base 24");
+  ASSERT_NE(last, 0) << h.dump();
+  EXPECT_EQ(h.row(last + 1), " -- Pause -- ^C");
+  EXPECT_FALSE(screen_shows("Message Base 25"));
+
+  // Any key goes on, an extended one after both its codes; the next entry is written
+  // over the pause, and the rest follow without another.
+  for (std::string_view key : {" "sv, "\0P"sv}) {
+    set_up();
+    ASSERT_EQ(pick(PickMessageBase, std::string(key) + "30\r"), 0) << h.dump();
+    EXPECT_EQ(h.backend().keys_left(), 0u);
+    const int row = find_row(" 24  Message Base 24");
+    ASSERT_NE(row, 0) << h.dump();
+    for (int i = 25; i <= 30; ++i)
+      EXPECT_EQ(h.row(row + i - 24),
+                " " + std::to_string(i) + "  Message Base " + std::to_string(i));
+    EXPECT_EQ(h.row(row + 7), " Please Choose a Default Message Base : 30");
+    EXPECT_FALSE(screen_shows("Pause"));
+    EXPECT_EQ(h.state().values.MMSGBASENUM, 30);
+    EXPECT_EQ(h.state().values.MMSGBASNAME, "Message Base 30");
+  }
+}
+
+TEST_F(PickerTest, AChoiceBeyondTheLastPicksTheLastAndTheMenuShowsIt) {
+  HostFixture host;
+  host.message_bases = NumberedNames("Board ", 12);
+  set_up(host);
+  SETPAGE1(h.state());
+  h.keys("H40\rQ");
+  ASSERT_EQ(h.run([&] { RunMenu(h.state()); }), 0);
+  EXPECT_EQ(h.state().values.MMSGBASENUM, 12);
+  EXPECT_EQ(h.state().values.MMSGBASNAME, "Board 12");
+  EXPECT_EQ(h.row(14), "H. Message Base   : #12 Board 12");
+}
+
+// Base 0 names no base, and an empty list offers nothing else: the sample base stays.
+TEST_F(PickerTest, NoBaseChosenKeepsTheBaseHeldBefore) {
+  set_up();
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> file;
+    const char* keys;
+    int prompt_row;
+  };
+  const Case cases[] = {
+      {"an empty file", {}, "3\r", 3},
+      {"a file shorter than one record", std::vector<std::uint8_t>(200, 'x'), "1\r", 3},
+      {"a choice of 0", MessageBaseFile(NumberedNames("Base ", 5)), "0\r", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(h.at("BBS/DATA/MBASES.DAT"), c.file);
+    h.enter_menu_state();
+    ASSERT_EQ(pick(PickMessageBase, c.keys), 0);
+    EXPECT_EQ(h.state().values.MMSGBASENUM, 1);
+    EXPECT_EQ(h.state().values.MMSGBASNAME, "General Messages");
+    EXPECT_EQ(h.dos().GetDir(), h.state().ORIGPATH);
+    EXPECT_EQ(h.row(c.prompt_row),
+              std::string(" Please Choose a Default Message Base : ") + c.keys[0]);
+  }
+}
+
+TEST_F(PickerTest, ABaseChoiceThatIsNoByteAsksAgain) {
+  set_up();
+  ASSERT_EQ(pick(PickFileBase, "two\r256\r2\r", 'i'), 0);
+  EXPECT_EQ(h.state().values.MFILNUM, 2);
+  EXPECT_EQ(h.state().values.MFILNAME, "File Base 2");
+  const int first = find_row(" Please Choose a Default File Base : two");
+  ASSERT_NE(first, 0) << h.dump();
+  EXPECT_EQ(h.row(first + 1), " Please Choose a Default File Base : 256");
+  EXPECT_EQ(h.row(first + 2), " Please Choose a Default File Base : 2");
+}
+
+struct MissingCase {
+  const char* what;
+  void (*pick)(SetupState&, std::uint8_t);
+  const char* file;
+};
+
+const MissingCase kMissingCases[] = {
+    {"message bases", PickMessageBase, "MBASES.DAT"},
+    {"file bases", PickFileBase, "FBASES.DAT"},
+    {"conferences", PickConference, "CONFRENC.DAT"},
+};
+
+TEST_F(PickerTest, AMissingListFileEndsWithExitCode2) {
+  for (const MissingCase& c : kMissingCases) {
+    SCOPED_TRACE(c.what);
+    set_up();
+    std::filesystem::remove(h.at("BBS/DATA") / c.file);
+    const int bells = h.backend().bells();
+    EXPECT_EQ(pick(c.pick, "1\r", 'x'), 2);
+    EXPECT_TRUE(screen_shows(std::string("File \"") + c.file + "\" Not Found")) << h.dump();
+    EXPECT_EQ(h.backend().bells() - bells, 3);
+  }
+}
+
+TEST_F(PickerTest, AMissingDataDirectoryEndsWithExitCode2) {
+  for (const MissingCase& c : kMissingCases) {
+    SCOPED_TRACE(c.what);
+    set_up();
+    std::filesystem::remove_all(h.at("BBS/DATA"));
+    EXPECT_EQ(pick(c.pick, "1\r", 'x'), 2);
+    EXPECT_TRUE(screen_shows("Path \"" + h.state().DDATAPATH + "\" Not Found")) << h.dump();
+  }
+}
+
+TEST_F(PickerTest, ConferenceListShowsOnlyNamedConferencesInOrder) {
+  set_up();
+  ASSERT_EQ(pick(PickConference, "c\r", 'j'), 0);
+  EXPECT_EQ(h.row(1), "N:Conference Name");
+  EXPECT_EQ(h.row(2), "=:=========================================");
+  EXPECT_EQ(h.row(3), "@ Main Board");
+  EXPECT_EQ(h.row(4), "C Computing");
+  EXPECT_EQ(h.row(5), "Please Choose a Conference : c");
+  EXPECT_EQ(h.attr(1, 1), 0x0F);
+  EXPECT_EQ(h.attr(2, 1), 0x09);
+  EXPECT_EQ(h.attr(3, 1), 0x0B);
+  EXPECT_EQ(h.attr(1, 3), 0x0F);
+  EXPECT_EQ(h.attr(3, 3), 0x0B);
+  EXPECT_EQ(h.attr(1, 5), 0x09);
+  EXPECT_EQ(h.state().values.MCONFTAG, 'C');
+  EXPECT_EQ(h.state().values.MCONFNAM, "Computing");
+  EXPECT_EQ(h.dos().GetDir(), h.state().ORIGPATH);
+}
+
+TEST_F(PickerTest, ConferenceChoiceIsTheFirstCharacterOfTheLine) {
+  struct Case {
+    const char* keys;
+    std::uint8_t tag;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"ABC\r", 'A', ""},  // a letter without a conference: its empty name
+      {"@\r", '@', "Main Board"},
+      {"computing\r", 'C', "Computing"},
+      // characters outside '@' to 'Z' (an empty line included) ask again
+      {"1\r\r?\r[\rc\r", 'C', "Computing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    set_up();
+    ASSERT_EQ(pick(PickConference, c.keys, 'J'), 0);
+    EXPECT_EQ(h.state().values.MCONFTAG, c.tag);
+    EXPECT_EQ(h.state().values.MCONFNAM, c.name);
+    EXPECT_EQ(h.backend().keys_left(), 0u);
+  }
+  EXPECT_EQ(h.row(5), "Please Choose a Conference : 1");
+  EXPECT_EQ(h.row(6), "Please Choose a Conference :");
+  EXPECT_EQ(h.row(9), "Please Choose a Conference : c");
+}
+
+TEST_F(PickerTest, AShortConferenceFileIsARunTimeError) {
+  set_up();
+  WriteBytes(h.at("BBS/DATA/CONFRENC.DAT"), std::vector<std::uint8_t>(kConfRecSize - 1, 0));
+  EXPECT_EQ(pick(PickConference, "c\r", 'j'), 100);
+}
+
+}  // namespace
+}  // namespace tincta::testing
