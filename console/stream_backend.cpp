@@ -1,6 +1,7 @@
 // The stream back end, for output that is not a terminal: what the program writes goes
 // out as a plain stream (see vt_stream_format.h); keys come from the controlling terminal
-// when there is one, put in raw mode only once a key is read.
+// when there is one. Until a key is read it touches neither the terminal nor the signal
+// dispositions: a program that only writes a stream ends on signals as any command does.
 #include <unistd.h>
 
 #include <functional>
@@ -33,7 +34,7 @@ class StreamBackend final : public Backend {
   ~StreamBackend() override {
     format_.finish(buffer_);
     flush();
-    guard_.restore();  // before the terminal's descriptor closes
+    guard_.reset();  // gives the terminal back before its descriptor closes
     if (tty_fd_ >= 0) ::close(tty_fd_);
   }
 
@@ -59,10 +60,11 @@ class StreamBackend final : public Backend {
   void bell() override {}
 
   void delay(int ms) override {
-    // Waits without taking the keyboard over; a signal from outside cuts it short.
+    // Waits without taking the keyboard over; once keys are read, a signal from outside
+    // cuts it short.
     const std::int64_t until = MonotonicMs() + ms;
-    VtKeyboard signals_only(-1, guard_.wake_fd());
-    VtKeyboard& keys = keyboard_ ? *keyboard_ : signals_only;
+    VtKeyboard no_keys(-1, guard_ ? guard_->wake_fd() : -1);
+    VtKeyboard& keys = keyboard_ ? *keyboard_ : no_keys;
     while (!break_pending()) {
       const std::int64_t left = until - MonotonicMs();
       if (left <= 0) return;
@@ -92,13 +94,14 @@ class StreamBackend final : public Backend {
   // The controlling terminal, opened and put in raw mode at the first key read.
   VtKeyboard& keyboard() {
     if (!keyboard_) {
+      guard_.emplace();
       tty_fd_ = posix::OpenControllingTerminal();
       std::string error;
-      if (tty_fd_ >= 0 && !guard_.enter_raw(tty_fd_, error)) {
+      if (tty_fd_ >= 0 && !guard_->enter_raw(tty_fd_, error)) {
         ::close(tty_fd_);
         tty_fd_ = -1;
       }
-      keyboard_.emplace(tty_fd_, guard_.wake_fd());
+      keyboard_.emplace(tty_fd_, guard_->wake_fd());
     }
     return *keyboard_;
   }
@@ -111,7 +114,7 @@ class StreamBackend final : public Backend {
 
   std::function<void(std::string_view)> sink_;
   StreamFormat format_;
-  posix::TerminalGuard guard_;
+  std::optional<posix::TerminalGuard> guard_;
   std::string buffer_;
   std::int64_t last_flush_ms_ = 0;
   int tty_fd_ = -1;
