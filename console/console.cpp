@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <charconv>
+#include <cstring>
 
 #include "console/program_exit.h"
 
@@ -62,7 +62,8 @@ void Console::Window(int x1, int y1, int x2, int y2) {
 
 void Console::fill_blank(int y, int left, int right) {
   Cell* cells = screen_.row(y);
-  std::fill(cells + left, cells + right + 1, Cell{' ', text_attr_, true, plain_});
+  FillCells(cells + left, static_cast<std::size_t>(right - left + 1),
+            Cell{' ', text_attr_, true, plain_});
 }
 
 void Console::ClrScr() {
@@ -181,7 +182,13 @@ void Console::emit(std::string_view text) {
 void Console::write(std::string_view cp437) {
   check_break();
   emit(cp437);
-  backend_.maybe_present(screen_);
+  // A back end's own check of whether a flush is due (a clock read) would cost more than
+  // a short write itself; ask it only every few kilobytes or every hundred-odd writes.
+  present_budget_ -= static_cast<std::ptrdiff_t>(cp437.size()) + kWriteCost;
+  if (present_budget_ <= 0) {
+    present_budget_ = kPresentBudget;
+    backend_.maybe_present(screen_);
+  }
 }
 
 void Console::write(char c) {

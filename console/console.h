@@ -3,6 +3,7 @@
 // object (and its Screen); a Backend presents it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -99,6 +100,9 @@ class Console {
   Point wind_max_{kScreenCols - 1, 24};
   std::string previous_line_;  // for Ctrl-D / Ctrl-F recall
   bool plain_ = true;
+  static constexpr std::ptrdiff_t kWriteCost = 16;
+  static constexpr std::ptrdiff_t kPresentBudget = 4096;
+  std::ptrdiff_t present_budget_ = 0;
 };
 
 // Upper-cases the letters a to z only.

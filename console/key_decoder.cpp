@@ -395,9 +395,14 @@ void KeyDecoder::finish_other(int code, int mods) {
     }
     return;
   }
-  if (mods == 0 || mods == kShift) {
-    if (const auto cp437 = UnicodeToCp437(static_cast<char32_t>(code))) push_code(*cp437);
+  if (mods != 0 && mods != kShift) return;
+  // A control character sent in this form is the key it names, NUL included (which a
+  // PC gives as 0 then 3, never as a lone 0).
+  if (code < 0x20 || code == 0x7F) {
+    plain(static_cast<std::uint8_t>(code));
+    return;
   }
+  if (const auto cp437 = UnicodeToCp437(static_cast<char32_t>(code))) push_code(*cp437);
 }
 
 void KeyDecoder::finish_ss3(std::string_view body, bool alt) {

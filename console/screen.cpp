@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace tincta {
 
@@ -42,15 +43,19 @@ void Screen::scroll_up(int top, int bottom, std::uint8_t fill_attr, bool fill_pl
   if (top < 0 || bottom >= rows_ || top > bottom) return;
   const auto first = static_cast<std::ptrdiff_t>(top);
   const auto last = static_cast<std::ptrdiff_t>(bottom) + 1;
-  std::rotate(row_index_.begin() + first, row_index_.begin() + first + 1,
-              row_index_.begin() + last);
+  // Rotating by one is a memmove of the rows below the top (std::rotate is generic).
+  const auto moved = static_cast<std::size_t>(last - first - 1);
+  const int top_row = row_index_[static_cast<std::size_t>(top)];
+  std::memmove(&row_index_[static_cast<std::size_t>(top)],
+               &row_index_[static_cast<std::size_t>(top) + 1], moved * sizeof(int));
+  row_index_[static_cast<std::size_t>(bottom)] = top_row;
   // A row changed before the scroll is still changed after it, one row higher; the row
   // brought in matches what a back end replaying the scroll shows, so it is clean.
-  std::rotate(dirty_.begin() + first, dirty_.begin() + first + 1, dirty_.begin() + last);
+  std::memmove(&dirty_[static_cast<std::size_t>(top)], &dirty_[static_cast<std::size_t>(top) + 1],
+               moved);
   dirty_[static_cast<std::size_t>(bottom)] = 0;
-  Cell* fresh =
-      &cells_[static_cast<std::size_t>(row_index_[static_cast<std::size_t>(bottom)]) * kScreenCols];
-  std::fill(fresh, fresh + kScreenCols, Cell{' ', fill_attr, true, fill_plain});
+  Cell* fresh = &cells_[static_cast<std::size_t>(top_row) * kScreenCols];
+  FillCells(fresh, kScreenCols, Cell{' ', fill_attr, true, fill_plain});
 
   if (!scrolls_.empty()) {
     ScrollOp& last_op = scrolls_.back();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace tincta {
@@ -23,6 +24,17 @@ struct Cell {
   bool plain = false;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+
+static_assert(sizeof(Cell) == 4);
+
+// Fills n cells with one value: 32-bit stores the compiler can widen, where assigning the
+// struct would store its four members one by one.
+inline void FillCells(Cell* out, std::size_t n, const Cell& value) {
+  std::uint32_t word;
+  std::memcpy(&word, &value, sizeof word);
+  auto* bytes = reinterpret_cast<unsigned char*>(out);
+  for (std::size_t i = 0; i < n; ++i) std::memcpy(bytes + i * sizeof word, &word, sizeof word);
+}
 
 struct Point {
   int x = 0;  // 0-based column

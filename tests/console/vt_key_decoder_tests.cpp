@@ -323,6 +323,8 @@ TEST(KeyDecoder, ReadsCsiUAndModifyOtherKeysForms) {
       {"\\e[97;2u", {'A'}, "Shift+A"},
       {"\\e[233u", {130}, "e acute by code point"},
       {"\\e[92;5u", {kBreak}, "Ctrl+backslash"},
+      {"\\e[0u", {0, 3}, "NUL by code point, never a lone 0"},
+      {"\\e[1u", {1}, "Ctrl+A by code point"},
   };
   for (const KeyCase& c : cases) EXPECT_EQ(Decode(Unescape(c.sent)), c.codes) << c.key;
 }
