@@ -21,29 +21,19 @@ bool IsBlank(std::uint8_t ch) {
   return ch == 0x00 || ch == 0x20 || ch == 0xFF;
 }
 
-void AppendNumber(std::string& out, int n) {
-  char digits[12];
-  int len = 0;
-  do {
-    digits[len++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (len > 0) out.push_back(digits[--len]);
-}
-
 // CSI n <final>, with n left out when it is 1.
 void AppendCsi(std::string& out, int n, char final) {
   out += "\x1b[";
-  if (n != 1) AppendNumber(out, n);
+  if (n != 1) AppendDecimal(out, n);
   out.push_back(final);
 }
 
 std::string Cup(int x, int y) {
   std::string s = "\x1b[";
-  if (y > 0 || x > 0) AppendNumber(s, y + 1);
+  if (y > 0 || x > 0) AppendDecimal(s, y + 1);
   if (x > 0) {
     s.push_back(';');
-    AppendNumber(s, x + 1);
+    AppendDecimal(s, x + 1);
   }
   s.push_back('H');
   return s;
@@ -303,9 +293,9 @@ void VtRenderer::set_region(int top, int bottom, std::string& out) {
     out += "\x1b[r";
   } else {
     out += "\x1b[";
-    AppendNumber(out, top + 1);
+    AppendDecimal(out, top + 1);
     out.push_back(';');
-    AppendNumber(out, bottom + 1);
+    AppendDecimal(out, bottom + 1);
     out.push_back('r');
   }
   region_ = std::pair{top, bottom};

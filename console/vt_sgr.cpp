@@ -17,19 +17,9 @@ constexpr Rgb kVgaPalette[16] = {
     {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
 };
 
-void AppendNumber(std::string& out, int n) {
-  char digits[4];
-  int len = 0;
-  do {
-    digits[len++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n > 0);
-  while (len > 0) out.push_back(digits[--len]);
-}
-
 void AppendParam(std::string& out, int n) {
   if (!out.empty()) out.push_back(';');
-  AppendNumber(out, n);
+  AppendDecimal(out, n);
 }
 
 // fg: 38, bg: 48.
@@ -73,6 +63,16 @@ std::string FromReset(const Pen& to, ColourDepth depth) {
 }
 
 }  // namespace
+
+void AppendDecimal(std::string& out, int n) {
+  char digits[12];
+  int len = 0;
+  do {
+    digits[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (len > 0) out.push_back(digits[--len]);
+}
 
 Pen PenFor(std::uint8_t attr, bool plain) {
   if (plain) return Pen{};

@@ -28,6 +28,9 @@ constexpr int AnsiIndex(int dos) {
   return kAnsi[dos & 7] | (dos & 8);
 }
 
+// Appends n (0 or more) in decimal, as the numbers of control sequences are written.
+void AppendDecimal(std::string& out, int n);
+
 enum class ColourDepth { kSixteen, kTrueColour };
 
 // Appends the SGR sequence that turns the pen `from` (nullopt: not known) into `to`;
