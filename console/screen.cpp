@@ -14,17 +14,6 @@ Screen::Screen(int rows, bool known)
   for (int y = 0; y < rows_; ++y) row_index_[static_cast<std::size_t>(y)] = y;
 }
 
-const Cell* Screen::row(int y) const {
-  assert(y >= 0 && y < rows_);
-  return &cells_[static_cast<std::size_t>(row_index_[static_cast<std::size_t>(y)]) * kScreenCols];
-}
-
-Cell* Screen::row(int y) {
-  assert(y >= 0 && y < rows_);
-  dirty_[static_cast<std::size_t>(y)] = 1;
-  return &cells_[static_cast<std::size_t>(row_index_[static_cast<std::size_t>(y)]) * kScreenCols];
-}
-
 const Cell& Screen::at(int x, int y) const {
   assert(x >= 0 && x < kScreenCols);
   return row(y)[x];

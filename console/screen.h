@@ -3,6 +3,7 @@
 // a back end presents it.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -67,8 +68,15 @@ class Screen {
   Cell& at(int x, int y);              // marks the row dirty
   // The 80 cells of screen row y; the writable form marks the row dirty once, for runs
   // of output written without a call per cell.
-  const Cell* row(int y) const;
-  Cell* row(int y);
+  const Cell* row(int y) const {
+    assert(y >= 0 && y < rows_);
+    return &cells_[static_cast<std::size_t>(row_index_[static_cast<std::size_t>(y)]) * kScreenCols];
+  }
+  Cell* row(int y) {  // marks the row dirty
+    assert(y >= 0 && y < rows_);
+    dirty_[static_cast<std::size_t>(y)] = 1;
+    return &cells_[static_cast<std::size_t>(row_index_[static_cast<std::size_t>(y)]) * kScreenCols];
+  }
 
   // Shifts full-width rows top..bottom up by one, blanking the new bottom row in
   // fill_attr; cheap (row indirection) and recorded as a ScrollOp for back ends.
