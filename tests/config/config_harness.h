@@ -16,6 +16,7 @@
 #include "console/dos.h"
 #include "console/headless.h"
 #include "console/program_exit.h"
+#include "tests/support/temp_dir.h"
 
 namespace tincta::testing {
 
@@ -25,19 +26,7 @@ class FixedClock : public Clock {
   Time GetTime() override { return Time{21, 30, 0, 0}; }
 };
 
-// A fresh directory under the system's temporary directory, removed with everything
-// in it (write permissions restored first).
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = test_support::TempDir;
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/support/temp_dir.h"
 
 namespace tincta::e2e {
 namespace {
@@ -41,18 +42,7 @@ void ExpectTerminalGivenBack(PtySession& s) {
   EXPECT_TRUE(s.screen().pen_is_default());
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tincta-e2e-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  std::filesystem::path path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = test_support::TempDir;
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

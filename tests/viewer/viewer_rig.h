@@ -14,6 +14,7 @@
 #include "multitask/mulaware.h"
 #include "multitask/scripted_interrupts.h"
 #include "shared/tncrec.h"
+#include "tests/support/temp_dir.h"
 #include "viewer/viewer_state.h"
 
 namespace tincta::testing_rig {
@@ -26,21 +27,7 @@ class FixedClock : public Clock {
   Time GetTime() override { return time; }
 };
 
-// A fresh directory under the system's temporary directory, removed with everything in
-// it at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  // Writes `bytes` as the file `name` (a relative path; directories are made).
-  void write(const std::string& name, std::string_view bytes) const;
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = test_support::TempDir;
 
 std::string RecordBytes(const TINCTAREC& rec);
 
