@@ -1,0 +1,72 @@
+#include "tests/e2e_programs/program_fixture.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tincta::e2e {
+
+namespace fs = std::filesystem;
+
+std::string TinctaPath() {
+  return (fs::path(TINCTA_BINARY_DIR) / "Tincta").string();
+}
+
+std::string TnccfgPath() {
+  return (fs::path(TINCTA_BINARY_DIR) / "TNCCFG").string();
+}
+
+fs::path SamplesDir() {
+  return fs::path(TINCTA_SOURCE_DIR) / "samples";
+}
+
+ScratchDir::ScratchDir() {
+  std::string pattern = (fs::temp_directory_path() / "tincta-e2e-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteConfig(const fs::path& dir, const SubstitutionValues& values) {
+  const auto bytes = EncodeTincRec(RecordFromValues(values));
+  WriteFile(dir / "TINCTA.CFG",
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::vector<std::string> EnvironmentWithPath(const std::string& path) {
+  std::vector<std::string> env;
+  for (std::string& entry : PinnedEnvironment()) {
+    if (!entry.starts_with("PATH=")) env.push_back(std::move(entry));
+  }
+  env.push_back("PATH=" + path);
+  return env;
+}
+
+void ExpectTerminalGivenBack(PtySession& session) {
+  EXPECT_EQ(session.settings(), session.settings_before());
+  EXPECT_TRUE(session.screen().autowrap());
+  EXPECT_TRUE(session.screen().cursor_visible());
+  EXPECT_EQ(session.screen().scroll_region(), (std::pair{0, session.screen().rows() - 1}));
+  EXPECT_TRUE(session.screen().pen_is_default());
+}
+
+}  // namespace tincta::e2e

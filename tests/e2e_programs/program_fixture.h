@@ -1,0 +1,43 @@
+// What the end-to-end tests of the two programs share: where the built programs and the
+// bundled samples are, a scratch directory per test, files in and out, a TINCTA.CFG made
+// from sample values, and the check that a program gave its terminal back.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "shared/tncrec.h"
+#include "tests/e2e/pty_harness.h"
+
+namespace tincta::e2e {
+
+std::string TinctaPath();
+std::string TnccfgPath();
+std::filesystem::path SamplesDir();
+
+// A fresh directory under the system's temporary directory, removed with its content.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+// TINCTA.CFG in `dir`, holding `values`.
+void WriteConfig(const std::filesystem::path& dir, const SubstitutionValues& values);
+
+// The environment of a program under test: the harness's pinned one with PATH replaced.
+std::vector<std::string> EnvironmentWithPath(const std::string& path);
+
+// Settings, autowrap, cursor, scroll region and colours as they were found.
+void ExpectTerminalGivenBack(PtySession& session);
+
+}  // namespace tincta::e2e

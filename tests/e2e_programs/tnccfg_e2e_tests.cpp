@@ -1,0 +1,231 @@
+// TNCCFG end to end: the built configuration program on a real pseudo-terminal, driven
+// with real keys through a whole session in a scratch copy of the sample host
+// installation; then the viewer, in the same directory, shows the values just saved.
+// Also the host-directory answers that end the program, and TNCCFG without a terminal.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "config/records.h"
+#include "shared/tncrec.h"
+#include "tests/e2e/pty_harness.h"
+#include "tests/e2e_programs/program_fixture.h"
+
+namespace tincta::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kTitleLine = "Press any key to Continue....";
+const std::string kHostPrompt = "main Quorvane Files (Ex. C:\\BBS ): ";
+const std::string kSelection = "Enter selection (A-O), [Q]uit :";
+constexpr int kSelectionRow = 22;
+
+// A scratch copy of the sample host installation: BBS/ and BBS/DATA/ below `path()`,
+// which is where TNCCFG starts and saves.
+struct HostCopy {
+  ScratchDir dir;
+  HostCopy() { fs::copy(SamplesDir() / "host", dir.path(), fs::copy_options::recursive); }
+  fs::path data() const { return dir.path() / "BBS" / "DATA"; }
+
+  ProgramSpec tnccfg() const {
+    ProgramSpec s;
+    s.argv = {TnccfgPath()};
+    s.cwd = dir.path().string();
+    return s;
+  }
+};
+
+std::vector<std::uint8_t> Bytes(const fs::path& path) {
+  const std::string text = ReadFile(path);
+  return {text.begin(), text.end()};
+}
+
+std::string MessageBaseName(const HostCopy& host, int number) {
+  const std::vector<std::uint8_t> file = Bytes(host.data() / "MBASES.DAT");
+  const std::size_t at = static_cast<std::size_t>(number - 1) * kBoardRecSize;
+  if (file.size() < at + kBoardRecSize) return "(no such base)";
+  return DecodeBoardRec(
+             std::span<const std::uint8_t, kBoardRecSize>(file.data() + at, kBoardRecSize))
+      .NAME;
+}
+
+GENERALREC HostGeneral(const HostCopy& host) {
+  const std::vector<std::uint8_t> file = Bytes(host.dir.path() / "BBS" / "QUORVANE.DAT");
+  if (file.size() < kGeneralRecSize) return {};
+  return DecodeGeneralRec(
+      std::span<const std::uint8_t, kGeneralRecSize>(file.data(), kGeneralRecSize));
+}
+
+// A prompt at the start of a row with the cursor right behind it (its closing blank too).
+bool WaitForPrompt(PtySession& s, const std::string& prompt) {
+  std::string shown = prompt;
+  while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+  return s.wait_until([&](const TerminalEmulator& t) {
+    const auto [x, y] = t.cursor();
+    return t.row_text(y) == shown && x == static_cast<int>(prompt.size());
+  });
+}
+
+// Title, any key, the host directory prompt answered with `answer`.
+void StartSession(PtySession& s, const std::string& answer) {
+  ASSERT_TRUE(s.wait_for_text(kTitleLine)) << s.screen().dump();
+  s.send("x");
+  ASSERT_TRUE(WaitForPrompt(s, kHostPrompt)) << s.screen().dump();
+  s.send(answer + "\r");
+}
+
+bool RowIs(PtySession& s, int row, const std::string& text) {
+  return s.wait_until([&](const TerminalEmulator& t) {
+    return t.row_text(row) == text && t.row_text(kSelectionRow) == kSelection;
+  });
+}
+
+// A text command: its key, its prompt answered, the page repainted with the new value.
+void EditText(PtySession& s, const std::string& key, const std::string& prompt,
+              const std::string& answer, int row, const std::string& row_text) {
+  SCOPED_TRACE("command " + key);
+  s.send(key);
+  ASSERT_TRUE(WaitForPrompt(s, prompt)) << s.screen().dump();
+  s.send(answer + "\r");
+  ASSERT_TRUE(RowIs(s, row, row_text)) << s.screen().dump();
+}
+
+TEST(TnccfgOnATerminal, SavesASessionOfRealKeysThatTheViewerThenShows) {
+  HostCopy host;
+  const GENERALREC general = HostGeneral(host);
+  ASSERT_FALSE(general.BBSNAME.empty());
+  PtySession s(host.tnccfg());
+
+  ASSERT_TRUE(s.wait_for_text(kTitleLine)) << s.screen().dump();
+  EXPECT_EQ(s.row(22), kTitleLine);
+  EXPECT_EQ(s.cell(0, 22).fg, 11);
+  ASSERT_NO_FATAL_FAILURE(StartSession(s, "BBS"));
+  ASSERT_TRUE(RowIs(s, 2, "1. BBS Info       : " + general.BBSNAME)) << s.screen().dump();
+  EXPECT_EQ(s.row(4), "   - Sysop        : " + general.SYSOPNAME);
+  EXPECT_EQ(s.cell(0, 6).fg, 7) << "labels in light grey";
+  EXPECT_EQ(s.cell(20, 6).fg, 14) << "values in yellow";
+
+  ASSERT_NO_FATAL_FAILURE(
+      EditText(s, "A", "Alias : ", "Night Owl", 6, "A. Handle/Alias   : Night Owl"));
+  ASSERT_NO_FATAL_FAILURE(EditText(s, "b", "Real Name : ", "Ada Quill Lovelace", 7,
+                                   "B. Real Name      : Ada Quill Lovelace"));
+  ASSERT_NO_FATAL_FAILURE(
+      EditText(s, "O", "Baud Rate : ", "115200", 20, "O. Baud Rate      : 11520"));
+
+  s.send("H");
+  ASSERT_TRUE(WaitForPrompt(s, " -- Pause -- ")) << s.screen().dump();
+  EXPECT_EQ(s.row(23), " 24  " + MessageBaseName(host, 24));
+  s.send(" ");
+  ASSERT_TRUE(WaitForPrompt(s, " Please Choose a Default Message Base : ")) << s.screen().dump();
+  s.send("3\r");
+  const std::string base = MessageBaseName(host, 3);
+  ASSERT_TRUE(RowIs(s, 13, "H. Message Base   : #3 " + base)) << s.screen().dump();
+
+  s.send("Q");
+  const auto status = s.wait_exit();
+  ASSERT_TRUE(status) << s.screen().dump();
+  EXPECT_EQ(*status, (ExitStatus{true, 0}));
+  ExpectTerminalGivenBack(s);
+
+  const fs::path saved = host.dir.path() / "TINCTA.CFG";
+  ASSERT_EQ(fs::file_size(saved), kTincRecSize);
+  const std::vector<std::uint8_t> record = Bytes(saved);
+  const TINCTAREC rec =
+      DecodeTincRec(std::span<const std::uint8_t, kTincRecSize>(record.data(), kTincRecSize));
+  EXPECT_EQ(rec.HANDLE, "Night Owl");
+  EXPECT_EQ(rec.MSGBASENUM, 3);
+  EXPECT_EQ(rec.BBSNAME, general.BBSNAME);
+
+  // The viewer, started where TNCCFG saved, shows what was just saved.
+  const std::vector<std::string> lines = {"A=@A", "B=@B", "C=@C", "D=@D",
+                                          "W=@W", "X=@X", "h=@h", "c=@c"};
+  std::string file = "scrolls away\r\n";
+  for (const std::string& line : lines) file += line + "\r\n";
+  for (int i = 0; i < 15; ++i) file += "filler\r\n";
+  WriteFile(host.dir.path() / "MCI.ASC", file);
+  ProgramSpec view;
+  view.argv = {TinctaPath(), "MCI.ASC"};
+  view.cwd = host.dir.path().string();
+  PtySession v(view);
+  ASSERT_TRUE(v.wait_until([](const TerminalEmulator& t) { return t.row_text(22) == "filler"; }))
+      << v.screen().dump();
+  const std::vector<std::string> want = {
+      "A=Night Owl", "B=Ada Quill Lovelace", "C=Ada", "D=Lovelace", "W=" + base, "X=3",
+      "h=11520",     "c=" + general.BBSNAME};
+  for (std::size_t y = 0; y < want.size(); ++y) {
+    EXPECT_EQ(v.row(static_cast<int>(y)), want[y]) << v.screen().dump();
+  }
+  // The host's own continue prompt, taken from STRING.DAT, saved and shown.
+  EXPECT_EQ(v.row(23), s.row(19).substr(std::string("N. Continue?      : ").size()));
+  v.send("n");
+  EXPECT_EQ(v.wait_exit(), (ExitStatus{true, 0}));
+}
+
+TEST(TnccfgOnATerminal, TakesTheHostDirectoryInDosFormOrEndsWithItsReport) {
+  struct Case {
+    const char* answer;
+    std::vector<std::string> report;  // rows below the prompt; empty: the menu comes
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"C:\\BBS\\", {}, 0},
+      {"bbs", {}, 0},
+      {"NOPE\\", {"Path \"NOPE\" Not Found"}, 1},
+      {"BBS\\DATA", {"File \"QUORVANE.DAT\" Not Found"}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    HostCopy host;
+    PtySession s(host.tnccfg());
+    ASSERT_NO_FATAL_FAILURE(StartSession(s, c.answer));
+    if (c.report.empty()) {
+      ASSERT_TRUE(RowIs(s, 2, "1. BBS Info       : " + HostGeneral(host).BBSNAME))
+          << s.screen().dump();
+      s.send("Q");
+    }
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.screen().dump();
+    EXPECT_EQ(*status, (ExitStatus{true, c.exit_code}));
+    for (std::size_t i = 0; i < c.report.size(); ++i) {
+      EXPECT_EQ(s.row(7 + static_cast<int>(i)), c.report[i]) << s.screen().dump();
+    }
+    EXPECT_EQ(fs::exists(host.dir.path() / "TINCTA.CFG"), c.exit_code == 0);
+    ExpectTerminalGivenBack(s);
+  }
+}
+
+TEST(TnccfgWithoutATerminal, SaysSoInOneLineOnStandardErrorAndEndsWith64) {
+  struct Case {
+    const char* name;
+    bool stdin_is_terminal;
+    bool stdout_to_file;
+  };
+  for (const Case c :
+       {Case{"output into a file", true, true}, Case{"input from /dev/null", false, false}}) {
+    SCOPED_TRACE(c.name);
+    HostCopy host;
+    ProgramSpec spec = host.tnccfg();
+    spec.stdin_is_terminal = c.stdin_is_terminal;
+    const fs::path out = host.dir.path() / "out.txt";
+    if (c.stdout_to_file) spec.stdout_path = out.string();
+    PtySession s(spec);
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.screen().dump();
+    EXPECT_EQ(*status, (ExitStatus{true, 64}));
+    EXPECT_EQ(s.output(),
+              "TNCCFG: interactive only: standard input and output must be a terminal\r\n");
+    if (c.stdout_to_file) {
+      EXPECT_EQ(ReadFile(out), "");
+    }
+    EXPECT_FALSE(fs::exists(host.dir.path() / "TINCTA.CFG"));
+    EXPECT_EQ(s.settings(), s.settings_before());
+  }
+}
+
+}  // namespace
+}  // namespace tincta::e2e

@@ -1,0 +1,317 @@
+// Tincta end to end: the built viewer on a real pseudo-terminal, its screen read back
+// through a terminal emulator cell by cell. The status line, paging answered with real
+// keys, the errors, TINCTA.CFG found along PATH, and the plain stream into a file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/pty_harness.h"
+#include "tests/e2e_programs/program_fixture.h"
+#include "tools/samplecfg/sample_values.h"
+
+namespace tincta::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStatusRow = 24;  // 0-based: the bottom row of 25
+const std::string kStatusText = "Tincta V1.0  Mul-Tsk : None";
+// The continue prompt of the tests' TINCTA.CFG, and what it shows without its codes.
+const std::string kPrompt = "|11More |03(|15Y|03/|15n|03/|15c|03)|11? |07";
+const std::string kPromptShown = "More (Y/n/c)?";
+
+SubstitutionValues Values() {
+  SubstitutionValues values = SampleValues();
+  values.MHANDLE = "Sysop";
+  values.MCONTINUE = kPrompt;
+  return values;
+}
+
+// Keys as an xterm sends them.
+const std::string kEnter = "\r";
+const std::string kDown = "\x1b[B";
+const std::string kF9 = "\x1b[20~";
+const std::string kAltF7 = "\x1b[18;3~";
+
+std::string LineName(int n) {
+  char line[16];
+  std::snprintf(line, sizeof line, "Line %02d", n);
+  return line;
+}
+
+// Lines "Line 01" to "Line NN", CR LF ended.
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int i = 1; i <= count; ++i) text += LineName(i) + "\r\n";
+  return text;
+}
+
+// A viewer run in a scratch directory holding TINCTA.CFG and the file to show, SHOW.ASC.
+struct ViewerRun {
+  ScratchDir dir;
+
+  explicit ViewerRun(const std::string& file_to_show) {
+    WriteConfig(dir.path(), Values());
+    WriteFile(dir.path() / "SHOW.ASC", file_to_show);
+  }
+
+  ProgramSpec spec(std::vector<std::string> args = {"SHOW.ASC"}) const {
+    ProgramSpec s;
+    s.argv = {TinctaPath()};
+    s.argv.insert(s.argv.end(), args.begin(), args.end());
+    s.cwd = dir.path().string();
+    return s;
+  }
+};
+
+// Rows 1-23 hold the lines first..first+22 and the prompt stands on row 24.
+bool PromptAfter(const TerminalEmulator& t, int first) {
+  for (int y = 0; y < 23; ++y) {
+    if (t.row_text(y) != LineName(first + y)) return false;
+  }
+  return t.row_text(23) == kPromptShown;
+}
+
+void ExpectStatusLine(const PtySession& s) {
+  EXPECT_EQ(s.row(kStatusRow), kStatusText);
+  std::string off_colour;  // the columns that are not yellow on red
+  for (int x = 0; x < 80; ++x) {
+    const EmulatedCell c = s.cell(x, kStatusRow);
+    if (c.fg != 14 || c.bg != 4) {
+      off_colour += " " + std::to_string(x + 1) + ":" + ColourName(c.fg) + "/" + ColourName(c.bg);
+    }
+  }
+  EXPECT_EQ(off_colour, "") << "columns of the status line not in yellow on red";
+}
+
+TEST(ViewerOnATerminal, ShowsTheFileInItsColoursAboveTheStatusLineAndGivesTheTerminalBack) {
+  ViewerRun run("|14Hello, |15@A|14!\r\n^6Blue box\r\n\xdb\xb1 blocks\r\n");
+  PtySession s(run.spec());
+  const auto status = s.wait_exit();
+  ASSERT_TRUE(status) << s.screen().dump();
+  EXPECT_EQ(*status, (ExitStatus{true, 0}));
+
+  EXPECT_EQ(s.row(0), "Hello, Sysop!") << s.screen().dump();
+  EXPECT_EQ(s.cell(0, 0).fg, 14);
+  EXPECT_EQ(s.cell(7, 0).fg, 15);
+  EXPECT_EQ(s.cell(0, 0).bg, 0);
+  EXPECT_EQ(s.row(1), "Blue box");
+  EXPECT_EQ(s.cell(0, 1).fg, 15);
+  EXPECT_EQ(s.cell(0, 1).bg, 1);
+  EXPECT_EQ(s.row(2), "\u2588\u2592 blocks");
+  for (int y = 3; y < kStatusRow; ++y) EXPECT_EQ(s.row(y), "") << "row " << y + 1;
+  ExpectStatusLine(s);
+  ExpectTerminalGivenBack(s);
+}
+
+TEST(ViewerOnATerminal, PagesFortyEightLinesWithTwoPromptsAnsweredByRealKeys) {
+  ViewerRun run(NumberedLines(48));
+  PtySession s(run.spec());
+  ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) { return PromptAfter(t, 2); }))
+      << s.screen().dump();
+  EXPECT_FALSE(s.wait_exit(0ms)) << "the prompt waits for a key";
+  ExpectStatusLine(s);
+
+  s.send(kEnter);
+  ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) { return PromptAfter(t, 26); }))
+      << s.screen().dump();
+  EXPECT_FALSE(s.wait_exit(0ms));
+
+  s.send(kDown);
+  const auto status = s.wait_exit();
+  ASSERT_TRUE(status) << s.screen().dump();
+  EXPECT_EQ(*status, (ExitStatus{true, 0}));
+  for (int y = 0; y < 23; ++y) EXPECT_EQ(s.row(y), LineName(26 + y)) << s.screen().dump();
+  EXPECT_EQ(s.row(23), "") << "the last prompt is erased";
+  ExpectStatusLine(s);
+  ExpectTerminalGivenBack(s);
+}
+
+TEST(ViewerOnATerminal, EndingKeysAtThePromptEndWithZeroAndLeaveThePromptStanding) {
+  for (const std::string& key : {std::string("N"), std::string("n"), std::string("\x03"), kAltF7}) {
+    SCOPED_TRACE("key " + ::testing::PrintToString(key));
+    ViewerRun run(NumberedLines(30));
+    PtySession s(run.spec());
+    ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) { return PromptAfter(t, 2); }))
+        << s.screen().dump();
+    s.send(key);
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.screen().dump();
+    EXPECT_EQ(*status, (ExitStatus{true, 0}));
+    EXPECT_TRUE(PromptAfter(s.screen(), 2)) << s.screen().dump();
+    ExpectStatusLine(s);
+    ExpectTerminalGivenBack(s);
+  }
+}
+
+TEST(ViewerOnATerminal, F9AtThePromptSwitchesPagingOffForTheRestOfTheFile) {
+  ViewerRun run(NumberedLines(80));
+  PtySession s(run.spec());
+  ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) { return PromptAfter(t, 2); }))
+      << s.screen().dump();
+  s.send(kF9);
+  const auto status = s.wait_exit();
+  ASSERT_TRUE(status) << s.screen().dump();
+  EXPECT_EQ(*status, (ExitStatus{true, 0}));
+  for (int y = 0; y < 23; ++y) EXPECT_EQ(s.row(y), LineName(58 + y)) << s.screen().dump();
+  EXPECT_EQ(s.row(23), "");
+  ExpectStatusLine(s);
+}
+
+struct ErrorCase {
+  const char* name;
+  std::vector<std::string> args;
+  bool config_present;
+  std::vector<std::string> rows_after_banner;
+  int exit_code;
+};
+
+TEST(ViewerOnATerminal, ReportsEachStartUpErrorBelowTheBannerWithItsExitCode) {
+  const ErrorCase cases[] = {
+      {"no argument",
+       {},
+       true,
+       {"", "Usage   : Tincta FILE.ASC", "Example : Tincta MENUCMD.ASC"},
+       1},
+      {"no argument and no TINCTA.CFG",
+       {},
+       false,
+       {"", "Usage   : Tincta FILE.ASC", "Example : Tincta MENUCMD.ASC"},
+       1},
+      {"no TINCTA.CFG", {"SHOW.ASC"}, false, {"File \"TINCTA.CFG\" Not Found"}, 1},
+      {"no TINCTA.CFG nor file to show", {"NOPE.ASC"}, false, {"File \"TINCTA.CFG\" Not Found"}, 1},
+      {"no file to show", {"NOPE.ASC"}, true, {"File \"NOPE.ASC\" Not Found"}, 2},
+      {"no file to show, named as typed",
+       {"sub\\Nope.asc"},
+       true,
+       {"File \"sub\\Nope.asc\" Not Found"},
+       2},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerRun run("Line 01\r\n");
+    if (!c.config_present) fs::remove(run.dir.path() / "TINCTA.CFG");
+    ProgramSpec spec = run.spec(c.args);
+    spec.before = "$ Tincta\r\n";
+    PtySession s(spec);
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.screen().dump();
+    EXPECT_EQ(*status, (ExitStatus{true, c.exit_code}));
+    // Written inline below the shell's line, like any command's output.
+    const std::vector<std::string> banner = {
+        "$ Tincta", "", "", "Tinctor V1.0 : A Quorvane BBS Utility",
+        "View Quorvane Text Files In Color with MCI Substitution"};
+    std::vector<std::string> want = banner;
+    want.insert(want.end(), c.rows_after_banner.begin(), c.rows_after_banner.end());
+    want.push_back("");
+    for (std::size_t y = 0; y < want.size(); ++y) {
+      EXPECT_EQ(s.row(static_cast<int>(y)), want[y]) << s.screen().dump();
+    }
+    const bool file_message = c.rows_after_banner.size() == 1;
+    EXPECT_EQ(std::count(s.output().begin(), s.output().end(), '\a'), file_message ? 3 : 0)
+        << "the bells ring and show nothing";
+    ExpectTerminalGivenBack(s);
+  }
+}
+
+TEST(ViewerOnATerminal, FindsTinctaCfgAlongPathAndPrefersTheCurrentDirectory) {
+  struct Case {
+    const char* name;
+    bool in_cwd;
+    const char* shown;
+  };
+  for (const Case c : {Case{"only along PATH", false, "Path Handle"},
+                       Case{"in both places", true, "Local Handle"}}) {
+    SCOPED_TRACE(c.name);
+    ViewerRun run("@A\r\n");
+    SubstitutionValues values = Values();
+    values.MHANDLE = "Local Handle";
+    if (c.in_cwd) {
+      WriteConfig(run.dir.path(), values);
+    } else {
+      fs::remove(run.dir.path() / "TINCTA.CFG");
+    }
+    const fs::path along = run.dir.path() / "etc" / "tincta";
+    fs::create_directories(along);
+    values.MHANDLE = "Path Handle";
+    WriteConfig(along, values);
+    ProgramSpec spec = run.spec();
+    spec.env = EnvironmentWithPath((run.dir.path() / "missing").string() + ":" + along.string() +
+                                   ":/usr/bin:/bin");
+    PtySession s(spec);
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.screen().dump();
+    EXPECT_EQ(*status, (ExitStatus{true, 0}));
+    EXPECT_EQ(s.row(0), c.shown) << s.screen().dump();
+    ExpectStatusLine(s);
+  }
+}
+
+// The terminal's view of a plain stream: a terminal turns LF into CR LF on output.
+void FeedAsTerminal(TerminalEmulator& t, const std::string& stream) {
+  std::string with_cr;
+  for (const char ch : stream) {
+    if (ch == '\n') with_cr += '\r';
+    with_cr += ch;
+  }
+  t.feed(with_cr);
+}
+
+TEST(ViewerIntoAFile, WritesAPlainStreamOfColoursAndUtf8WithoutPagingOrScreenControl) {
+  std::string file = "|14Hello, |15@A|14!\r\n^6Blue box\r\n\xdb\xb1 blocks@7@8@9\r\n";
+  file += NumberedLines(30);
+  ViewerRun run(file);
+  ProgramSpec spec = run.spec();
+  const fs::path out = run.dir.path() / "show.ans";
+  spec.stdout_path = out.string();
+  PtySession s(spec);
+  const auto status = s.wait_exit();
+  ASSERT_TRUE(status) << s.screen().dump();
+  EXPECT_EQ(*status, (ExitStatus{true, 0}));
+  EXPECT_EQ(s.bytes_written(), 0u) << "nothing on the terminal: " << s.screen().dump();
+
+  const std::string stream = ReadFile(out);
+  EXPECT_EQ(stream.find('\r'), std::string::npos) << "LF line ends";
+  EXPECT_EQ(std::count(stream.begin(), stream.end(), '\n'), 33);
+  EXPECT_NE(stream.find("\xe2\x96\x88\xe2\x96\x92 blocks"), std::string::npos) << "UTF-8 glyphs";
+  // Only SGR: no cursor movement, erasing, scroll region or mode changes.
+  const std::regex control("\x1b\\[[0-9;?]*[^0-9;?m]");
+  EXPECT_FALSE(std::regex_search(stream, control)) << stream;
+  EXPECT_FALSE(std::regex_search(stream, std::regex("\x1b([^\\[]|$)")))
+      << "every escape starts a control sequence";
+  EXPECT_EQ(stream.find("More"), std::string::npos) << "no prompt";
+  EXPECT_EQ(stream.find("Tinct"), std::string::npos) << "no banner, no status line";
+
+  TerminalEmulator t(80, 40);
+  FeedAsTerminal(t, stream);
+  EXPECT_EQ(t.row_text(0), "Hello, Sysop!") << t.dump();
+  EXPECT_EQ(t.cell(0, 0).fg, 14);
+  EXPECT_EQ(t.cell(7, 0).fg, 15);
+  EXPECT_EQ(t.row_text(1), "Blue box");
+  EXPECT_EQ(t.cell(0, 1).fg, 15);
+  EXPECT_EQ(t.cell(0, 1).bg, 1);
+  EXPECT_EQ(t.row_text(2), "\u2588\u2592 blocks");
+  for (int i = 1; i <= 30; ++i) EXPECT_EQ(t.row_text(2 + i), LineName(i)) << t.dump();
+  EXPECT_TRUE(t.pen_is_default()) << "the stream ends in the terminal's own colours";
+}
+
+TEST(ViewerIntoAFile, ReportsAMissingFileOnTheTerminalAndWritesNothing) {
+  ViewerRun run("Line 01\r\n");
+  ProgramSpec spec = run.spec({"NOPE.ASC"});
+  const fs::path out = run.dir.path() / "show.ans";
+  spec.stdout_path = out.string();
+  PtySession s(spec);
+  const auto status = s.wait_exit();
+  ASSERT_TRUE(status) << s.screen().dump();
+  EXPECT_EQ(*status, (ExitStatus{true, 2}));
+  EXPECT_TRUE(s.wait_for_text("File \"NOPE.ASC\" Not Found", 0ms)) << s.screen().dump();
+  EXPECT_EQ(ReadFile(out), "");
+}
+
+}  // namespace
+}  // namespace tincta::e2e
