@@ -48,8 +48,21 @@ void Screen::scroll_up(int top, int bottom, std::uint8_t fill_attr, bool fill_pl
 
   if (!scrolls_.empty()) {
     ScrollOp& last_op = scrolls_.back();
-    if (last_op.top == top && last_op.bottom == bottom && last_op.fill_attr == fill_attr &&
-        last_op.fill_plain == fill_plain) {
+    if (last_op.top == top && last_op.bottom == bottom) {
+      // One replay serves every scroll of the range, whatever the colours of the lines
+      // (in continuous output the foreground changes from line to line). A replay fills
+      // all the rows it brings in with the last fill; where an earlier fill showed
+      // differently (another background), the rows it brought in are repainted.
+      const bool same_look = ((last_op.fill_attr ^ fill_attr) & 0x70) == 0 &&
+                             last_op.fill_plain == fill_plain;
+      const int height = bottom - top + 1;
+      if (!same_look && last_op.count < height) {
+        for (int y = bottom - last_op.count; y < bottom; ++y) {
+          dirty_[static_cast<std::size_t>(y)] = 1;
+        }
+      }
+      last_op.fill_attr = fill_attr;
+      last_op.fill_plain = fill_plain;
       ++last_op.count;
       return;
     }

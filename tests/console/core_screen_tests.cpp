@@ -38,25 +38,36 @@ TEST(ScreenScroll, MovesRowsUpAndBringsInABlankRowInTheFillAttribute) {
   EXPECT_EQ(RowTrimmed(screen, 24), "row 24");  // outside the range
 }
 
-TEST(ScreenScroll, ConsecutiveScrollsOfOneRangeAndFillMergeIntoOneOperation) {
+TEST(ScreenScroll, ConsecutiveScrollsOfOneRangeMergeIntoOneOperation) {
   Screen screen(25, true);
   screen.take_changes();
   screen.scroll_up(0, 23, 0x07);
   screen.scroll_up(0, 23, 0x07);
   put(screen, 23, "typed between");  // a write between scrolls does not split them
-  screen.scroll_up(0, 23, 0x07);
-  screen.scroll_up(0, 23, 0x17);        // another fill
+  screen.scroll_up(0, 23, 0x0E);        // another foreground: the blanks look the same
+  screen.scroll_up(0, 23, 0x17);        // another background
   screen.scroll_up(0, 24, 0x17);        // another range
   screen.scroll_up(0, 24, 0x17, true);  // plain fill
   const Screen::Changes changes = screen.take_changes();
   const std::vector<ScrollOp> expected{
-      {0, 23, 3, 0x07, false},
-      {0, 23, 1, 0x17, false},
-      {0, 24, 1, 0x17, false},
-      {0, 24, 1, 0x17, true},
+      {0, 23, 4, 0x17, false},
+      {0, 24, 2, 0x17, true},
   };
   EXPECT_EQ(changes.scrolls, expected);
   EXPECT_TRUE(screen.take_changes().scrolls.empty());
+}
+
+TEST(ScreenScroll, RowsBroughtInUnderAnotherBackgroundAreRepaintedAfterAMergedReplay) {
+  Screen screen(25, true);
+  screen.take_changes();
+  screen.scroll_up(0, 23, 0x07);  // brings in row 23 with a black background
+  screen.scroll_up(0, 23, 0x1F);  // row 23 moves to 22; the new row 23 is blue
+  const Screen::Changes changes = screen.take_changes();
+  ASSERT_EQ(changes.scrolls, (std::vector<ScrollOp>{{0, 23, 2, 0x1F, false}}));
+  // The replay fills both new rows blue: row 22 (black) must be repainted, row 23 not.
+  EXPECT_TRUE(changes.dirty_rows[22]);
+  EXPECT_FALSE(changes.dirty_rows[23]);
+  EXPECT_EQ(screen.at(0, 22).attr, 0x07);
 }
 
 // A back end replays the scrolls, then repaints the dirty rows: a row written before a
@@ -149,7 +160,13 @@ class Shadow {
       for (int x = 0; x < kScreenCols; ++x) {
         const Cell& shown = cells_[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
         const Cell& model = screen.at(x, y);
-        if (model.known) {
+        if (model.known && model.ch == ' ') {
+          // A blank shows its background only: its foreground and blink are invisible.
+          ASSERT_TRUE(shown.ch == ' ' && ((shown.attr ^ model.attr) & 0x70) == 0 &&
+                      shown.plain == model.plain)
+              << when << " at " << x << "," << y << "\n"
+              << ScreenDump(screen);
+        } else if (model.known) {
           ASSERT_EQ(shown, model) << when << " at " << x << "," << y << "\n" << ScreenDump(screen);
         } else {
           ASSERT_EQ(shown.ch, 'T') << when << " painted over unknown " << x << "," << y;
@@ -179,7 +196,9 @@ TEST(ScreenChanges, ReplayingTheRecordReproducesTheModel) {
           Cell{static_cast<std::uint8_t>('a' + next(26)), static_cast<std::uint8_t>(next(4)), true,
                false};
     } else if (what < 70) {
-      screen.scroll_up(0, next(2) ? 23 : 24, static_cast<std::uint8_t>(next(2)), next(2) == 0);
+      // Fills that differ in foreground only, and in background.
+      constexpr std::uint8_t kFills[] = {0x00, 0x01, 0x10};
+      screen.scroll_up(0, next(2) ? 23 : 24, kFills[next(3)], next(2) == 0);
     } else if (what < 80) {
       const auto left = static_cast<int>(next(40));
       screen.scroll_up_rect(left, std::min(y, 20), left + 10, 22, 0x1F);
