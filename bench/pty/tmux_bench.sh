@@ -11,7 +11,8 @@
 # timed from its start until tmux has drawn all of it: the command ends and signals a
 # tmux channel, then the pane is read until its last line is there. Then the pane's rows
 # are compared: rows 1-23 of the viewer's screen against the same last lines of cat's
-# output, text and colours as tmux holds them.
+# output as a terminal shows them (bench/pty/same_screen: glyphs and colours, and for a
+# blank its background only).
 set -euo pipefail
 
 if [[ $# -lt 1 ]]; then
@@ -28,8 +29,9 @@ fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
 tincta="$build/Tincta"
 gencoded="$build/bench/tincta_gencoded"
-for tool in "$tincta" "$gencoded"; do
-  [[ -x $tool ]] || { echo "$tool is missing: build the targets Tincta and tincta_gencoded" >&2; exit 2; }
+same_screen="$build/bench/pty/same_screen"
+for tool in "$tincta" "$gencoded" "$same_screen"; do
+  [[ -x $tool ]] || { echo "$tool is missing: build Tincta, tincta_gencoded and same_screen" >&2; exit 2; }
 done
 command -v tmux > /dev/null || { echo "tmux is not installed" >&2; exit 2; }
 
@@ -77,11 +79,11 @@ floor_ms=()
 same=0
 for ((i = 1; i <= runs; i++)); do
   viewer_ms+=("$(run viewer "'$tincta' BENCH.ASC" 22)")
-  tmux_ capture-pane -p -e -t bench -S 0 -E 22 > "$work/viewer.rows"
+  tmux_ capture-pane -p -e -N -t bench -S 0 -E 22 > "$work/viewer.rows"
   tmux_ capture-pane -p -t bench -S 24 -E 24 > "$work/viewer.status"
   cat_ms+=("$(run cat "cat BENCH.ans" 23)")
-  tmux_ capture-pane -p -e -t bench -S 1 -E 23 > "$work/cat.rows"
-  if cmp -s "$work/viewer.rows" "$work/cat.rows"; then same=$((same + 1)); fi
+  tmux_ capture-pane -p -e -N -t bench -S 1 -E 23 > "$work/cat.rows"
+  if "$same_screen" "$work/viewer.rows" "$work/cat.rows" > "$work/difference"; then same=$((same + 1)); fi
   # What the measuring itself costs: a command that only prints the last line.
   floor_ms+=("$(run floor "printf '%s\\n' '$final'" 0)")
   echo "  run $i: viewer ${viewer_ms[-1]} ms, cat ${cat_ms[-1]} ms, floor ${floor_ms[-1]} ms"
@@ -96,9 +98,9 @@ ansi=$(stat -c %s "$work/BENCH.ans")
 echo "tmux $(tmux -V | cut -d' ' -f2) at 80x25, $((lines + 1)) lines ($ascii bytes coded, $ansi bytes as ANSI)"
 echo "median: viewer $viewer ms, cat $cat ms, viewer/cat $(awk -v v="$viewer" -v c="$cat" 'BEGIN { printf "%.3f", v / c }')"
 echo "the measuring's own floor (respawn, channel, capture): $floor ms; less the floor, viewer/cat $(awk -v v="$viewer" -v c="$cat" -v f="$floor" 'BEGIN { printf "%.3f", (v - f) / (c - f) }')"
-echo "rows 1-23 of the viewer's screen equal cat's last 23 lines (text and colours) in $same of $runs runs"
+echo "rows 1-23 of the viewer's screen look the same as cat's last 23 lines in $same of $runs runs"
 echo "status row: $(cat "$work/viewer.status")"
 if ((same < runs)); then
-  echo "first differences (viewer < > cat):"
-  diff <(sed 's/\x1b/ESC/g' "$work/viewer.rows") <(sed 's/\x1b/ESC/g' "$work/cat.rows") | head -n 10 || true
+  echo "the last difference (viewer, then cat):"
+  cat "$work/difference"
 fi
