@@ -186,8 +186,8 @@ void save(SetupState& state) {
 
 }  // namespace
 
-void SetDefaults(SubstitutionValues& values, const Dos& dos) {
-  values = SubstitutionValues{};
+SubstitutionValues DefaultValues() {
+  SubstitutionValues values;
   for (const DefaultRow& row : kDefaults)
     std::visit(
         [&](const auto& d) {
@@ -195,6 +195,11 @@ void SetDefaults(SubstitutionValues& values, const Dos& dos) {
           values.*d.field = T(d.value);
         },
         row);
+  return values;
+}
+
+void SetDefaults(SubstitutionValues& values, const Dos& dos) {
+  values = DefaultValues();
   values.MFREEK = dos.DiskFree();
 }
 

@@ -11,6 +11,9 @@ namespace tincta {
 
 [[noreturn]] void SETUP(SetupState& state);
 
+// The defaults table: every working value but those the host's files and the disk give
+// (board name, phone and sysop, the two prompts, FREEK), which stay empty or 0.
+SubstitutionValues DefaultValues();
 // Every working value to its default; FREEK is the free space measured now.
 void SetDefaults(SubstitutionValues& values, const Dos& dos);
 
