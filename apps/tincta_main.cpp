@@ -16,12 +16,15 @@
 
 namespace {
 
+// The terminal cannot be used (too small, or not to be set up); the same code as TNCCFG's.
+constexpr int kUnusableTerminal = 64;
+
 int RunOnTerminal(tincta::ViewerState& state) {
   std::string error;
   std::unique_ptr<tincta::Backend> backend = tincta::OpenVtBackend(error);
   if (!backend) {
     std::fprintf(stderr, "Tincta: %s\n", error.c_str());
-    return 1;
+    return kUnusableTerminal;
   }
   try {
     tincta::Console console(*backend);
