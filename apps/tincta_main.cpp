@@ -6,9 +6,9 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/dos.h"
+#include "console/dos/dos.h"
 #include "console/program_exit.h"
-#include "console/terminal.h"
+#include "console/vt/terminal.h"
 #include "multitask/mulaware.h"
 #include "multitask/plain_dos.h"
 #include "viewer/driver.h"

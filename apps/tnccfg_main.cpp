@@ -8,9 +8,9 @@
 
 #include "config/setup.h"
 #include "console/console.h"
-#include "console/dos.h"
+#include "console/dos/dos.h"
 #include "console/program_exit.h"
-#include "console/terminal.h"
+#include "console/vt/terminal.h"
 
 namespace {
 

@@ -12,23 +12,18 @@
 
 #include "bench/coded_gen.h"
 #include "console/console.h"
-#include "console/dos.h"
-#include "console/headless.h"
+#include "console/dos/dos.h"
 #include "multitask/mulaware.h"
 #include "multitask/plain_dos.h"
 #include "shared/tncrec.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/headless.h"
 #include "viewer/driver.h"
 #include "viewer/viewer_state.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class FixedClock : public tincta::Clock {
- public:
-  tincta::Date GetDate() override { return {1994, 3, 7, 1}; }
-  tincta::Time GetTime() override { return {13, 7, 0, 0}; }
-};
 
 tincta::TINCTAREC SampleRecord() {
   tincta::TINCTAREC rec;
@@ -68,7 +63,7 @@ struct Fixture {
 
 void BM_ViewerHeadless(benchmark::State& state) {
   static Fixture fixture(state.range(0));
-  FixedClock clock;
+  tincta::test_support::FixedClock clock{{1994, 3, 7, 1}, {13, 7, 0, 0}};
   for (auto _ : state) {
     tincta::Dos dos(fixture.dir.string(), {}, {"BENCH.ASC"}, clock);
     tincta::PlainDosInterrupts interrupts;
@@ -84,7 +79,10 @@ void BM_ViewerHeadless(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(fixture.bytes));
 }
-BENCHMARK(BM_ViewerHeadless)->Arg(200000)->Unit(benchmark::kMillisecond)->Repetitions(5)
+BENCHMARK(BM_ViewerHeadless)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -11,9 +11,10 @@
 #include "config/prompt_answers.h"
 #include "config/records.h"
 #include "console/console.h"
-#include "console/dos.h"
-#include "console/files.h"
+#include "console/dos/dos.h"
+#include "console/dos/record_file.h"
 #include "shared/errorhandler.h"
+#include "shared/run_error.h"
 
 namespace tincta {
 namespace {

@@ -10,7 +10,8 @@
 #include "config/pickers.h"
 #include "config/prompt_answers.h"
 #include "console/console.h"
-#include "console/dos.h"
+#include "console/dos/dos.h"
+#include "shared/run_error.h"
 
 namespace tincta {
 namespace {

@@ -12,12 +12,13 @@
 #include "config/setpage1.h"
 #include "config/tncans.h"
 #include "console/console.h"
-#include "console/dos.h"
-#include "console/files.h"
+#include "console/dos/dos.h"
+#include "console/dos/record_file.h"
+#include "console/dos/write_file_safely.h"
 #include "console/program_exit.h"
-#include "console/write_file_safely.h"
 #include "shared/colorchng.h"
 #include "shared/errorhandler.h"
+#include "shared/run_error.h"
 #include "shared/strings.h"
 
 namespace tincta {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "console/write_file_safely.h"
+#include "console/dos/write_file_safely.h"
 #include "shared/tncrec.h"
 
 namespace tincta {

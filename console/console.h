@@ -61,9 +61,6 @@ class Console {
   // Number input: blank lines are passed over, the first word converted, the rest of the
   // line passed over. nullopt when the word is not a decimal number.
   std::optional<std::int64_t> read_number();
-  // As read_number, but a word that is not a number ends the program with the run-time
-  // error report 106.
-  std::int64_t read_number_or_fail();
   // First character of an input line, or 13 for an empty line.
   std::uint8_t read_char();
 
@@ -109,10 +106,5 @@ class Console {
 constexpr std::uint8_t UpCase(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
 }
-
-// The run-time error report: names the error number, then ends the program with it.
-[[noreturn]] void RunError(Console& console, int code);
-// RunError unless code is 0.
-void CheckIo(Console& console, int code);
 
 }  // namespace tincta

@@ -110,12 +110,6 @@ std::optional<std::int64_t> Console::read_number() {
   }
 }
 
-std::int64_t Console::read_number_or_fail() {
-  const std::optional<std::int64_t> n = read_number();
-  if (!n) RunError(*this, 106);
-  return *n;
-}
-
 std::uint8_t Console::read_char() {
   const std::string line = read_line(kMaxLineInput);
   return line.empty() ? kEnter : static_cast<std::uint8_t>(line.front());

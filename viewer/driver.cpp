@@ -4,10 +4,12 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/files.h"
+#include "console/dos/record_file.h"
+#include "console/dos/text_file.h"
 #include "console/program_exit.h"
 #include "shared/colorchng.h"
 #include "shared/errorhandler.h"
+#include "shared/run_error.h"
 #include "shared/tncrec.h"
 #include "viewer/continue_prompt.h"
 #include "viewer/kzstring.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/dos.h"
+#include "console/dos/dos.h"
 #include "multitask/mulaware.h"
 #include "shared/tncrec.h"
 

@@ -13,18 +13,13 @@
 #include "config/records.h"
 #include "config/setup_state.h"
 #include "console/console.h"
-#include "console/dos.h"
-#include "console/headless.h"
+#include "console/dos/dos.h"
 #include "console/program_exit.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/headless.h"
 #include "tests/support/temp_dir.h"
 
 namespace tincta::testing {
-
-class FixedClock : public Clock {
- public:
-  Date GetDate() override { return Date{1993, 2, 26, 5}; }
-  Time GetTime() override { return Time{21, 30, 0, 0}; }
-};
 
 using TempDir = test_support::TempDir;
 
@@ -90,7 +85,7 @@ class ConfigHarness {
 
  private:
   TempDir dir_;
-  FixedClock clock_;
+  test_support::FixedClock clock_{{1993, 2, 26, 5}, {21, 30, 0, 0}};
   HeadlessBackend backend_;
   std::unique_ptr<Console> console_;
   Dos dos_;

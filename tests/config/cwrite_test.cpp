@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "tests/support/headless.h"
 
 namespace tincta {
 namespace {

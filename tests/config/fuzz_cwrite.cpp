@@ -8,7 +8,7 @@
 
 #include "config/cwrite.h"
 #include "console/console.h"
-#include "console/headless.h"
+#include "tests/support/headless.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tincta;

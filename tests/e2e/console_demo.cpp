@@ -18,7 +18,7 @@
 
 #include "console/console.h"
 #include "console/program_exit.h"
-#include "console/terminal.h"
+#include "console/vt/terminal.h"
 
 namespace tincta {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "multitask/plain_dos.h"
-#include "multitask/scripted_interrupts.h"
+#include "tests/support/scripted_interrupts.h"
 
 namespace tincta {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/headless.h"
+#include "tests/support/headless.h"
 
 namespace tincta {
 namespace {

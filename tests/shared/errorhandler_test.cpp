@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/headless.h"
 #include "console/program_exit.h"
+#include "tests/support/headless.h"
 
 namespace tincta {
 namespace {

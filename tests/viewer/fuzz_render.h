@@ -13,20 +13,15 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/headless.h"
 #include "console/program_exit.h"
 #include "multitask/mulaware.h"
 #include "multitask/plain_dos.h"
 #include "shared/tncrec.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/headless.h"
 #include "viewer/viewer_state.h"
 
 namespace tincta::fuzzing {
-
-class FuzzClock : public Clock {
- public:
-  Date GetDate() override { return {2024, 2, 29, 4}; }
-  Time GetTime() override { return {23, 59, 59, 99}; }
-};
 
 using Renderer = void (*)(ViewerState&, Console&, std::string_view);
 
@@ -57,7 +52,7 @@ inline int RenderFuzz(const std::uint8_t* data, std::size_t size, Renderer rende
   // Keys: a few of each kind a prompt may meet; the script's end reads as a break.
   backend.push_keys(std::string_view(reinterpret_cast<const char*>(record.data() + 333), 8));
   Console console(backend);
-  FuzzClock clock;
+  test_support::FixedClock clock{{2024, 2, 29, 4}, {23, 59, 59, 99}};
   Dos dos("/", {}, {}, clock);
   PlainDosInterrupts interrupts;
   Multitasker multitasker{interrupts};

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "console/terminal.h"
+#include "console/vt/terminal.h"
 #include "tests/viewer/viewer_rig.h"
 #include "viewer/driver.h"
 
@@ -41,7 +41,7 @@ struct StreamRun {
   }
 
   testing_rig::TempDir dir;
-  testing_rig::FixedClock clock;
+  testing_rig::FixedClock clock{{1994, 3, 7, 1}, {9, 30, 15, 0}};
   Dos dos;
   ScriptedInterrupts interrupts;
   Multitasker multitasker{interrupts};

@@ -9,23 +9,18 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/dos.h"
-#include "console/headless.h"
+#include "console/dos/dos.h"
 #include "multitask/mulaware.h"
-#include "multitask/scripted_interrupts.h"
 #include "shared/tncrec.h"
+#include "tests/support/fixed_clock.h"
+#include "tests/support/headless.h"
+#include "tests/support/scripted_interrupts.h"
 #include "tests/support/temp_dir.h"
 #include "viewer/viewer_state.h"
 
 namespace tincta::testing_rig {
 
-class FixedClock : public Clock {
- public:
-  Date date{1994, 3, 7, 1};
-  Time time{9, 30, 15, 0};
-  Date GetDate() override { return date; }
-  Time GetTime() override { return time; }
-};
+using test_support::FixedClock;
 
 using TempDir = test_support::TempDir;
 
@@ -41,7 +36,7 @@ struct ViewerRig {
   explicit ViewerRig(RigOptions options = {});
 
   TempDir dir;
-  FixedClock clock;
+  FixedClock clock{{1994, 3, 7, 1}, {9, 30, 15, 0}};
   HeadlessBackend backend;
   Console console{backend};
   ScriptedInterrupts interrupts;

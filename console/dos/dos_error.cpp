@@ -1,0 +1,77 @@
+#include "console/dos/dos_error.h"
+
+#include <array>
+#include <cerrno>
+
+namespace tincta {
+namespace {
+
+struct ErrnoRow {
+  int err;
+  int dos;
+};
+
+// errno values that have a DOS number of their own; the rest take the failing
+// operation's run-time error.
+constexpr ErrnoRow kErrnoTable[] = {
+    {ENOENT, kFileNotFound},   {ENOTDIR, kPathNotFound},    {ENAMETOOLONG, kPathNotFound},
+    {ELOOP, kPathNotFound},    {EMFILE, kTooManyOpenFiles}, {ENFILE, kTooManyOpenFiles},
+    {EACCES, kAccessDenied},   {EPERM, kAccessDenied},      {EROFS, kAccessDenied},
+    {EISDIR, kAccessDenied},   {ETXTBSY, kAccessDenied},    {EBUSY, kAccessDenied},
+    {EEXIST, kAccessDenied},   {ENOTEMPTY, kAccessDenied},  {EBADF, kInvalidHandle},
+    {ENXIO, kDriveNotReady},   {ENODEV, kDriveNotReady},    {ENOMEDIUM, kDriveNotReady},
+    {ENOSPC, kDiskWriteError}, {EDQUOT, kDiskWriteError},   {EFBIG, kDiskWriteError},
+};
+
+struct ErrorReason {
+  int code;
+  std::string_view reason;
+};
+
+constexpr std::array<ErrorReason, 12> kErrorReasons{{
+    {kFileNotFound, "file not found"},
+    {kPathNotFound, "path not found"},
+    {kTooManyOpenFiles, "too many open files"},
+    {kAccessDenied, "file access denied"},
+    {kInvalidHandle, "invalid file handle"},
+    {kInvalidDrive, "invalid drive number"},
+    {kDiskReadError, "disk read error"},
+    {kDiskWriteError, "disk write error"},
+    {kFileNotAssigned, "file not assigned"},
+    {kFileNotOpen, "file not open"},
+    {kInvalidNumber, "invalid numeric format"},
+    {kDriveNotReady, "drive not ready"},
+}};
+
+}  // namespace
+
+int DosErrorFromErrno(int err) {
+  return DosErrorFromErrno(err, kDiskReadError);
+}
+
+int DosErrorFromErrno(int err, int otherwise) {
+  if (err == 0) return kOk;
+  for (const ErrnoRow& row : kErrnoTable) {
+    if (row.err == err) return row.dos;
+  }
+  return otherwise;
+}
+
+std::string_view DosErrorReason(int code) {
+  for (const ErrorReason& row : kErrorReasons) {
+    if (row.code == code) return row.reason;
+  }
+  return {};
+}
+
+std::string RunErrorReport(int code) {
+  std::string report = "Runtime error " + std::to_string(code);
+  const std::string_view reason = DosErrorReason(code);
+  if (!reason.empty()) {
+    report += ": ";
+    report += reason;
+  }
+  return report;
+}
+
+}  // namespace tincta

@@ -1,0 +1,47 @@
+// The text-file line reader, opened by DOS or host path relative to a Dos object's
+// current directory. Every operation returns a DOS I/O error number, 0 on success.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/dos/dos.h"
+
+namespace tincta {
+
+// The text-file line reader: CR ends a line (a LF right after it is skipped), a LF alone
+// is an ordinary character, Ctrl-Z or the end of the file ends the file, lines hold at
+// most 255 characters and the rest of a longer line is skipped. Reads in large blocks,
+// so memory does not grow with the file.
+inline constexpr std::size_t kTextFileBlockSize = 64 * 1024;
+inline constexpr std::size_t kTextLineMax = 255;
+
+class TextFile {
+ public:
+  TextFile() = default;
+  ~TextFile();
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  int Reset(const Dos& dos, std::string_view name);
+  int ReadLn(std::string& line);
+  // True at the end of the file or when the next character is Ctrl-Z; an error while
+  // looking ahead is kept for the next ReadLn.
+  bool Eof();
+  int Close();
+  bool is_open() const { return fd_ >= 0; }
+
+ private:
+  int fill();  // refills the buffer; 0 or an error number
+  int fd_ = -1;
+  std::vector<std::uint8_t> buf_;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  bool at_end_ = false;
+  int pending_error_ = 0;
+};
+
+}  // namespace tincta

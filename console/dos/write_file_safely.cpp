@@ -1,0 +1,131 @@
+#include "console/dos/write_file_safely.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <string>
+
+#include "console/dos/dos_path.h"
+#include "console/dos/file_open.h"
+
+namespace tincta {
+namespace {
+
+constexpr int kMaxLinkHops = 40;  // as the kernel allows
+
+// The file that `path` finally names: each symbolic link on the way is followed, so that
+// the link stays a link and its target takes the new content. A dangling link names the
+// file it would point to.
+int follow_links(std::string& path) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return kOk;
+    std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+    ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+    if (n < 0) return DosErrorFromErrno(errno, kAccessDenied);
+    link.resize(static_cast<std::size_t>(n));
+    path = (!link.empty() && link[0] == '/') ? link : JoinPath(ParentPath(path), link);
+  }
+  return DosErrorFromErrno(ELOOP);
+}
+
+std::string base_name(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A new file beside `target`, created exclusively; an existing file's bits are set on
+// it later, a new file gets 0666 less the umask from the kernel itself, which spares
+// reading the process-wide umask.
+int create_temporary(const std::string& target, bool replacing, std::string& temp, int& fd) {
+  const std::string stem = JoinPath(ParentPath(target), "." + base_name(target) + ".");
+  std::random_device seed;
+  std::mt19937_64 rng(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp = stem + std::to_string(rng() % 1'000'000'000) + ".tmp";
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                replacing ? 0600 : 0666);
+    if (fd >= 0) return kOk;
+    if (errno != EEXIST) {
+      int err = errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno, kDiskWriteError);
+      temp.clear();
+      return err;
+    }
+  }
+  temp.clear();
+  return kAccessDenied;
+}
+
+int write_all(const SafeWriteSteps& steps, int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const void* data = bytes.data() + done;
+    const std::size_t size = bytes.size() - done;
+    ssize_t n = steps.write ? steps.write(fd, data, size) : ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return DosErrorFromErrno(errno, kDiskWriteError);
+    if (n == 0) return kDiskWriteError;
+    done += static_cast<std::size_t>(n);
+  }
+  return kOk;
+}
+
+int flush(const SafeWriteSteps& steps, int fd) {
+  int r = steps.fsync ? steps.fsync(fd) : ::fsync(fd);
+  return r == 0 ? kOk : DosErrorFromErrno(errno, kDiskWriteError);
+}
+
+// The rename reaches the disk only with its directory; a file system that cannot flush
+// a directory (EINVAL) has nothing to flush.
+int flush_directory(const SafeWriteSteps& steps, const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return DosErrorFromErrno(errno, kDiskWriteError);
+  int err = flush(steps, fd);
+  if (err != kOk && errno == EINVAL) err = kOk;
+  ::close(fd);
+  return err;
+}
+
+}  // namespace
+
+int WriteFileSafely(const Dos& dos, std::string_view name, std::span<const std::uint8_t> bytes,
+                    const SafeWriteSteps& steps) {
+  std::string target = dos.HostPath(name);
+  if (target.empty()) return kPathNotFound;  // a drive that does not exist
+  if (int err = follow_links(target); err != kOk) return err;
+
+  struct stat old;
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  if (replacing && (!S_ISREG(old.st_mode) || IsReadOnlyFile(target))) return kAccessDenied;
+
+  std::string temp;
+  int fd = -1;
+  if (int err = create_temporary(target, replacing, temp, fd); err != kOk) return err;
+
+  int err = kOk;
+  if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
+    err = DosErrorFromErrno(errno, kAccessDenied);
+  }
+  if (err == kOk) err = write_all(steps, fd, bytes);
+  if (err == kOk) err = flush(steps, fd);
+  if (::close(fd) != 0 && err == kOk && errno != EINTR) {
+    err = DosErrorFromErrno(errno, kDiskWriteError);
+  }
+  if (err == kOk && ::rename(temp.c_str(), target.c_str()) != 0) {
+    err = DosErrorFromErrno(errno, kDiskWriteError);
+  }
+  if (err != kOk) {
+    ::unlink(temp.c_str());
+    return err;
+  }
+  return flush_directory(steps, ParentPath(target));
+}
+
+int WriteFileSafely(const Dos& dos, std::string_view name, std::span<const std::uint8_t> bytes) {
+  return WriteFileSafely(dos, name, bytes, SafeWriteSteps{});
+}
+
+}  // namespace tincta

@@ -1,6 +1,0 @@
-target_sources(tincta_console PRIVATE
-  screen.cpp
-  console.cpp
-  line_input.cpp
-  run_error.cpp
-  headless.cpp)

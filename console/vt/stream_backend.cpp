@@ -1,0 +1,141 @@
+// The stream back end, for output that is not a terminal: what the program writes goes
+// out as a plain stream (see vt_stream_format.h); keys come from the controlling terminal
+// when there is one. Until a key is read it touches neither the terminal nor the signal
+// dispositions: a program that only writes a stream ends on signals as any command does.
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "console/backend.h"
+#include "console/vt/io.h"
+#include "console/vt/keyboard.h"
+#include "console/vt/stream_format.h"
+#include "console/vt/terminal.h"
+#include "console/vt/terminal_posix.h"
+
+namespace tincta {
+namespace {
+
+// Output is passed on at least this often while it streams (a pager shows it as it
+// comes), and whenever this much has piled up.
+constexpr std::int64_t kFlushIntervalMs = 30;
+constexpr std::size_t kFlushBytes = 64 * 1024;
+
+class StreamBackend final : public Backend {
+ public:
+  StreamBackend(std::function<void(std::string_view)> sink, bool colour)
+      : sink_(std::move(sink)), format_(colour) {}
+
+  ~StreamBackend() override {
+    format_.finish(buffer_);
+    flush();
+    guard_.reset();  // gives the terminal back before its descriptor closes
+    if (tty_fd_ >= 0) ::close(tty_fd_);
+  }
+
+  StartInfo start() override { return StartInfo{25, Point{0, 0}, 0x07, true}; }
+  bool is_stream() const override { return true; }
+
+  void stream_text(std::uint8_t attr, std::string_view cp437) override {
+    format_.append(attr, cp437, buffer_);
+  }
+
+  void present(Screen& screen) override {
+    screen.take_changes();
+    flush();
+  }
+
+  void maybe_present(Screen& screen) override {
+    if (screen.pending_scrolls() > 0) screen.take_changes();
+    if (buffer_.size() >= kFlushBytes || MonotonicMs() - last_flush_ms_ >= kFlushIntervalMs) {
+      flush();
+    }
+  }
+
+  void bell() override {}
+
+  void delay(int ms) override {
+    // Waits without taking the keyboard over; once keys are read, a signal from outside
+    // cuts it short.
+    const std::int64_t until = MonotonicMs() + ms;
+    VtKeyboard no_keys(-1, guard_ ? guard_->wake_fd() : -1);
+    VtKeyboard& keys = keyboard_ ? *keyboard_ : no_keys;
+    while (!break_pending()) {
+      const std::int64_t left = until - MonotonicMs();
+      if (left <= 0) return;
+      keys.wait(static_cast<int>(left));
+    }
+  }
+
+  KeyInput read_key() override {
+    VtKeyboard& keys = keyboard();
+    for (;;) {
+      if (posix::BreakRequested()) return KeyInput{KeyInput::Kind::Break, 0};
+      if (keys.decoder().has_key()) return keys.decoder().pop();
+      if (!keys.available()) return KeyInput{KeyInput::Kind::Break, 0};
+      keys.wait(-1);
+    }
+  }
+
+  bool break_pending() override {
+    return posix::BreakRequested() || (keyboard_ && keyboard_->decoder().break_pending());
+  }
+
+  void discard_typeahead() override {
+    if (keyboard_) keyboard_->discard();
+  }
+
+ private:
+  // The controlling terminal, opened and put in raw mode at the first key read.
+  VtKeyboard& keyboard() {
+    if (!keyboard_) {
+      guard_.emplace();
+      tty_fd_ = posix::OpenControllingTerminal();
+      std::string error;
+      if (tty_fd_ >= 0 && !guard_->enter_raw(tty_fd_, error)) {
+        ::close(tty_fd_);
+        tty_fd_ = -1;
+      }
+      keyboard_.emplace(tty_fd_, guard_->wake_fd());
+    }
+    return *keyboard_;
+  }
+
+  void flush() {
+    if (!buffer_.empty()) sink_(buffer_);
+    buffer_.clear();
+    last_flush_ms_ = MonotonicMs();
+  }
+
+  std::function<void(std::string_view)> sink_;
+  StreamFormat format_;
+  std::optional<posix::TerminalGuard> guard_;
+  std::string buffer_;
+  std::int64_t last_flush_ms_ = 0;
+  int tty_fd_ = -1;
+  std::optional<VtKeyboard> keyboard_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> OpenStreamBackend(std::function<void(std::string_view)> sink,
+                                           bool colour) {
+  return std::make_unique<StreamBackend>(std::move(sink), colour);
+}
+
+std::unique_ptr<Backend> OpenFdStreamBackend(int fd, bool colour) {
+  // A reader that went away (a pager quit) takes nothing more.
+  auto gone = std::make_shared<bool>(false);
+  return OpenStreamBackend(
+      [fd, gone](std::string_view bytes) {
+        if (!*gone && !WriteAll(fd, bytes)) *gone = true;
+      },
+      colour);
+}
+
+}  // namespace tincta

@@ -1,0 +1,43 @@
+#include "console/vt/stream_format.h"
+
+#include "console/cp437.h"
+
+namespace tincta {
+namespace {
+
+constexpr std::uint8_t kStartAttr = 0x07;
+
+}  // namespace
+
+void StreamFormat::append(std::uint8_t attr, std::string_view cp437, std::string& out) {
+  if (attr != kStartAttr) program_colours_ = true;
+  const Pen want = PenFor(attr, !program_colours_);
+  for (const char c : cp437) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    switch (byte) {
+      case 10:
+        out.push_back('\n');
+        continue;
+      case 7:
+      case 8:
+      case 13:
+        continue;
+      default:
+        break;
+    }
+    if (colour_ && pen_ != want) {
+      AppendSgr(out, pen_, want, ColourDepth::kSixteen);
+      pen_ = want;
+      sent_colour_ = true;
+    }
+    out += Cp437GlyphUtf8(byte);
+  }
+}
+
+void StreamFormat::finish(std::string& out) {
+  if (sent_colour_) out += "\x1b[0m";
+  sent_colour_ = false;
+  pen_ = Pen{};
+}
+
+}  // namespace tincta

@@ -1,0 +1,29 @@
+// Opening the console on the process's own terminal or output stream.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/backend.h"
+
+namespace tincta {
+
+// True when standard output is a terminal.
+bool StdoutIsTerminal();
+
+// The vt back end on the process's terminal: output to standard output, keys from
+// standard input or, when that is not a terminal, from /dev/tty. Installs the signal
+// handling that restores the terminal on every way out. nullptr (with `error` set to a
+// one-line message) when the terminal cannot be used.
+std::unique_ptr<Backend> OpenVtBackend(std::string& error);
+
+// A stream back end: what is written goes to `sink` as SGR colours (when `colour`) and
+// UTF-8 with LF line ends, no cursor addressing; keys come from the controlling terminal
+// when one can be opened, else every key read is a Ctrl-Break.
+std::unique_ptr<Backend> OpenStreamBackend(std::function<void(std::string_view)> sink, bool colour);
+// The same, writing to a file descriptor.
+std::unique_ptr<Backend> OpenFdStreamBackend(int fd, bool colour);
+
+}  // namespace tincta

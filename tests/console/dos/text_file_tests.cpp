@@ -1,0 +1,161 @@
+// The text-file line reader: line ends, Ctrl-Z, the 255-character limit, and block
+// boundaries falling inside a line end.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "console/dos/text_file.h"
+#include "tests/console/dos/dos_fixture.h"
+
+namespace tincta {
+namespace {
+
+using testing::FixedClock;
+using testing::MakeDos;
+using testing::TempTree;
+
+class TextFileTest : public ::testing::Test {
+ protected:
+  // Every line of `content`, read as a viewer does: ReadLn until Eof.
+  std::vector<std::string> lines_of(const std::string& content) {
+    tree_.write("FILE.ASC", content);
+    TextFile f;
+    EXPECT_EQ(f.Reset(dos_, "FILE.ASC"), kOk);
+    std::vector<std::string> out;
+    std::string line;
+    while (!f.Eof()) {
+      EXPECT_EQ(f.ReadLn(line), kOk);
+      out.push_back(line);
+      if (out.size() > content.size() + 1) break;  // a reader that stops advancing
+    }
+    EXPECT_EQ(f.Close(), kOk);
+    return out;
+  }
+
+  TempTree tree_;
+  FixedClock clock_;
+  Dos dos_ = MakeDos(tree_.root(), clock_);
+};
+
+using Lines = std::vector<std::string>;
+
+// Long line lists compared with the first difference named, not printed whole.
+::testing::AssertionResult SameLines(const Lines& actual, const Lines& expected) {
+  for (std::size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
+    if (actual[i] != expected[i]) {
+      return ::testing::AssertionFailure()
+             << "line " << i << " is \"" << actual[i].substr(0, 40) << "\" (" << actual[i].size()
+             << " chars), expected \"" << expected[i].substr(0, 40) << "\" (" << expected[i].size()
+             << " chars)";
+    }
+  }
+  if (actual.size() != expected.size()) {
+    return ::testing::AssertionFailure()
+           << actual.size() << " lines read, " << expected.size() << " expected";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(TextFileTest, SplitsLinesAtCarriageReturns) {
+  const std::string x255(255, 'x'), x300(300, 'x');
+  const struct {
+    const char* what;
+    std::string content;
+    Lines expected;
+  } cases[] = {
+      {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
+      {"CR alone", "one\rtwo\r", {"one", "two"}},
+      {"LF alone is an ordinary character", "one\ntwo\n", {"one\ntwo\n"}},
+      {"LF after the skipped LF stays", "one\r\n\ntwo", {"one", "\ntwo"}},
+      {"CR CR LF gives an empty line", "one\r\r\ntwo", {"one", "", "two"}},
+      {"last line without line end", "one\r\ntwo", {"one", "two"}},
+      {"empty lines", "\r\n\r\n", {"", ""}},
+      {"Ctrl-Z in the middle ends the file", "one\r\ntwo\x1a\r\nthree", {"one", "two"}},
+      {"Ctrl-Z at a line start", "one\r\n\x1athree", {"one"}},
+      {"empty file", "", {}},
+      {"300 characters give 255, next read at next line", x300 + "\r\nnext", {x255, "next"}},
+      {"LF-only file cut at 255",
+       std::string(150, 'a') + "\n" + std::string(150, 'b') + "\n",
+       {std::string(150, 'a') + "\n" + std::string(104, 'b')}},
+      {"Ctrl-Z in the skipped rest still ends the file", x300 + "\x1a\r\nmore", {x255}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lines_of(c.content), c.expected) << c.what;
+}
+
+TEST_F(TextFileTest, LineEndSplitAcrossBlocksIsOneLineEnd) {
+  constexpr std::size_t kBlock = kTextFileBlockSize;
+  // Short lines so that the CR falls on the block's last byte and its LF on the next
+  // block's first byte.
+  std::string content;
+  Lines expected;
+  while (content.size() + 100 < kBlock) {
+    content += std::string(98, 'a') + "\r\n";
+    expected.push_back(std::string(98, 'a'));
+  }
+  const std::string last(kBlock - 1 - content.size(), 'b');
+  content += last + "\r\nnext";
+  expected.push_back(last);
+  expected.push_back("next");
+  ASSERT_EQ(content[kBlock - 1], '\r');
+  EXPECT_TRUE(SameLines(lines_of(content), expected));
+}
+
+TEST_F(TextFileTest, CtrlZAtStartOfNextBlockEndsFile) {
+  const std::string content = std::string(kTextFileBlockSize - 1, 'a') + "\r\x1a" + "hidden";
+  EXPECT_EQ(lines_of(content), (Lines{std::string(255, 'a')}));
+}
+
+TEST_F(TextFileTest, ManyBlocksReadBackLineForLine) {
+  std::string content;
+  Lines expected;
+  for (int n = 0; n < 30000; ++n) {
+    std::string line =
+        "line " + std::to_string(n) + std::string(static_cast<std::size_t>(n % 7), '.');
+    content += line + (n % 3 == 0 ? "\r" : "\r\n");
+    expected.push_back(line);
+  }
+  ASSERT_GT(content.size(), 3 * kTextFileBlockSize);
+  EXPECT_TRUE(SameLines(lines_of(content), expected));
+}
+
+TEST_F(TextFileTest, NamesThatAreNotRegularFilesFailAtOnce) {
+  tree_.mkdir("ADIR");
+  ASSERT_EQ(::mkfifo(tree_.path("PIPE").c_str(), 0600), 0);
+  const struct {
+    const char* name;
+    int error;
+  } cases[] = {
+      {"MISSING.ASC", kFileNotFound}, {"NODIR/MISSING.ASC", kPathNotFound}, {"ADIR", kAccessDenied},
+      {"PIPE", kAccessDenied},        {"/dev/zero", kAccessDenied},
+  };
+  for (const auto& c : cases) {
+    TextFile f;
+    EXPECT_EQ(f.Reset(dos_, c.name), c.error) << c.name;
+    EXPECT_FALSE(f.is_open()) << c.name;
+  }
+}
+
+TEST_F(TextFileTest, ClosedFileIsAtEndAndReadReportsNotOpen) {
+  TextFile f;
+  std::string line = "stale";
+  EXPECT_TRUE(f.Eof());
+  EXPECT_EQ(f.ReadLn(line), kFileNotOpen);
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(f.Close(), kFileNotOpen);
+}
+
+TEST_F(TextFileTest, ResetRewindsAnOpenFile) {
+  tree_.write("FILE.ASC", "one\r\ntwo\r\n");
+  TextFile f;
+  std::string line;
+  ASSERT_EQ(f.Reset(dos_, "file.asc"), kOk);
+  ASSERT_EQ(f.ReadLn(line), kOk);
+  ASSERT_EQ(f.Reset(dos_, "FILE.ASC"), kOk);
+  ASSERT_EQ(f.ReadLn(line), kOk);
+  EXPECT_EQ(line, "one");
+}
+
+}  // namespace
+}  // namespace tincta

@@ -1,0 +1,47 @@
+// The plain stream written when output is not a terminal: colours as SGR only once the
+// program chose some, glyphs as UTF-8, line feeds as line ends, no acting codes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/vt/stream_format.h"
+
+namespace tincta {
+namespace {
+
+struct Piece {
+  std::uint8_t attr;
+  std::string_view text;
+};
+
+std::string Stream(bool colour, std::initializer_list<Piece> pieces) {
+  StreamFormat format(colour);
+  std::string out;
+  for (const Piece& p : pieces) format.append(p.attr, p.text, out);
+  format.finish(out);
+  return out;
+}
+
+TEST(StreamFormat, WritesPlainTextUntilTheProgramChoosesColours) {
+  EXPECT_EQ(Stream(true, {{0x07, "usage: Tincta FILE\r\n"}}), "usage: Tincta FILE\n");
+  EXPECT_EQ(Stream(true, {{0x07, "a\r\n"}, {0x1E, "b"}, {0x07, "c"}, {0x8C, "d"}}),
+            "a\n\x1b[93;44mb\x1b[37;40mc\x1b[91;5md\x1b[0m");
+}
+
+TEST(StreamFormat, SendsColoursOnlyBeforeSomethingShows) {
+  EXPECT_EQ(Stream(true, {{0x1E, "\r\n"}, {0x4F, "x"}}), "\n\x1b[97;41mx\x1b[0m");
+}
+
+TEST(StreamFormat, WritesGlyphsAndLeavesOutWhatActsOnAScreen) {
+  EXPECT_EQ(Stream(false, {{0x07, std::string_view("\x01\x1b\x00\xff\xb0\x07\x08\rz\n", 10)}}),
+            "☺←  ░z\n");
+}
+
+TEST(StreamFormat, WithoutColourNeverSendsAnySgr) {
+  EXPECT_EQ(Stream(false, {{0x1E, "blue"}, {0x8C, " blink"}}), "blue blink");
+}
+
+}  // namespace
+}  // namespace tincta
