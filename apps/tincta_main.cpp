@@ -19,9 +19,9 @@ namespace {
 // The terminal cannot be used (too small, or not to be set up); the same code as TNCCFG's.
 constexpr int kUnusableTerminal = 64;
 
-int RunOnTerminal(tincta::ViewerState& state) {
+int run_on_terminal(tincta::ViewerState& state) {
   std::string error;
-  std::unique_ptr<tincta::Backend> backend = tincta::OpenVtBackend(error);
+  std::unique_ptr<tincta::Backend> backend = tincta::open_vt_backend(error);
   if (!backend) {
     std::fprintf(stderr, "Tincta: %s\n", error.c_str());
     return kUnusableTerminal;
@@ -29,21 +29,21 @@ int RunOnTerminal(tincta::ViewerState& state) {
   try {
     tincta::Console console(*backend);
     tincta::MULDETECT(state.multitasker);
-    return tincta::RunViewer(state, console, console);
+    return tincta::run_viewer(state, console, console);
   } catch (const tincta::ProgramExit& end) {
     return end.code;
   }
 }
 
-int RunOnStream(tincta::ViewerState& state) {
-  std::unique_ptr<tincta::Backend> out = tincta::OpenFdStreamBackend(1, true);
-  std::unique_ptr<tincta::Backend> err = tincta::OpenFdStreamBackend(2, false);
+int run_on_stream(tincta::ViewerState& state) {
+  std::unique_ptr<tincta::Backend> out = tincta::open_fd_stream_backend(1, true);
+  std::unique_ptr<tincta::Backend> err = tincta::open_fd_stream_backend(2, false);
   state.stream = true;
   try {
     tincta::Console console(*out);
     tincta::Console messages(*err);
     tincta::MULDETECT(state.multitasker);
-    return tincta::RunViewer(state, console, messages);
+    return tincta::run_viewer(state, console, messages);
   } catch (const tincta::ProgramExit& end) {
     return end.code;
   }
@@ -53,9 +53,9 @@ int RunOnStream(tincta::ViewerState& state) {
 
 int main(int argc, char** argv) {
   tincta::SystemClock clock;
-  tincta::Dos dos = tincta::Dos::FromProcess(argc, argv, clock);
+  tincta::Dos dos = tincta::Dos::from_process(argc, argv, clock);
   tincta::PlainDosInterrupts interrupts;
   tincta::Multitasker multitasker{interrupts};
   tincta::ViewerState state{.dos = dos, .multitasker = multitasker};
-  return tincta::StdoutIsTerminal() ? RunOnTerminal(state) : RunOnStream(state);
+  return tincta::stdout_is_terminal() ? run_on_terminal(state) : run_on_stream(state);
 }

@@ -21,18 +21,18 @@ constexpr int kNotATerminal = 64;
 
 int main(int argc, char** argv) {
   using namespace tincta;
-  if (!StdoutIsTerminal() || !isatty(STDIN_FILENO)) {
+  if (!stdout_is_terminal() || !isatty(STDIN_FILENO)) {
     std::fputs("TNCCFG: interactive only: standard input and output must be a terminal\n", stderr);
     return kNotATerminal;
   }
   std::string error;
-  std::unique_ptr<Backend> backend = OpenVtBackend(error);
+  std::unique_ptr<Backend> backend = open_vt_backend(error);
   if (!backend) {
     std::fprintf(stderr, "TNCCFG: %s\n", error.c_str());
     return kNotATerminal;
   }
   SystemClock clock;
-  Dos dos = Dos::FromProcess(argc, argv, clock);
+  Dos dos = Dos::from_process(argc, argv, clock);
   int code = 0;
   {
     Console console(*backend);

@@ -15,15 +15,15 @@ std::uint32_t Next(std::uint32_t& state) {
 }
 
 constexpr std::array<std::string_view, 24> kWords = {
-    "the",     "board",  "files",   "message", "upload", "scan",   "callers", "door",
-    "game",    "sysop",  "network", "echo",    "area",   "new",    "read",    "post",
-    "welcome", "node",   "ratio",   "time",    "bulletin", "menu", "chat",    "download"};
+    "the",     "board", "files",   "message", "upload",   "scan", "callers", "door",
+    "game",    "sysop", "network", "echo",    "area",     "new",  "read",    "post",
+    "welcome", "node",  "ratio",   "time",    "bulletin", "menu", "chat",    "download"};
 constexpr std::array<std::string_view, 10> kMci = {"@A", "@B", "@W", "@X", "@c",
                                                    "@L", "@P", "@2", "@h", "@a"};
 
 }  // namespace
 
-std::string CodedLine(std::uint32_t& state, bool mci) {
+std::string coded_line(std::uint32_t& state, bool mci) {
   std::string line;
   line.reserve(96);
   while (line.size() < 60) {
@@ -56,13 +56,13 @@ std::string CodedLine(std::uint32_t& state, bool mci) {
   return line;
 }
 
-std::string CodedFile(const CodedFileOptions& options) {
+std::string coded_file(const CodedFileOptions& options) {
   std::uint32_t state = options.seed ? options.seed : 1;
   std::string out;
   out.reserve(static_cast<std::size_t>(options.lines) * 70);
   for (long i = 0; i < options.lines; ++i) {
     if (i == 0 && options.continuous) out += "@#";
-    out += CodedLine(state, options.mci);
+    out += coded_line(state, options.mci);
     out += "\r\n";
   }
   return out;

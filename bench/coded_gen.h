@@ -16,8 +16,8 @@ struct CodedFileOptions {
 };
 
 // One line of about 65 bytes (without its line end).
-std::string CodedLine(std::uint32_t& state, bool mci);
+std::string coded_line(std::uint32_t& state, bool mci);
 // The whole file.
-std::string CodedFile(const CodedFileOptions& options);
+std::string coded_file(const CodedFileOptions& options);
 
 }  // namespace tincta::bench

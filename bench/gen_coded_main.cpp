@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
   options.lines = std::strtol(argv[1], nullptr, 10);
   options.seed = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
   options.continuous = argc > 3 && std::string(argv[3]) == "continuous";
-  const std::string file = tincta::bench::CodedFile(options);
+  const std::string file = tincta::bench::coded_file(options);
   return std::fwrite(file.data(), 1, file.size(), stdout) == file.size() ? 0 : 1;
 }

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-tincta::TINCTAREC SampleRecord() {
+tincta::TINCTAREC sample_record() {
   tincta::TINCTAREC rec;
   rec.HANDLE = "Sysop";
   rec.REALNAME = "John Doe";
@@ -47,14 +47,14 @@ struct Fixture {
   explicit Fixture(long lines) {
     dir = fs::temp_directory_path() / ("tincta-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const auto rec = tincta::EncodeTincRec(SampleRecord());
+    const auto rec = tincta::encode_tinc_rec(sample_record());
     std::ofstream(dir / "TINCTA.CFG", std::ios::binary)
         .write(reinterpret_cast<const char*>(rec.data()), static_cast<long>(rec.size()));
     tincta::bench::CodedFileOptions options;
     options.seed = 7;
     options.lines = lines;
     options.continuous = true;
-    const std::string file = tincta::bench::CodedFile(options);
+    const std::string file = tincta::bench::coded_file(options);
     bytes = file.size();
     std::ofstream(dir / "BENCH.ASC", std::ios::binary).write(file.data(), static_cast<long>(bytes));
   }
@@ -72,7 +72,7 @@ void BM_ViewerHeadless(benchmark::State& state) {
     tincta::HeadlessBackend backend;
     tincta::Console console(backend);
     tincta::MULDETECT(multitasker);
-    const int code = tincta::RunViewer(viewer, console, console);
+    const int code = tincta::run_viewer(viewer, console, console);
     if (code != 0) state.SkipWithError("the viewer did not end with exit code 0");
     benchmark::DoNotOptimize(console.screen().at(0, 0));
   }

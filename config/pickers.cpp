@@ -42,7 +42,7 @@ constexpr BaseList kMessageBases = {
     "MBASES.DAT",
     kBoardRecSize,
     [](std::span<const std::uint8_t> record) {
-      return DecodeBoardRec(record.first<kBoardRecSize>()).NAME;
+      return decode_board_rec(record.first<kBoardRecSize>()).NAME;
     },
     "^4 Please Choose a Default Message Base : ",
     &V::MMSGBASENUM,
@@ -53,7 +53,7 @@ constexpr BaseList kFileBases = {
     "FBASES.DAT",
     kUlRecSize,
     [](std::span<const std::uint8_t> record) {
-      return DecodeUlRec(record.first<kUlRecSize>()).NAME;
+      return decode_ul_rec(record.first<kUlRecSize>()).NAME;
     },
     "^4 Please Choose a Default File Base : ",
     &V::MFILNUM,
@@ -76,8 +76,8 @@ void open_list(SetupState& state, RecordFile& file, std::string_view name, std::
 }
 
 void close_and_return(SetupState& state, RecordFile& file) {
-  CheckIo(state.console, file.Close());
-  CheckIo(state.console, state.dos.ChDir(state.ORIGPATH));
+  check_io(state.console, file.Close());
+  check_io(state.console, state.dos.ChDir(state.ORIGPATH));
 }
 
 void list_entry(Console& console, int number, const std::string& name) {
@@ -107,12 +107,12 @@ void pick_base(SetupState& state, const BaseList& list, std::uint8_t typed) {
   CWRITE(console, "^4:^0NNN^4:^3 Base Name\n\r");
   CWRITE(console, "^4:===:==============================\n\r");
   std::int64_t records = 0;
-  CheckIo(console, file.FileSize(records));
+  check_io(console, file.FileSize(records));
   const int count = static_cast<int>(std::min<std::int64_t>(records, kMostBases));
   std::vector<std::uint8_t> record(list.record_size);
   int BASMAX = 0;
   for (int I = 1; I <= count; ++I) {
-    CheckIo(console, file.Read(record));
+    check_io(console, file.Read(record));
     list_entry(console, I, list.name_of(record));
     if (I == kPauseAfter) pause_list(console);
     BASMAX = I;
@@ -120,14 +120,14 @@ void pick_base(SetupState& state, const BaseList& list, std::uint8_t typed) {
 
   CWRITE(console, list.prompt);
   const int choice =
-      std::min<int>(ReadByteNumber(console, [&] { CWRITE(console, list.prompt); }), BASMAX);
+      std::min<int>(read_byte_number(console, [&] { CWRITE(console, list.prompt); }), BASMAX);
   // Base 0 (also the only choice of an empty list) names no base: the sample base
   // stays what it was.
   if (choice > 0) {
-    CheckIo(console, file.Seek(0));
+    check_io(console, file.Seek(0));
     std::string name;
     for (int I = 1; I <= choice; ++I) {
-      CheckIo(console, file.Read(record));
+      check_io(console, file.Read(record));
       name = list.name_of(record);
     }
     state.values.*list.number = static_cast<std::uint8_t>(choice);
@@ -138,21 +138,21 @@ void pick_base(SetupState& state, const BaseList& list, std::uint8_t typed) {
 
 CONFREC read_conferences(Console& console, RecordFile& file) {
   std::vector<std::uint8_t> record(kConfRecSize);
-  CheckIo(console, file.Read(record));
-  return DecodeConfRec(std::span<const std::uint8_t>(record).first<kConfRecSize>());
+  check_io(console, file.Read(record));
+  return decode_conf_rec(std::span<const std::uint8_t>(record).first<kConfRecSize>());
 }
 
 }  // namespace
 
-void PickMessageBase(SetupState& state, std::uint8_t typed) {
+void pick_message_base(SetupState& state, std::uint8_t typed) {
   pick_base(state, kMessageBases, typed);
 }
 
-void PickFileBase(SetupState& state, std::uint8_t typed) {
+void pick_file_base(SetupState& state, std::uint8_t typed) {
   pick_base(state, kFileBases, typed);
 }
 
-void PickConference(SetupState& state, std::uint8_t typed) {
+void pick_conference(SetupState& state, std::uint8_t typed) {
   Console& console = state.console;
   echo_key(console, typed);
   enter_data_directory(state);
@@ -172,8 +172,8 @@ void PickConference(SetupState& state, std::uint8_t typed) {
 
   constexpr std::string_view kPrompt = "^4Please Choose a Conference : ";
   CWRITE(console, kPrompt);
-  const std::uint8_t MTAG = ReadConferenceTag(console, [&] { CWRITE(console, kPrompt); });
-  CheckIo(console, file.Seek(0));
+  const std::uint8_t MTAG = read_conference_tag(console, [&] { CWRITE(console, kPrompt); });
+  check_io(console, file.Seek(0));
   CONR = read_conferences(console, file);
   state.values.MCONFNAM = CONR.entry(MTAG).NAME;
   state.values.MCONFTAG = MTAG;

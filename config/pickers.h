@@ -10,8 +10,8 @@
 
 namespace tincta {
 
-void PickMessageBase(SetupState& state, std::uint8_t typed);
-void PickFileBase(SetupState& state, std::uint8_t typed);
-void PickConference(SetupState& state, std::uint8_t typed);
+void pick_message_base(SetupState& state, std::uint8_t typed);
+void pick_file_base(SetupState& state, std::uint8_t typed);
+void pick_conference(SetupState& state, std::uint8_t typed);
 
 }  // namespace tincta

@@ -16,7 +16,7 @@ void ask_again(Console& console, const std::function<void()>& prompt) {
 
 }  // namespace
 
-std::uint8_t ReadByteNumber(Console& console, const std::function<void()>& prompt) {
+std::uint8_t read_byte_number(Console& console, const std::function<void()>& prompt) {
   for (;;) {
     const std::optional<std::int64_t> number = console.read_number();
     if (number && *number >= 0 && *number <= 255) return static_cast<std::uint8_t>(*number);
@@ -24,7 +24,7 @@ std::uint8_t ReadByteNumber(Console& console, const std::function<void()>& promp
   }
 }
 
-std::uint8_t ReadConferenceTag(Console& console, const std::function<void()>& prompt) {
+std::uint8_t read_conference_tag(Console& console, const std::function<void()>& prompt) {
   for (;;) {
     const std::uint8_t tag = UpCase(console.read_char());
     if (tag >= kFirstConference && tag <= kLastConference) return tag;

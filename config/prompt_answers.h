@@ -11,10 +11,10 @@ class Console;
 
 // A number 0 to 255. A word that is not a number, or a number outside that range, asks
 // again: `prompt` is written again at the start of a new row.
-std::uint8_t ReadByteNumber(Console& console, const std::function<void()>& prompt);
+std::uint8_t read_byte_number(Console& console, const std::function<void()>& prompt);
 
 // The first character of an input line, upper-cased, once it is one of '@' to 'Z'; any
-// other answer (an empty line included) asks again as ReadByteNumber does.
-std::uint8_t ReadConferenceTag(Console& console, const std::function<void()>& prompt);
+// other answer (an empty line included) asks again as read_byte_number does.
+std::uint8_t read_conference_tag(Console& console, const std::function<void()>& prompt);
 
 }  // namespace tincta

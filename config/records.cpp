@@ -38,15 +38,15 @@ constexpr StringField<ConferenceEntry> kConferenceFields[] = {
 };
 static_assert(kConferenceCount * kConferenceEntrySize == kConfRecSize);
 
-std::string GetShortString(std::span<const std::uint8_t> bytes, std::size_t offset,
-                           std::size_t capacity) {
+std::string get_short_string(std::span<const std::uint8_t> bytes, std::size_t offset,
+                             std::size_t capacity) {
   const std::size_t length = std::min<std::size_t>(bytes[offset], capacity);
   const auto* first = bytes.data() + offset + 1;
   return std::string(first, first + length);
 }
 
-void PutShortString(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t capacity,
-                    const std::string& text) {
+void put_short_string(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t capacity,
+                      const std::string& text) {
   const std::size_t length = std::min(text.size(), capacity);
   bytes[offset] = static_cast<std::uint8_t>(length);
   std::copy_n(text.begin(), length, bytes.begin() + static_cast<std::ptrdiff_t>(offset + 1));
@@ -56,19 +56,19 @@ template <typename Rec, std::size_t N>
 Rec Decode(std::span<const std::uint8_t> bytes, const StringField<Rec> (&fields)[N]) {
   Rec rec;
   for (const auto& field : fields)
-    rec.*field.member = GetShortString(bytes, field.offset, field.capacity);
+    rec.*field.member = get_short_string(bytes, field.offset, field.capacity);
   return rec;
 }
 
 template <typename Rec, std::size_t N>
 void Encode(std::span<std::uint8_t> bytes, const Rec& rec, const StringField<Rec> (&fields)[N]) {
   for (const auto& field : fields)
-    PutShortString(bytes, field.offset, field.capacity, rec.*field.member);
+    put_short_string(bytes, field.offset, field.capacity, rec.*field.member);
 }
 
 template <typename Rec, std::size_t N>
-std::vector<std::uint8_t> EncodeRecord(std::size_t size, const Rec& rec,
-                                       const StringField<Rec> (&fields)[N]) {
+std::vector<std::uint8_t> encode_record(std::size_t size, const Rec& rec,
+                                        const StringField<Rec> (&fields)[N]) {
   std::vector<std::uint8_t> bytes(size, 0);
   Encode(std::span<std::uint8_t>(bytes), rec, fields);
   return bytes;
@@ -76,23 +76,23 @@ std::vector<std::uint8_t> EncodeRecord(std::size_t size, const Rec& rec,
 
 }  // namespace
 
-GENERALREC DecodeGeneralRec(std::span<const std::uint8_t, kGeneralRecSize> bytes) {
+GENERALREC decode_general_rec(std::span<const std::uint8_t, kGeneralRecSize> bytes) {
   return Decode(bytes, kGeneralFields);
 }
 
-FSTRINGREC DecodeFStringRec(std::span<const std::uint8_t, kFStringRecSize> bytes) {
+FSTRINGREC decode_fstring_rec(std::span<const std::uint8_t, kFStringRecSize> bytes) {
   return Decode(bytes, kFStringFields);
 }
 
-BOARDREC DecodeBoardRec(std::span<const std::uint8_t, kBoardRecSize> bytes) {
+BOARDREC decode_board_rec(std::span<const std::uint8_t, kBoardRecSize> bytes) {
   return Decode(bytes, kBoardFields);
 }
 
-ULREC DecodeUlRec(std::span<const std::uint8_t, kUlRecSize> bytes) {
+ULREC decode_ul_rec(std::span<const std::uint8_t, kUlRecSize> bytes) {
   return Decode(bytes, kUlFields);
 }
 
-CONFREC DecodeConfRec(std::span<const std::uint8_t, kConfRecSize> bytes) {
+CONFREC decode_conf_rec(std::span<const std::uint8_t, kConfRecSize> bytes) {
   CONFREC rec;
   for (std::size_t i = 0; i < kConferenceCount; ++i)
     rec.CONFERENCE[i] =
@@ -100,23 +100,23 @@ CONFREC DecodeConfRec(std::span<const std::uint8_t, kConfRecSize> bytes) {
   return rec;
 }
 
-std::vector<std::uint8_t> EncodeGeneralRec(const GENERALREC& rec) {
-  return EncodeRecord(kGeneralRecSize, rec, kGeneralFields);
+std::vector<std::uint8_t> encode_general_rec(const GENERALREC& rec) {
+  return encode_record(kGeneralRecSize, rec, kGeneralFields);
 }
 
-std::vector<std::uint8_t> EncodeFStringRec(const FSTRINGREC& rec) {
-  return EncodeRecord(kFStringRecSize, rec, kFStringFields);
+std::vector<std::uint8_t> encode_fstring_rec(const FSTRINGREC& rec) {
+  return encode_record(kFStringRecSize, rec, kFStringFields);
 }
 
-std::vector<std::uint8_t> EncodeBoardRec(const BOARDREC& rec) {
-  return EncodeRecord(kBoardRecSize, rec, kBoardFields);
+std::vector<std::uint8_t> encode_board_rec(const BOARDREC& rec) {
+  return encode_record(kBoardRecSize, rec, kBoardFields);
 }
 
-std::vector<std::uint8_t> EncodeUlRec(const ULREC& rec) {
-  return EncodeRecord(kUlRecSize, rec, kUlFields);
+std::vector<std::uint8_t> encode_ul_rec(const ULREC& rec) {
+  return encode_record(kUlRecSize, rec, kUlFields);
 }
 
-std::vector<std::uint8_t> EncodeConfRec(const CONFREC& rec) {
+std::vector<std::uint8_t> encode_conf_rec(const CONFREC& rec) {
   std::vector<std::uint8_t> bytes(kConfRecSize, 0);
   for (std::size_t i = 0; i < kConferenceCount; ++i)
     Encode(std::span<std::uint8_t>(bytes).subspan(i * kConferenceEntrySize, kConferenceEntrySize),

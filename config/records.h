@@ -64,17 +64,17 @@ struct CONFREC {
 };
 
 // A length byte above a field's capacity yields the field's full capacity.
-GENERALREC DecodeGeneralRec(std::span<const std::uint8_t, kGeneralRecSize> bytes);
-FSTRINGREC DecodeFStringRec(std::span<const std::uint8_t, kFStringRecSize> bytes);
-BOARDREC DecodeBoardRec(std::span<const std::uint8_t, kBoardRecSize> bytes);
-ULREC DecodeUlRec(std::span<const std::uint8_t, kUlRecSize> bytes);
-CONFREC DecodeConfRec(std::span<const std::uint8_t, kConfRecSize> bytes);
+GENERALREC decode_general_rec(std::span<const std::uint8_t, kGeneralRecSize> bytes);
+FSTRINGREC decode_fstring_rec(std::span<const std::uint8_t, kFStringRecSize> bytes);
+BOARDREC decode_board_rec(std::span<const std::uint8_t, kBoardRecSize> bytes);
+ULREC decode_ul_rec(std::span<const std::uint8_t, kUlRecSize> bytes);
+CONFREC decode_conf_rec(std::span<const std::uint8_t, kConfRecSize> bytes);
 
 // Strings longer than their field are cut to its capacity.
-std::vector<std::uint8_t> EncodeGeneralRec(const GENERALREC& rec);
-std::vector<std::uint8_t> EncodeFStringRec(const FSTRINGREC& rec);
-std::vector<std::uint8_t> EncodeBoardRec(const BOARDREC& rec);
-std::vector<std::uint8_t> EncodeUlRec(const ULREC& rec);
-std::vector<std::uint8_t> EncodeConfRec(const CONFREC& rec);
+std::vector<std::uint8_t> encode_general_rec(const GENERALREC& rec);
+std::vector<std::uint8_t> encode_fstring_rec(const FSTRINGREC& rec);
+std::vector<std::uint8_t> encode_board_rec(const BOARDREC& rec);
+std::vector<std::uint8_t> encode_ul_rec(const ULREC& rec);
+std::vector<std::uint8_t> encode_conf_rec(const CONFREC& rec);
 
 }  // namespace tincta

@@ -108,7 +108,7 @@ void edit_text(SetupState& state, std::uint8_t key, std::uint8_t typed) {
 // Asks for a one-byte number after a plain prompt.
 void edit_number(Console& console, std::string_view prompt, std::uint8_t& value) {
   console.write(prompt);
-  value = ReadByteNumber(console, [&] { console.write(prompt); });
+  value = read_byte_number(console, [&] { console.write(prompt); });
 }
 
 void edit_levels(SetupState& state, std::uint8_t, std::uint8_t typed) {
@@ -125,7 +125,7 @@ void edit_levels(SetupState& state, std::uint8_t, std::uint8_t typed) {
     echo_key(console, choice);
     edit_number(console, "DSL : ", state.values.MDSL);
   }
-  CheckIo(console, state.dos.ChDir(state.ORIGPATH));
+  check_io(console, state.dos.ChDir(state.ORIGPATH));
 }
 
 void edit_node(SetupState& state, std::uint8_t, std::uint8_t typed) {
@@ -134,13 +134,13 @@ void edit_node(SetupState& state, std::uint8_t, std::uint8_t typed) {
 }
 
 void pick_message_base(SetupState& state, std::uint8_t, std::uint8_t typed) {
-  PickMessageBase(state, typed);
+  pick_message_base(state, typed);
 }
 void pick_file_base(SetupState& state, std::uint8_t, std::uint8_t typed) {
-  PickFileBase(state, typed);
+  pick_file_base(state, typed);
 }
 void pick_conference(SetupState& state, std::uint8_t, std::uint8_t typed) {
-  PickConference(state, typed);
+  pick_conference(state, typed);
 }
 
 void quit(SetupState& state, std::uint8_t, std::uint8_t) {
@@ -210,7 +210,7 @@ void SETPAGE1(SetupState& state) {
   CWRITE(console, "^4Enter selection (A-O), [Q]uit : ");
 }
 
-void RunMenu(SetupState& state) {
+void run_menu(SetupState& state) {
   Console& console = state.console;
   state.PAGENUM = 1;
   while (state.PAGENUM != SetupState::QUIT) {

@@ -141,14 +141,14 @@ std::vector<std::uint8_t> read_first_record(SetupState& state, std::string_view 
   RecordFile file;
   if (file.Reset(state.dos, name, Size) != kOk || file.Read(record) != kOk)
     ERRORHANDLER(state.console, kFileNotFound, std::string(name), true, kMissingExit);
-  CheckIo(state.console, file.Close());
+  check_io(state.console, file.Close());
   return record;
 }
 
 void read_general(SetupState& state) {
   const auto bytes = read_first_record<kGeneralRecSize>(state, "QUORVANE.DAT");
   const GENERALREC GENR =
-      DecodeGeneralRec(std::span<const std::uint8_t>(bytes).first<kGeneralRecSize>());
+      decode_general_rec(std::span<const std::uint8_t>(bytes).first<kGeneralRecSize>());
   state.DDATAPATH = CHOP(GENR.DATAPATH, static_cast<int>(GENR.DATAPATH.size()) - 1);
   state.values.MBBSNAME = GENR.BBSNAME;
   state.values.MSYSOPNAME = GENR.SYSOPNAME;
@@ -162,16 +162,16 @@ void read_general(SetupState& state) {
 void enter_data_directory(SetupState& state) {
   const std::string host = state.dos.GetDir();
   std::string target =
-      state.DDATAPATH.empty() ? host : state.dos.ResolveUnder(state.DDATAPATH, host);
+      state.DDATAPATH.empty() ? host : state.dos.resolve_under(state.DDATAPATH, host);
   if (target.empty()) target = state.DDATAPATH;  // not found: the change reports it
-  CheckIo(state.console, state.dos.ChDir(target));
+  check_io(state.console, state.dos.ChDir(target));
   state.DDATAPATH = state.dos.GetDir();
 }
 
 void read_strings(SetupState& state) {
   const auto bytes = read_first_record<kFStringRecSize>(state, "STRING.DAT");
   const FSTRINGREC STRR =
-      DecodeFStringRec(std::span<const std::uint8_t>(bytes).first<kFStringRecSize>());
+      decode_fstring_rec(std::span<const std::uint8_t>(bytes).first<kFStringRecSize>());
   state.values.MPAUSE = STRR.PAUSE;
   state.values.MCONTINUE = STRR.CONTINUE;
 }
@@ -179,15 +179,15 @@ void read_strings(SetupState& state) {
 // --- Saving: one record, written whole or not at all, in the starting directory.
 
 void save(SetupState& state) {
-  const TINCTAREC TNCR = RecordFromValues(state.values);
-  const auto bytes = EncodeTincRec(TNCR);
-  const int result = WriteFileSafely(state.dos, "TINCTA.CFG", bytes, state.write_steps);
-  if (result != kOk) RunError(state.console, result);
+  const TINCTAREC TNCR = record_from_values(state.values);
+  const auto bytes = encode_tinc_rec(TNCR);
+  const int result = write_file_safely(state.dos, "TINCTA.CFG", bytes, state.write_steps);
+  if (result != kOk) run_error(state.console, result);
 }
 
 }  // namespace
 
-SubstitutionValues DefaultValues() {
+SubstitutionValues default_values() {
   SubstitutionValues values;
   for (const DefaultRow& row : kDefaults)
     std::visit(
@@ -199,23 +199,23 @@ SubstitutionValues DefaultValues() {
   return values;
 }
 
-void SetDefaults(SubstitutionValues& values, const Dos& dos) {
-  values = DefaultValues();
+void set_defaults(SubstitutionValues& values, const Dos& dos) {
+  values = default_values();
   values.MFREEK = dos.DiskFree();
 }
 
 void SETUP(SetupState& state) {
   Console& console = state.console;
-  SetDefaults(state.values, state.dos);
+  set_defaults(state.values, state.dos);
   show_title(console);
   show_welcome(console);
   enter_host_directory(state);
   read_general(state);
   enter_data_directory(state);
   read_strings(state);
-  CheckIo(console, state.dos.ChDir(state.ORIGPATH));
+  check_io(console, state.dos.ChDir(state.ORIGPATH));
   SETPAGE1(state);
-  RunMenu(state);
+  run_menu(state);
   save(state);
   throw ProgramExit{0};
 }

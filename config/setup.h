@@ -13,8 +13,8 @@ namespace tincta {
 
 // The defaults table: every working value but those the host's files and the disk give
 // (board name, phone and sysop, the two prompts, FREEK), which stay empty or 0.
-SubstitutionValues DefaultValues();
+SubstitutionValues default_values();
 // Every working value to its default; FREEK is the free space measured now.
-void SetDefaults(SubstitutionValues& values, const Dos& dos);
+void set_defaults(SubstitutionValues& values, const Dos& dos);
 
 }  // namespace tincta

@@ -62,8 +62,8 @@ void Console::Window(int x1, int y1, int x2, int y2) {
 
 void Console::fill_blank(int y, int left, int right) {
   Cell* cells = screen_.row(y);
-  FillCells(cells + left, static_cast<std::size_t>(right - left + 1),
-            Cell{' ', text_attr_, true, plain_});
+  fill_cells(cells + left, static_cast<std::size_t>(right - left + 1),
+             Cell{' ', text_attr_, true, plain_});
 }
 
 void Console::ClrScr() {

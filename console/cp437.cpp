@@ -59,7 +59,7 @@ struct Utf8Glyph {
   std::uint8_t size;
 };
 
-constexpr Utf8Glyph EncodeUtf8(char16_t cp) {
+constexpr Utf8Glyph encode_utf8(char16_t cp) {
   Utf8Glyph g{};
   if (cp < 0x80) {
     g.bytes[0] = static_cast<char>(cp);
@@ -79,8 +79,8 @@ constexpr Utf8Glyph EncodeUtf8(char16_t cp) {
 
 constexpr std::array<Utf8Glyph, 256> kUtf8 = [] {
   std::array<Utf8Glyph, 256> table{};
-  for (std::size_t b = 0; b < 256; ++b) table[b] = EncodeUtf8(kGlyphs[b]);
-  table[0xFF] = EncodeUtf8(u' ');
+  for (std::size_t b = 0; b < 256; ++b) table[b] = encode_utf8(kGlyphs[b]);
+  table[0xFF] = encode_utf8(u' ');
   return table;
 }();
 
@@ -102,16 +102,16 @@ constexpr auto kReverse = [] {
 
 }  // namespace
 
-char16_t Cp437ToUnicode(std::uint8_t byte) {
+char16_t cp437_to_unicode(std::uint8_t byte) {
   return kGlyphs[byte];
 }
 
-std::string_view Cp437GlyphUtf8(std::uint8_t byte) {
+std::string_view cp437_glyph_utf8(std::uint8_t byte) {
   const Utf8Glyph& g = kUtf8[byte];
   return {g.bytes, g.size};
 }
 
-std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point) {
+std::optional<std::uint8_t> unicode_to_cp437(char32_t code_point) {
   if (code_point < 0x80) return static_cast<std::uint8_t>(code_point);
   if (code_point > 0xFFFF) return std::nullopt;
   const auto key = static_cast<char16_t>(code_point);

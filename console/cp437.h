@@ -10,15 +10,15 @@
 namespace tincta {
 
 // The glyph a PC shows for the byte; 0x00 shows as a blank (U+0020).
-char16_t Cp437ToUnicode(std::uint8_t byte);
+char16_t cp437_to_unicode(std::uint8_t byte);
 
 // The UTF-8 bytes that draw the byte's glyph. 0x00 and 0xFF (no-break space) are drawn
 // as a plain blank, so that no terminal renders them specially.
-std::string_view Cp437GlyphUtf8(std::uint8_t byte);
+std::string_view cp437_glyph_utf8(std::uint8_t byte);
 
 // The code page 437 byte of a typed character, or nullopt when it has none. ASCII
 // (control codes included) maps to itself; the glyphs of 0x01-0x1F and 0x7F map to
 // those bytes; a few common look-alikes (Greek beta for sharp s, ...) are accepted.
-std::optional<std::uint8_t> UnicodeToCp437(char32_t code_point);
+std::optional<std::uint8_t> unicode_to_cp437(char32_t code_point);
 
 }  // namespace tincta

@@ -44,7 +44,7 @@ void Screen::scroll_up(int top, int bottom, std::uint8_t fill_attr, bool fill_pl
                moved);
   dirty_[static_cast<std::size_t>(bottom)] = 0;
   Cell* fresh = &cells_[static_cast<std::size_t>(top_row) * kScreenCols];
-  FillCells(fresh, kScreenCols, Cell{' ', fill_attr, true, fill_plain});
+  fill_cells(fresh, kScreenCols, Cell{' ', fill_attr, true, fill_plain});
 
   if (!scrolls_.empty()) {
     ScrollOp& last_op = scrolls_.back();
@@ -53,8 +53,8 @@ void Screen::scroll_up(int top, int bottom, std::uint8_t fill_attr, bool fill_pl
       // (in continuous output the foreground changes from line to line). A replay fills
       // all the rows it brings in with the last fill; where an earlier fill showed
       // differently (another background), the rows it brought in are repainted.
-      const bool same_look = ((last_op.fill_attr ^ fill_attr) & 0x70) == 0 &&
-                             last_op.fill_plain == fill_plain;
+      const bool same_look =
+          ((last_op.fill_attr ^ fill_attr) & 0x70) == 0 && last_op.fill_plain == fill_plain;
       const int height = bottom - top + 1;
       if (!same_look && last_op.count < height) {
         for (int y = bottom - last_op.count; y < bottom; ++y) {

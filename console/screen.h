@@ -30,7 +30,7 @@ static_assert(sizeof(Cell) == 4);
 
 // Fills n cells with one value: 32-bit stores the compiler can widen, where assigning the
 // struct would store its four members one by one.
-inline void FillCells(Cell* out, std::size_t n, const Cell& value) {
+inline void fill_cells(Cell* out, std::size_t n, const Cell& value) {
   std::uint32_t word;
   std::memcpy(&word, &value, sizeof word);
   auto* bytes = reinterpret_cast<unsigned char*>(out);

@@ -5,13 +5,13 @@
 
 namespace tincta {
 
-void RunError(Console& console, int code) {
-  console.write_line(RunErrorReport(code));
+void run_error(Console& console, int code) {
+  console.write_line(run_error_report(code));
   throw ProgramExit{code};
 }
 
-void CheckIo(Console& console, int code) {
-  if (code != kOk) RunError(console, code);
+void check_io(Console& console, int code) {
+  if (code != kOk) run_error(console, code);
 }
 
 }  // namespace tincta

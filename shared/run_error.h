@@ -6,8 +6,8 @@
 
 namespace tincta {
 
-[[noreturn]] void RunError(Console& console, int code);
-// RunError unless code is 0.
-void CheckIo(Console& console, int code);
+[[noreturn]] void run_error(Console& console, int code);
+// run_error unless code is 0.
+void check_io(Console& console, int code);
 
 }  // namespace tincta

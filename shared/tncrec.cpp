@@ -82,7 +82,7 @@ constexpr std::array<FieldRow, 48> kFields{{
 }};
 
 // The fields lie back to back, with no gap, and fill the record exactly.
-constexpr bool FieldsTileTheRecord() {
+constexpr bool fields_tile_the_record() {
   std::size_t next = 0;
   for (const FieldRow& row : kFields) {
     const auto [offset, size] = std::visit(
@@ -95,7 +95,7 @@ constexpr bool FieldsTileTheRecord() {
   }
   return next == kTincRecSize;
 }
-static_assert(FieldsTileTheRecord());
+static_assert(fields_tile_the_record());
 
 constexpr std::size_t kNameCapacity = 18;
 
@@ -105,7 +105,7 @@ std::string Cut(const std::string& s, std::size_t capacity) {
 
 using Bytes = std::span<const std::uint8_t, kTincRecSize>;
 
-std::string DecodeString(Bytes bytes, std::size_t offset, std::size_t size) {
+std::string decode_string(Bytes bytes, std::size_t offset, std::size_t size) {
   const std::size_t capacity = size - 1;
   const std::size_t length = std::min<std::size_t>(bytes[offset], capacity);
   const auto* first = bytes.data() + offset + 1;
@@ -113,21 +113,21 @@ std::string DecodeString(Bytes bytes, std::size_t offset, std::size_t size) {
 }
 
 template <typename T>
-T DecodeNumber(Bytes bytes, std::size_t offset) {
+T decode_number(Bytes bytes, std::size_t offset) {
   std::uint32_t raw = 0;
   for (std::size_t i = 0; i < sizeof(T); ++i) raw |= std::uint32_t{bytes[offset + i]} << (8 * i);
   return static_cast<T>(raw);
 }
 
-void EncodeString(std::array<std::uint8_t, kTincRecSize>& out, std::size_t offset, std::size_t size,
-                  const std::string& s) {
+void encode_string(std::array<std::uint8_t, kTincRecSize>& out, std::size_t offset,
+                   std::size_t size, const std::string& s) {
   const std::size_t length = std::min(s.size(), size - 1);
   out[offset] = static_cast<std::uint8_t>(length);
   std::copy_n(s.begin(), length, out.begin() + static_cast<std::ptrdiff_t>(offset + 1));
 }
 
 template <typename T>
-void EncodeNumber(std::array<std::uint8_t, kTincRecSize>& out, std::size_t offset, T value) {
+void encode_number(std::array<std::uint8_t, kTincRecSize>& out, std::size_t offset, T value) {
   const auto raw = static_cast<std::uint32_t>(value);
   for (std::size_t i = 0; i < sizeof(T); ++i)
     out[offset + i] = static_cast<std::uint8_t>(raw >> (8 * i));
@@ -135,39 +135,39 @@ void EncodeNumber(std::array<std::uint8_t, kTincRecSize>& out, std::size_t offse
 
 }  // namespace
 
-TINCTAREC DecodeTincRec(std::span<const std::uint8_t, kTincRecSize> bytes) {
+TINCTAREC decode_tinc_rec(std::span<const std::uint8_t, kTincRecSize> bytes) {
   TINCTAREC rec;
   for (const FieldRow& row : kFields) {
     std::visit(
         [&](const auto& f) {
           using T = std::remove_reference_t<decltype(rec.*f.rec)>;
           if constexpr (std::is_same_v<T, std::string>)
-            rec.*f.rec = DecodeString(bytes, f.offset, f.size);
+            rec.*f.rec = decode_string(bytes, f.offset, f.size);
           else
-            rec.*f.rec = DecodeNumber<T>(bytes, f.offset);
+            rec.*f.rec = decode_number<T>(bytes, f.offset);
         },
         row);
   }
   return rec;
 }
 
-std::array<std::uint8_t, kTincRecSize> EncodeTincRec(const TINCTAREC& rec) {
+std::array<std::uint8_t, kTincRecSize> encode_tinc_rec(const TINCTAREC& rec) {
   std::array<std::uint8_t, kTincRecSize> out{};
   for (const FieldRow& row : kFields) {
     std::visit(
         [&](const auto& f) {
           using T = std::remove_cvref_t<decltype(rec.*f.rec)>;
           if constexpr (std::is_same_v<T, std::string>)
-            EncodeString(out, f.offset, f.size, rec.*f.rec);
+            encode_string(out, f.offset, f.size, rec.*f.rec);
           else
-            EncodeNumber<T>(out, f.offset, rec.*f.rec);
+            encode_number<T>(out, f.offset, rec.*f.rec);
         },
         row);
   }
   return out;
 }
 
-void FillSubstitutionValues(const TINCTAREC& rec, SubstitutionValues& values) {
+void fill_substitution_values(const TINCTAREC& rec, SubstitutionValues& values) {
   for (const FieldRow& row : kFields) {
     std::visit(
         [&](const auto& f) {
@@ -192,7 +192,7 @@ void FillSubstitutionValues(const TINCTAREC& rec, SubstitutionValues& values) {
       Cut(last_blank == std::string::npos ? name : name.substr(last_blank + 1), kNameCapacity);
 }
 
-TINCTAREC RecordFromValues(const SubstitutionValues& values) {
+TINCTAREC record_from_values(const SubstitutionValues& values) {
   TINCTAREC rec;
   for (const FieldRow& row : kFields) {
     std::visit(

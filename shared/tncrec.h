@@ -14,15 +14,15 @@ namespace tincta {
 inline constexpr std::size_t kTincRecSize = 617;
 
 struct TINCTAREC {
-  std::string HANDLE;     // string 36
-  std::string REALNAME;   // string 36
-  std::string PHONE;      // string 12
-  std::string STREETAD;   // string 30
-  std::string CITYSTAT;   // string 30
-  std::string ZIPCODE;    // string 10
+  std::string HANDLE;    // string 36
+  std::string REALNAME;  // string 36
+  std::string PHONE;     // string 12
+  std::string STREETAD;  // string 30
+  std::string CITYSTAT;  // string 30
+  std::string ZIPCODE;   // string 10
   std::uint8_t SL = 0;
   std::uint8_t DSL = 0;
-  std::string LASTON;     // string 8
+  std::string LASTON;  // string 8
   std::uint16_t LOGGEDON = 0;
   std::uint16_t UPLOADS = 0;
   std::uint16_t DOWNLOADS = 0;
@@ -35,26 +35,26 @@ struct TINCTAREC {
   std::int16_t TLTODAY = 0;
   std::string MSGBASNAME;  // string 40
   std::uint8_t MSGBASENUM = 0;
-  std::string FILNAME;     // string 40
+  std::string FILNAME;  // string 40
   std::uint8_t FILNUM = 0;
   std::uint8_t NODENUM = 0;
   std::uint8_t CONFTAG = '@';
-  std::string CONFNAM;     // string 40
+  std::string CONFNAM;  // string 40
   std::int32_t FREEK = 0;
   std::uint16_t MSGNUM = 0;
   std::uint16_t HIMSG = 0;
   std::uint8_t MAXLINES = 0;
   std::uint16_t DELAYT = 0;
-  std::string PAUSE;       // string 80
-  std::string CONTINUE;    // string 80
+  std::string PAUSE;     // string 80
+  std::string CONTINUE;  // string 80
   std::int32_t SYSCALNUM = 0;
   std::uint8_t GENDER = 'M';
-  std::string BBSNAME;     // string 40
-  std::string BBSPHONE;    // string 12
-  std::string SYSOPNAME;   // string 30
+  std::string BBSNAME;    // string 40
+  std::string BBSPHONE;   // string 12
+  std::string SYSOPNAME;  // string 30
   std::uint16_t PCR = 0;
   std::int32_t BALANCE = 0;
-  std::string BAUDRATE;    // string 5
+  std::string BAUDRATE;  // string 5
   std::int32_t TIMELEFT = 0;
   std::uint16_t DLONEDAY = 0;
   std::uint16_t DLKONEDAY = 0;
@@ -67,8 +67,8 @@ struct TINCTAREC {
 
 // Field by field, little-endian. A length byte above a field's maximum yields the
 // field's full N characters; encoding zeroes the bytes behind each string.
-TINCTAREC DecodeTincRec(std::span<const std::uint8_t, kTincRecSize> bytes);
-std::array<std::uint8_t, kTincRecSize> EncodeTincRec(const TINCTAREC& rec);
+TINCTAREC decode_tinc_rec(std::span<const std::uint8_t, kTincRecSize> bytes);
+std::array<std::uint8_t, kTincRecSize> encode_tinc_rec(const TINCTAREC& rec);
 
 // One value per record field, named M and the field's name, of the field's type and
 // capacity; plus the viewer's first and last name and its paging switch.
@@ -109,8 +109,8 @@ struct SubstitutionValues {
 
 // The viewer's filling: every field copied (strings cut to their capacity), then the
 // first and last name taken from MREALNAME.
-void FillSubstitutionValues(const TINCTAREC& rec, SubstitutionValues& values);
+void fill_substitution_values(const TINCTAREC& rec, SubstitutionValues& values);
 // The configuration program's saving: every working value into its field.
-TINCTAREC RecordFromValues(const SubstitutionValues& values);
+TINCTAREC record_from_values(const SubstitutionValues& values);
 
 }  // namespace tincta

@@ -32,7 +32,7 @@ constexpr std::array<PipeRow, 2> kPipeRows{{
     {16, 22, PipeTarget::Background},
 }};
 
-void ApplyPipe(Console& console, int nn, const Dialect& dialect) {
+void apply_pipe(Console& console, int nn, const Dialect& dialect) {
   for (const PipeRow& row : kPipeRows) {
     if (nn < row.first || nn > row.last) continue;
     const auto value = static_cast<std::uint8_t>(nn);
@@ -76,7 +76,7 @@ constexpr auto kCaretIndex = [] {
   return index;
 }();
 
-void ApplyCaret(Console& console, std::uint8_t ch) {
+void apply_caret(Console& console, std::uint8_t ch) {
   const int r = kCaretIndex[ch];
   if (r < 0) return;
   const CaretRow& row = kCaretRows[static_cast<std::size_t>(r)];
@@ -204,7 +204,7 @@ constexpr auto kMciIndex = [] {
 
 constexpr int kWaitMs = 500;
 
-void WriteValue(const ViewerState& state, Console& console, const MciRow& row) {
+void write_value(const ViewerState& state, Console& console, const MciRow& row) {
   std::visit(
       [&](auto member) {
         using M = decltype(member);
@@ -224,7 +224,7 @@ void WriteValue(const ViewerState& state, Console& console, const MciRow& row) {
       row.value);
 }
 
-void ApplyMci(ViewerState& state, Console& console, std::uint8_t ch, const Dialect& dialect) {
+void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const Dialect& dialect) {
   const int r = kMciIndex[ch];
   if (r < 0) return;
   const MciRow& row = kMciRows[static_cast<std::size_t>(r)];
@@ -233,7 +233,7 @@ void ApplyMci(ViewerState& state, Console& console, std::uint8_t ch, const Diale
     case Show::Text:
     case Show::Number:
     case Show::Character:
-      WriteValue(state, console, row);
+      write_value(state, console, row);
       break;
     case Show::LineEnd:
       console.write_line_end();
@@ -256,10 +256,10 @@ void ApplyMci(ViewerState& state, Console& console, std::uint8_t ch, const Diale
       console.write("Mr.");
       break;
     case Show::Date:
-      console.write(FormatDate(state.dos.GetDate()));
+      console.write(format_date(state.dos.GetDate()));
       break;
     case Show::Time:
-      console.write(FormatTime(state.dos.GetTime()));
+      console.write(format_time(state.dos.GetTime()));
       break;
     case Show::Itself: {
       const char both[2] = {'@', static_cast<char>(ch)};
@@ -280,7 +280,7 @@ constexpr auto kIntroducer = [] {
 // A mask of the introducer bytes among the eight bytes of w: a byte equal to c becomes
 // zero under w ^ (c in every byte), and (v - 0x01..) & ~v & 0x80.. sets the high bit of
 // the lowest zero byte of v (bytes above it may be set falsely, never those below).
-constexpr std::uint64_t IntroducerMask(std::uint64_t w) {
+constexpr std::uint64_t introducer_mask(std::uint64_t w) {
   constexpr std::uint64_t kOnes = 0x0101010101010101;
   constexpr std::uint64_t kHighs = 0x8080808080808080;
   auto zero_bytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
@@ -290,13 +290,13 @@ constexpr std::uint64_t IntroducerMask(std::uint64_t w) {
 
 // The position of the next introducer at or after i, or the string's length. Ordinary
 // text is passed over eight bytes at a time.
-std::size_t NextIntroducer(std::string_view codes, std::size_t i) {
+std::size_t next_introducer(std::string_view codes, std::size_t i) {
   const std::size_t n = codes.size();
   if constexpr (std::endian::native == std::endian::little) {
     for (; i + 8 <= n; i += 8) {
       std::uint64_t w;
       std::memcpy(&w, codes.data() + i, sizeof w);
-      if (const std::uint64_t mask = IntroducerMask(w))
+      if (const std::uint64_t mask = introducer_mask(w))
         return i + static_cast<std::size_t>(std::countr_zero(mask)) / 8;
     }
   }
@@ -304,21 +304,21 @@ std::size_t NextIntroducer(std::string_view codes, std::size_t i) {
   return i;
 }
 
-constexpr bool IsPipeTens(char c) {
+constexpr bool is_pipe_tens(char c) {
   return c >= '0' && c <= '2';
 }
-constexpr bool IsDigit(char c) {
+constexpr bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
 
 }  // namespace
 
-void RenderCodes(ViewerState& state, Console& console, std::string_view codes,
-                 const Dialect& dialect) {
+void render_codes(ViewerState& state, Console& console, std::string_view codes,
+                  const Dialect& dialect) {
   const std::size_t n = codes.size();
   std::size_t i = 0;
   while (i < n) {
-    const std::size_t end = NextIntroducer(codes, i);
+    const std::size_t end = next_introducer(codes, i);
     if (end > i) {
       console.write(std::string_view(codes.data() + i, end - i));
       i = end;
@@ -329,19 +329,19 @@ void RenderCodes(ViewerState& state, Console& console, std::string_view codes,
     const char introducer = codes[i];
     const char d = codes[i + 1];
     if (introducer == '|') {
-      if (!IsPipeTens(d)) {
+      if (!is_pipe_tens(d)) {
         i += 2;
         continue;
       }
       if (i + 2 >= n) return;
       const char e = codes[i + 2];
-      if (IsDigit(e)) ApplyPipe(console, (d - '0') * 10 + (e - '0'), dialect);
+      if (is_digit(e)) apply_pipe(console, (d - '0') * 10 + (e - '0'), dialect);
       i += 3;
     } else if (introducer == '@') {
-      ApplyMci(state, console, static_cast<std::uint8_t>(d), dialect);
+      apply_mci(state, console, static_cast<std::uint8_t>(d), dialect);
       i += 2;
     } else {
-      ApplyCaret(console, static_cast<std::uint8_t>(d));
+      apply_caret(console, static_cast<std::uint8_t>(d));
       i += 2;
     }
   }

@@ -22,7 +22,7 @@ inline constexpr Dialect kLineDialect{16, false};
 inline constexpr Dialect kPauseDialect{15, true};
 
 // Renders `codes` at the cursor. A code cut off by the end of the string shows nothing.
-void RenderCodes(ViewerState& state, Console& console, std::string_view codes,
-                 const Dialect& dialect);
+void render_codes(ViewerState& state, Console& console, std::string_view codes,
+                  const Dialect& dialect);
 
 }  // namespace tincta

@@ -8,7 +8,7 @@
 
 namespace tincta {
 
-void ContinuePrompt(ViewerState& state, Console& console) {
+void continue_prompt(ViewerState& state, Console& console) {
   const std::uint8_t OCOLOR = console.TextAttr();
   KZSTRING(state, console, state.values.MCONTINUE);
   console.SetTextAttr(OCOLOR);
@@ -22,7 +22,7 @@ void ContinuePrompt(ViewerState& state, Console& console) {
     if (state.TASKING) TIMESLICE(state.multitasker);
   } while (CH == 0);
 
-  EraseByStoredLength(console, state.values.MCONTINUE.size());
+  erase_by_stored_length(console, state.values.MCONTINUE.size());
   state.PCOUNT = 0;
 }
 

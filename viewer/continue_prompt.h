@@ -9,6 +9,6 @@ namespace tincta {
 class Console;
 struct ViewerState;
 
-void ContinuePrompt(ViewerState& state, Console& console);
+void continue_prompt(ViewerState& state, Console& console);
 
 }  // namespace tincta

@@ -3,22 +3,22 @@
 namespace tincta {
 namespace {
 
-void AppendNumber(std::string& out, unsigned value) {
+void append_number(std::string& out, unsigned value) {
   out += std::to_string(value);
 }
 
-void AppendTwoDigits(std::string& out, unsigned value) {
+void append_two_digits(std::string& out, unsigned value) {
   if (value < 10) out += '0';
-  AppendNumber(out, value);
+  append_number(out, value);
 }
 
 }  // namespace
 
-std::string FormatDate(const Date& date) {
+std::string format_date(const Date& date) {
   std::string out;
-  AppendTwoDigits(out, date.month);
+  append_two_digits(out, date.month);
   out += '/';
-  AppendTwoDigits(out, date.day);
+  append_two_digits(out, date.day);
   out += '/';
   // Years of the last century show in two digits, later ones whole.
   const int year = date.year < 2000 ? date.year - 1900 : date.year;
@@ -26,11 +26,11 @@ std::string FormatDate(const Date& date) {
   return out;
 }
 
-std::string FormatTime(const Time& time) {
+std::string format_time(const Time& time) {
   std::string out;
-  AppendNumber(out, time.hour > 12 ? time.hour - 12u : time.hour);
+  append_number(out, time.hour > 12 ? time.hour - 12u : time.hour);
   out += ':';
-  AppendTwoDigits(out, time.minute);
+  append_two_digits(out, time.minute);
   out += time.hour < 12 ? " am" : " pm";
   return out;
 }

@@ -8,7 +8,7 @@
 
 namespace tincta {
 
-std::string FormatDate(const Date& date);
-std::string FormatTime(const Time& time);
+std::string format_date(const Date& date);
+std::string format_time(const Time& time);
 
 }  // namespace tincta

@@ -22,7 +22,7 @@ namespace {
 constexpr std::int32_t kPageLines = 24;
 constexpr std::string_view kConfigName = "TINCTA.CFG";
 
-void WriteBanner(Console& console) {
+void write_banner(Console& console) {
   console.write_line_end();
   console.write_line_end();
   console.write("Tinctor V");
@@ -32,7 +32,7 @@ void WriteBanner(Console& console) {
 }
 
 // Steps 5 to 8: the record of the TINCTA.CFG found first.
-TINCTAREC ReadConfig(ViewerState& state, Console& messages) {
+TINCTAREC read_config(ViewerState& state, Console& messages) {
   // The path is kept whole: a host path cut short would name no file at all.
   state.PAT = state.dos.FSearch(kConfigName, state.dos.GetEnv("PATH"));
   if (state.PAT.empty()) ERRORHANDLER(messages, 2, std::string(kConfigName), true, 1);
@@ -40,29 +40,29 @@ TINCTAREC ReadConfig(ViewerState& state, Console& messages) {
   if (VIEWCFG.Reset(state.dos, state.PAT, kTincRecSize) != kOk)
     ERRORHANDLER(messages, 2, std::string(kConfigName), true, 1);
   std::array<std::uint8_t, kTincRecSize> bytes{};
-  CheckIo(messages, VIEWCFG.Read(bytes));
-  CheckIo(messages, VIEWCFG.Close());
-  return DecodeTincRec(bytes);
+  check_io(messages, VIEWCFG.Read(bytes));
+  check_io(messages, VIEWCFG.Close());
+  return decode_tinc_rec(bytes);
 }
 
-void SetUpScreen(ViewerState& state, Console& console) {
-  WriteStatusLine(console, state.multitasker);
+void set_up_screen(ViewerState& state, Console& console) {
+  write_status_line(console, state.multitasker);
   state.TASKING = state.multitasker.MULTITASKER != MULTITYPE::NONE;
   console.Window(1, 1, kScreenCols, kPageLines);
   COLORCHNG(console, 7, 0);
   console.ClrScr();
 }
 
-void DisplayLoop(ViewerState& state, Console& console, Console& messages, TextFile& F) {
+void display_loop(ViewerState& state, Console& console, Console& messages, TextFile& F) {
   std::string S;
   while (!F.Eof()) {
-    CheckIo(messages, F.ReadLn(S));
+    check_io(messages, F.ReadLn(S));
     KZSTRING(state, console, S);
     COLORCHNG(console, 99, 0);
     console.write_line_end();
     ++state.PCOUNT;
     if (state.values.MPAUSEOFF) state.PCOUNT = 0;
-    if (state.PCOUNT == kPageLines) ContinuePrompt(state, console);
+    if (state.PCOUNT == kPageLines) continue_prompt(state, console);
   }
 }
 
@@ -72,29 +72,29 @@ void Run(ViewerState& state, Console& console, Console& messages) {
   state.values.MPAUSEOFF = state.stream;
   state.TASKING = false;
 
-  if (!state.stream) WriteBanner(console);
+  if (!state.stream) write_banner(console);
   if (state.dos.ParamCount() < 1) ERRORHANDLER(messages, 220, std::string(), true, 1);
 
-  const TINCTAREC TNCR = ReadConfig(state, messages);
+  const TINCTAREC TNCR = read_config(state, messages);
 
   const std::string name = state.dos.ParamStr(1);
   TextFile F;
   if (F.Reset(state.dos, name) != kOk) ERRORHANDLER(messages, 2, name, true, 2);
 
-  FillSubstitutionValues(TNCR, state.values);
+  fill_substitution_values(TNCR, state.values);
 
   if (state.stream)
     COLORCHNG(console, 7, 0);
   else
-    SetUpScreen(state, console);
+    set_up_screen(state, console);
 
-  DisplayLoop(state, console, messages, F);
-  CheckIo(messages, F.Close());
+  display_loop(state, console, messages, F);
+  check_io(messages, F.Close());
 }
 
 }  // namespace
 
-int RunViewer(ViewerState& state, Console& console, Console& messages) {
+int run_viewer(ViewerState& state, Console& console, Console& messages) {
   try {
     Run(state, console, messages);
   } catch (const ProgramExit& end) {

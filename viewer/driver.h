@@ -10,6 +10,6 @@ struct ViewerState;
 // Runs the viewer on `console` (its messages and run-time error reports go to
 // `messages`, which is the same console unless output is a plain stream) and returns
 // the exit code, however the program ended. The multitasker detection has run.
-int RunViewer(ViewerState& state, Console& console, Console& messages);
+int run_viewer(ViewerState& state, Console& console, Console& messages);
 
 }  // namespace tincta

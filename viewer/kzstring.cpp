@@ -5,7 +5,7 @@
 namespace tincta {
 
 void KZSTRING(ViewerState& state, Console& console, std::string_view O) {
-  RenderCodes(state, console, O, kLineDialect);
+  render_codes(state, console, O, kLineDialect);
 }
 
 }  // namespace tincta

@@ -22,7 +22,7 @@ void PAUSEIT(ViewerState& state, Console& console) {
     if (key == kCtrlC) throw ProgramExit{0};
   } while (key == 0);
 
-  EraseByStoredLength(console, state.values.MPAUSE.size());
+  erase_by_stored_length(console, state.values.MPAUSE.size());
 }
 
 }  // namespace tincta

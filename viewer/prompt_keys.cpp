@@ -7,7 +7,7 @@
 
 namespace tincta {
 
-void EraseByStoredLength(Console& console, std::size_t stored_length) {
+void erase_by_stored_length(Console& console, std::size_t stored_length) {
   static constexpr std::array<char, 64> kBackspaces = [] {
     std::array<char, 64> b{};
     b.fill('\b');

@@ -13,6 +13,6 @@ inline constexpr std::uint8_t kCtrlC = 3;
 
 // One backspace per stored character (each stops at the window's left edge), then a
 // clear to the end of the row in the attribute in force.
-void EraseByStoredLength(Console& console, std::size_t stored_length);
+void erase_by_stored_length(Console& console, std::size_t stored_length);
 
 }  // namespace tincta

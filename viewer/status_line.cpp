@@ -39,7 +39,7 @@ constexpr std::uint8_t kRed = 4;
 
 }  // namespace
 
-void WriteStatusLine(Console& console, Multitasker& multitasker) {
+void write_status_line(Console& console, Multitasker& multitasker) {
   console.GotoXY(1, console.WindMax().y + 1);
   console.TextColor(kYellow);
   console.TextBackground(kRed);

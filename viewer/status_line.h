@@ -8,6 +8,6 @@ class Console;
 struct Multitasker;
 
 // Written while the window is the whole screen; leaves the cursor on the bottom row.
-void WriteStatusLine(Console& console, Multitasker& multitasker);
+void write_status_line(Console& console, Multitasker& multitasker);
 
 }  // namespace tincta

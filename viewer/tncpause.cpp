@@ -5,7 +5,7 @@
 namespace tincta {
 
 void MCI(ViewerState& state, Console& console, std::string_view O) {
-  RenderCodes(state, console, O, kPauseDialect);
+  render_codes(state, console, O, kPauseDialect);
 }
 
 }  // namespace tincta

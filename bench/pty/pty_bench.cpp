@@ -63,10 +63,10 @@ class ScratchDir {
     std::string pattern = (fs::temp_directory_path() / "tincta-ptybench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
-    tincta::SubstitutionValues values = tincta::SampleValues();
+    tincta::SubstitutionValues values = tincta::sample_values();
     values.MCONTINUE = kContinue;
     values.MPAUSE = kPause;
-    const auto rec = tincta::EncodeTincRec(tincta::RecordFromValues(values));
+    const auto rec = tincta::encode_tinc_rec(tincta::record_from_values(values));
     std::ofstream(path_ / "TINCTA.CFG", std::ios::binary)
         .write(reinterpret_cast<const char*>(rec.data()), static_cast<long>(rec.size()));
   }
@@ -89,7 +89,7 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double SecondsSince(Clock::time_point start) {
+double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -109,19 +109,19 @@ ProgramSpec Viewer(const Options& options, const ScratchDir& dir, const std::str
 // --- bytes per page -------------------------------------------------------------------
 
 // Each line starts with its number, so a page is known by the number of its last line.
-std::string PagedFile(long lines) {
+std::string paged_file(long lines) {
   std::uint32_t state = 11;
   std::string out;
   for (long i = 1; i <= lines; ++i) {
     out += Marker(i);
-    out += tincta::bench::CodedLine(state, true);
+    out += tincta::bench::coded_line(state, true);
     out += "\r\n";
   }
   return out;
 }
 
 // The Continue prompt after the page that ends with line `last`.
-bool PromptAfterLine(const TerminalEmulator& t, long last) {
+bool prompt_after_line(const TerminalEmulator& t, long last) {
   if (t.row_text(kPageLines - 1) != kContinueShown) return false;
   const std::string marker = Marker(last);
   for (int y = 0; y < kPageLines - 1; ++y) {
@@ -135,16 +135,16 @@ struct BytesRun {
   double stream_per_page = 0;
 };
 
-BytesRun MeasureBytesPerPage(const Options& options) {
+BytesRun measure_bytes_per_page(const Options& options) {
   ScratchDir dir;
   const long lines = static_cast<long>(options.pages + 1) * kPageLines;
-  const std::string file = PagedFile(lines);
+  const std::string file = paged_file(lines);
   std::ofstream(dir.path() / "PAGES.ASC", std::ios::binary)
       .write(file.data(), static_cast<long>(file.size()));
   BytesRun run;
   {
     PtySession s(Viewer(options, dir, "PAGES.ASC"));
-    if (!s.wait_until([](const TerminalEmulator& t) { return PromptAfterLine(t, kPageLines); },
+    if (!s.wait_until([](const TerminalEmulator& t) { return prompt_after_line(t, kPageLines); },
                       60s)) {
       throw std::runtime_error("no first prompt:\n" + s.screen().dump());
     }
@@ -152,7 +152,7 @@ BytesRun MeasureBytesPerPage(const Options& options) {
     for (int page = 2; page <= options.pages + 1; ++page) {
       s.send("\r");
       const long last = static_cast<long>(page) * kPageLines;
-      if (!s.wait_until([last](const TerminalEmulator& t) { return PromptAfterLine(t, last); },
+      if (!s.wait_until([last](const TerminalEmulator& t) { return prompt_after_line(t, last); },
                         60s)) {
         throw std::runtime_error("no prompt after page " + std::to_string(page) + ":\n" +
                                  s.screen().dump());
@@ -174,10 +174,10 @@ BytesRun MeasureBytesPerPage(const Options& options) {
   return run;
 }
 
-void RunBytes(const Options& options) {
+void run_bytes(const Options& options) {
   std::vector<double> per_page, stream;
   for (int i = 0; i < options.runs; ++i) {
-    const BytesRun run = MeasureBytesPerPage(options);
+    const BytesRun run = measure_bytes_per_page(options);
     per_page.push_back(run.per_page);
     stream.push_back(run.stream_per_page);
     std::printf("  run %d: %.0f bytes/page\n", i + 1, run.per_page);
@@ -191,7 +191,7 @@ void RunBytes(const Options& options) {
 
 // A continuous file (@# on its first line) of about `bytes`, written in pieces so that
 // this process never holds it; `pause_at_end` adds a last line that calls the pause prompt.
-void WriteBigFile(const fs::path& path, std::uint64_t bytes, bool pause_at_end) {
+void write_big_file(const fs::path& path, std::uint64_t bytes, bool pause_at_end) {
   std::ofstream out(path, std::ios::binary);
   std::uint32_t state = 5;
   std::string chunk;
@@ -202,7 +202,7 @@ void WriteBigFile(const fs::path& path, std::uint64_t bytes, bool pause_at_end) 
     while (chunk.size() < (1u << 20)) {
       if (first) chunk += "@#";
       first = false;
-      chunk += tincta::bench::CodedLine(state, true);
+      chunk += tincta::bench::coded_line(state, true);
       chunk += "\r\n";
     }
     out.write(chunk.data(), static_cast<long>(chunk.size()));
@@ -211,7 +211,7 @@ void WriteBigFile(const fs::path& path, std::uint64_t bytes, bool pause_at_end) 
   if (pause_at_end) out << "last line@9\r\n";
 }
 
-long VmHwmKb(pid_t pid) {
+long vm_hwm_kb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
@@ -227,21 +227,21 @@ struct TerminalPeak {
 };
 
 // On the terminal, paging off: the peak once the whole file has gone through.
-TerminalPeak PeakOnTerminal(const Options& options, const ScratchDir& dir,
-                            const std::string& file) {
+TerminalPeak peak_on_terminal(const Options& options, const ScratchDir& dir,
+                              const std::string& file) {
   const auto start = Clock::now();
   PtySession s(Viewer(options, dir, file));
   if (!s.wait_for_text(kPauseShown, 30min)) {
     throw std::runtime_error("the pause prompt at the end never came:\n" + s.screen().dump());
   }
-  TerminalPeak peak{VmHwmKb(s.pid()), SecondsSince(start), s.bytes_written()};
+  TerminalPeak peak{vm_hwm_kb(s.pid()), seconds_since(start), s.bytes_written()};
   s.send(" ");
   s.wait_exit(60s);
   return peak;
 }
 
 // Output to /dev/null: the largest resident size of the child, exec included.
-long PeakIntoDevNull(const std::vector<std::string>& argv, const fs::path& cwd) {
+long peak_into_dev_null(const std::vector<std::string>& argv, const fs::path& cwd) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
@@ -262,29 +262,29 @@ long PeakIntoDevNull(const std::vector<std::string>& argv, const fs::path& cwd) 
   return usage.ru_maxrss;
 }
 
-void RunMemory(const Options& options) {
+void run_memory(const Options& options) {
   struct Size {
     const char* name;
     std::uint64_t bytes;
   };
   const Size sizes[] = {{"1 MB", 1ull << 20},
                         {"big", static_cast<std::uint64_t>(options.big_mb) << 20}};
-  const long floor_kb = PeakIntoDevNull({"/bin/true"}, fs::temp_directory_path());
+  const long floor_kb = peak_into_dev_null({"/bin/true"}, fs::temp_directory_path());
   std::printf("peak memory (floor of a fork and exec from this runner: %ld kB)\n", floor_kb);
   for (const Size& size : sizes) {
     ScratchDir dir;
     const auto made = Clock::now();
-    WriteBigFile(dir.path() / "PAUSED.ASC", size.bytes, true);
-    WriteBigFile(dir.path() / "PLAIN.ASC", size.bytes, false);
-    const double generated = SecondsSince(made);
+    write_big_file(dir.path() / "PAUSED.ASC", size.bytes, true);
+    write_big_file(dir.path() / "PLAIN.ASC", size.bytes, false);
+    const double generated = seconds_since(made);
     std::vector<double> terminal_kb, terminal_s, terminal_sent, null_kb;
     for (int i = 0; i < options.runs; ++i) {
-      const TerminalPeak peak = PeakOnTerminal(options, dir, "PAUSED.ASC");
+      const TerminalPeak peak = peak_on_terminal(options, dir, "PAUSED.ASC");
       terminal_kb.push_back(static_cast<double>(peak.kb));
       terminal_s.push_back(peak.seconds);
       terminal_sent.push_back(static_cast<double>(peak.bytes_sent));
       null_kb.push_back(
-          static_cast<double>(PeakIntoDevNull({options.tincta, "PLAIN.ASC"}, dir.path())));
+          static_cast<double>(peak_into_dev_null({options.tincta, "PLAIN.ASC"}, dir.path())));
     }
     const double mb = static_cast<double>(fs::file_size(dir.path() / "PLAIN.ASC")) / (1 << 20);
     std::printf("  %s file (%.1f MB, generated in %.1f s):\n", size.name, mb, generated);
@@ -327,8 +327,8 @@ int main(int argc, char** argv) {
   try {
     const Options options = Parse(argc, argv);
     ::unsetenv("COLORTERM");
-    if (options.what != "memory") RunBytes(options);
-    if (options.what != "bytes") RunMemory(options);
+    if (options.what != "memory") run_bytes(options);
+    if (options.what != "bytes") run_memory(options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pty_bench: %s\n", e.what());
     return 1;

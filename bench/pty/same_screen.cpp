@@ -24,14 +24,14 @@ void Draw(TerminalEmulator& screen, const char* path) {
   while (std::getline(in, line)) screen.feed(line + "\r\n");
 }
 
-int BlankBackground(const EmulatedCell& cell) {
+int blank_background(const EmulatedCell& cell) {
   return cell.bg == tincta::e2e::kDefaultColour ? 0 : cell.bg;
 }
 
-bool LookTheSame(const EmulatedCell& a, const EmulatedCell& b) {
+bool look_the_same(const EmulatedCell& a, const EmulatedCell& b) {
   const bool blank_a = a.glyph == " ";
   const bool blank_b = b.glyph == " ";
-  if (blank_a || blank_b) return blank_a && blank_b && BlankBackground(a) == BlankBackground(b);
+  if (blank_a || blank_b) return blank_a && blank_b && blank_background(a) == blank_background(b);
   return a.glyph == b.glyph && a.fg == b.fg && a.bg == b.bg && a.blink == b.blink;
 }
 
@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
   Draw(b, argv[2]);
   for (int y = 0; y < kRows; ++y) {
     for (int x = 0; x < kCols; ++x) {
-      if (!LookTheSame(a.cell(x, y), b.cell(x, y))) {
-        std::printf("row %d column %d differs:\n  %s\n  %s\n", y + 1, x + 1,
-                    a.row_text(y).c_str(), b.row_text(y).c_str());
+      if (!look_the_same(a.cell(x, y), b.cell(x, y))) {
+        std::printf("row %d column %d differs:\n  %s\n  %s\n", y + 1, x + 1, a.row_text(y).c_str(),
+                    b.row_text(y).c_str());
         return 1;
       }
     }

@@ -35,7 +35,7 @@ bool entry_exists(const std::string& path) {
 
 }  // namespace
 
-std::int32_t DiskFreeFromBytes(std::uint64_t bytes) {
+std::int32_t disk_free_from_bytes(std::uint64_t bytes) {
   constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
   return static_cast<std::int32_t>(bytes > kMax ? kMax : bytes);
 }
@@ -47,7 +47,7 @@ Dos::Dos(std::string cwd, std::map<std::string, std::string> env, std::vector<st
   if (cwd_.empty()) cwd_ = "/";
 }
 
-Dos Dos::FromProcess(int argc, char** argv, Clock& clock) {
+Dos Dos::from_process(int argc, char** argv, Clock& clock) {
   std::string cwd = "/";
   std::string buf(PATH_MAX, '\0');
   if (::getcwd(buf.data(), buf.size()) != nullptr) cwd = buf.c_str();
@@ -80,10 +80,10 @@ Dos::Resolution Dos::resolve_on_drive(const std::vector<std::string>& names,
   }
   // The drive root is the nearest directory above `anchor` that holds the whole path;
   // failing that, the root found earlier in the run.
-  std::vector<std::string> roots = SelfAndAncestors(anchor);
+  std::vector<std::string> roots = self_and_ancestors(anchor);
   if (!drive_root_.empty()) roots.push_back(drive_root_);
   for (const std::string& root : roots) {
-    PathMatch m = MatchNames(root, names);
+    PathMatch m = match_names(root, names);
     if (m.exists) {
       if (drive_root_.empty()) drive_root_ = root;
       return {std::move(m.path), true, true, 0};
@@ -92,12 +92,12 @@ Dos::Resolution Dos::resolve_on_drive(const std::vector<std::string>& names,
   // A file about to be created: the root under which its directory exists.
   std::span<const std::string> dir_names(names.data(), names.size() - 1);
   for (const std::string& root : roots) {
-    PathMatch m = MatchNames(root, dir_names);
+    PathMatch m = match_names(root, dir_names);
     if (m.exists && is_directory(m.path)) {
-      return {JoinPath(m.path, names.back()), false, true, 0};
+      return {join_path(m.path, names.back()), false, true, 0};
     }
   }
-  return {MatchNames("/", names).path, false, true, 0};
+  return {match_names("/", names).path, false, true, 0};
 }
 
 Dos::Resolution Dos::resolve(std::string_view path, std::string_view anchor) const {
@@ -105,21 +105,21 @@ Dos::Resolution Dos::resolve(std::string_view path, std::string_view anchor) con
   // A host name may itself hold a backslash or a colon; such a name, present as given,
   // wins over any DOS reading of it.
   if (path.find_first_of("\\:") != std::string_view::npos) {
-    std::string literal = path[0] == '/' ? std::string(path) : JoinPath(anchor, path);
+    std::string literal = path[0] == '/' ? std::string(path) : join_path(anchor, path);
     if (entry_exists(literal)) return {std::move(literal), true, false, 0};
   }
-  std::optional<DosPathForm> form = ParseDosPath(path);
+  std::optional<DosPathForm> form = parse_dos_path(path);
   if (!form) return {std::string(), false, false, kInvalidDrive};
   if ((form->drive != 0 && form->rooted) || form->dos_rooted) {
     return resolve_on_drive(form->names, anchor);
   }
-  PathMatch m = MatchNames(form->rooted ? std::string("/") : std::string(anchor), form->names);
+  PathMatch m = match_names(form->rooted ? std::string("/") : std::string(anchor), form->names);
   return {std::move(m.path), m.exists, false, 0};
 }
 
 std::string Dos::FSearch(std::string_view name, std::string_view list) const {
   if (name.empty()) return {};
-  if (is_regular_file(HostPath(name))) return std::string(name);
+  if (is_regular_file(host_path(name))) return std::string(name);
   std::size_t start = 0;
   while (start <= list.size()) {
     std::size_t end = list.find(':', start);
@@ -130,7 +130,7 @@ std::string Dos::FSearch(std::string_view name, std::string_view list) const {
     std::string found = std::string(dir);
     if (found.back() != '/' && found.back() != '\\') found += '/';
     found += name;
-    if (is_regular_file(HostPath(found))) return found;
+    if (is_regular_file(host_path(found))) return found;
   }
   return {};
 }
@@ -144,11 +144,11 @@ int Dos::ChDir(std::string_view path) {
   return kOk;
 }
 
-std::string Dos::HostPath(std::string_view path) const {
+std::string Dos::host_path(std::string_view path) const {
   return resolve(path, cwd_).path;
 }
 
-std::string Dos::ResolveUnder(std::string_view path, std::string_view anchor) const {
+std::string Dos::resolve_under(std::string_view path, std::string_view anchor) const {
   Resolution r = resolve(path, anchor);
   if (r.on_drive && !r.exists) return {};
   return r.path;
@@ -160,9 +160,9 @@ std::int32_t Dos::DiskFree() const {
   const std::uint64_t blocks = vfs.f_bavail;
   const std::uint64_t size = vfs.f_frsize != 0 ? vfs.f_frsize : vfs.f_bsize;
   if (size != 0 && blocks > std::numeric_limits<std::uint64_t>::max() / size) {
-    return DiskFreeFromBytes(std::numeric_limits<std::uint64_t>::max());
+    return disk_free_from_bytes(std::numeric_limits<std::uint64_t>::max());
   }
-  return DiskFreeFromBytes(blocks * size);
+  return disk_free_from_bytes(blocks * size);
 }
 
 }  // namespace tincta

@@ -22,7 +22,7 @@ namespace tincta {
 
 // Free bytes as DiskFree gives them: more than the largest signed 32-bit number is that
 // number, never a wrapped negative one.
-std::int32_t DiskFreeFromBytes(std::uint64_t bytes);
+std::int32_t disk_free_from_bytes(std::uint64_t bytes);
 
 class Dos {
  public:
@@ -30,7 +30,7 @@ class Dos {
   Dos(std::string cwd, std::map<std::string, std::string> env, std::vector<std::string> args,
       Clock& clock);
   // The process's own starting directory, environment and command line.
-  static Dos FromProcess(int argc, char** argv, Clock& clock);
+  static Dos from_process(int argc, char** argv, Clock& clock);
 
   int ParamCount() const { return static_cast<int>(args_.size()); }
   std::string ParamStr(int i) const;  // 1-based; empty when absent
@@ -45,7 +45,7 @@ class Dos {
   // The current directory, as a host path.
   std::string GetDir() const { return cwd_; }
   // Changes the current directory: empty changes nothing; a drive letter and colon alone
-  // changes nothing (there is one drive); a path with one is read as by ResolveUnder
+  // changes nothing (there is one drive); a path with one is read as by resolve_under
   // with the current directory as anchor; a missing directory, or a file, gives
   // kPathNotFound, a character other than a letter before the colon kInvalidDrive.
   int ChDir(std::string_view path);
@@ -54,15 +54,15 @@ class Dos {
   // where one matches (case-insensitively per name), else the plain translation: names
   // that do not exist keep their spelling under the directories that do, so a file about
   // to be created lands where expected. Empty for a drive letter that is not a letter.
-  std::string HostPath(std::string_view path) const;
+  std::string host_path(std::string_view path) const;
   // A path with a drive letter (C:\BBS\DATA) taken to lie under the nearest ancestor of
   // `anchor` (a host directory) under which the rest of the path exists, names matched
   // without regard to case; empty when there is no such ancestor. A path without a
-  // drive letter is resolved as by HostPath against `anchor`. A path from the root
+  // drive letter is resolved as by host_path against `anchor`. A path from the root
   // without a letter (\BBS) is read like one with it. Once found, the drive's host
   // directory is kept for the run and tried after the ancestors, so that a DOS path
   // still resolves after the current directory has moved out of the tree.
-  std::string ResolveUnder(std::string_view path, std::string_view anchor) const;
+  std::string resolve_under(std::string_view path, std::string_view anchor) const;
 
   Date GetDate() const { return clock_.GetDate(); }
   Time GetTime() const { return clock_.GetTime(); }

@@ -45,11 +45,11 @@ constexpr std::array<ErrorReason, 12> kErrorReasons{{
 
 }  // namespace
 
-int DosErrorFromErrno(int err) {
-  return DosErrorFromErrno(err, kDiskReadError);
+int dos_error_from_errno(int err) {
+  return dos_error_from_errno(err, kDiskReadError);
 }
 
-int DosErrorFromErrno(int err, int otherwise) {
+int dos_error_from_errno(int err, int otherwise) {
   if (err == 0) return kOk;
   for (const ErrnoRow& row : kErrnoTable) {
     if (row.err == err) return row.dos;
@@ -57,16 +57,16 @@ int DosErrorFromErrno(int err, int otherwise) {
   return otherwise;
 }
 
-std::string_view DosErrorReason(int code) {
+std::string_view dos_error_reason(int code) {
   for (const ErrorReason& row : kErrorReasons) {
     if (row.code == code) return row.reason;
   }
   return {};
 }
 
-std::string RunErrorReport(int code) {
+std::string run_error_report(int code) {
   std::string report = "Runtime error " + std::to_string(code);
-  const std::string_view reason = DosErrorReason(code);
+  const std::string_view reason = dos_error_reason(code);
   if (!reason.empty()) {
     report += ": ";
     report += reason;

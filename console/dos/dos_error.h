@@ -27,14 +27,14 @@ enum DosError : int {
 // The nearest DOS I/O error number for an errno value. An errno that no DOS number
 // stands for gives `otherwise`, the run-time error of the operation that failed (100
 // for a read, 101 for a write); the one-argument form takes 100.
-int DosErrorFromErrno(int err);
-int DosErrorFromErrno(int err, int otherwise);
+int dos_error_from_errno(int err);
+int dos_error_from_errno(int err, int otherwise);
 
 // The reason text of a run-time error number ("file not found"); empty for a number
 // without one.
-std::string_view DosErrorReason(int code);
+std::string_view dos_error_reason(int code);
 // The whole report line: "Runtime error 2: file not found" (no reason where none is
 // known).
-std::string RunErrorReport(int code);
+std::string run_error_report(int code);
 
 }  // namespace tincta

@@ -35,14 +35,15 @@ std::optional<std::string> find_ignoring_case(const std::string& dir, const std:
   while (const dirent* e = ::readdir(d.get())) {
     std::string_view entry = e->d_name;
     if (entry == "." || entry == "..") continue;
-    if (NamesEqualIgnoringCase(entry, name) && (!best || entry < *best)) best = std::string(entry);
+    if (names_equal_ignoring_case(entry, name) && (!best || entry < *best))
+      best = std::string(entry);
   }
   return best;
 }
 
 }  // namespace
 
-std::optional<DosPathForm> ParseDosPath(std::string_view path) {
+std::optional<DosPathForm> parse_dos_path(std::string_view path) {
   DosPathForm form;
   if (path.size() >= 2 && path[1] == ':') {
     if (!is_ascii_letter(path[0])) return std::nullopt;
@@ -63,7 +64,7 @@ std::optional<DosPathForm> ParseDosPath(std::string_view path) {
   return form;
 }
 
-bool NamesEqualIgnoringCase(std::string_view a, std::string_view b) {
+bool names_equal_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (fold(a[i]) != fold(b[i])) return false;
@@ -71,14 +72,14 @@ bool NamesEqualIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string JoinPath(std::string_view dir, std::string_view name) {
+std::string join_path(std::string_view dir, std::string_view name) {
   std::string out(dir);
   if (out.empty() || out.back() != '/') out += '/';
   out += name;
   return out;
 }
 
-std::string ParentPath(std::string_view dir) {
+std::string parent_path(std::string_view dir) {
   while (dir.size() > 1 && dir.back() == '/') dir.remove_suffix(1);
   std::size_t slash = dir.rfind('/');
   if (slash == std::string_view::npos) return ".";
@@ -86,19 +87,19 @@ std::string ParentPath(std::string_view dir) {
   return std::string(dir.substr(0, slash));
 }
 
-std::vector<std::string> SelfAndAncestors(std::string_view dir) {
+std::vector<std::string> self_and_ancestors(std::string_view dir) {
   std::vector<std::string> out;
   std::string cur(dir);
   while (true) {
     out.push_back(cur);
-    std::string up = ParentPath(cur);
+    std::string up = parent_path(cur);
     if (up == cur || up == ".") break;
     cur = std::move(up);
   }
   return out;
 }
 
-PathMatch MatchNames(std::string base, std::span<const std::string> names) {
+PathMatch match_names(std::string base, std::span<const std::string> names) {
   PathMatch m;
   m.path = std::move(base);
   bool lost = false;  // once a name has no entry, the rest are appended as they stand
@@ -108,11 +109,11 @@ PathMatch MatchNames(std::string base, std::span<const std::string> names) {
       continue;
     }
     if (name == "..") {
-      m.path = ParentPath(m.path);
+      m.path = parent_path(m.path);
       if (!lost) ++m.matched;
       continue;
     }
-    std::string exact = JoinPath(m.path, name);
+    std::string exact = join_path(m.path, name);
     if (!lost && entry_exists(exact)) {
       m.path = std::move(exact);
       ++m.matched;
@@ -120,7 +121,7 @@ PathMatch MatchNames(std::string base, std::span<const std::string> names) {
     }
     if (!lost) {
       if (auto other = find_ignoring_case(m.path, name)) {
-        m.path = JoinPath(m.path, *other);
+        m.path = join_path(m.path, *other);
         ++m.matched;
         continue;
       }

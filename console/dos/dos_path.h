@@ -21,17 +21,17 @@ struct DosPathForm {
 
 // The parts of `path`; nullopt when a character other than a letter stands before a colon
 // in the drive position.
-std::optional<DosPathForm> ParseDosPath(std::string_view path);
+std::optional<DosPathForm> parse_dos_path(std::string_view path);
 
 // Letters a-z and A-Z compared alike; every other byte as it stands.
-bool NamesEqualIgnoringCase(std::string_view a, std::string_view b);
+bool names_equal_ignoring_case(std::string_view a, std::string_view b);
 
 // `dir` + '/' + `name`, without doubling a separator.
-std::string JoinPath(std::string_view dir, std::string_view name);
+std::string join_path(std::string_view dir, std::string_view name);
 // The directory above `dir` ("/" stays "/").
-std::string ParentPath(std::string_view dir);
+std::string parent_path(std::string_view dir);
 // `dir`, then each directory above it up to and including "/".
-std::vector<std::string> SelfAndAncestors(std::string_view dir);
+std::vector<std::string> self_and_ancestors(std::string_view dir);
 
 struct PathMatch {
   std::string path;         // the host path reached, with the unmatched names appended as given
@@ -42,6 +42,6 @@ struct PathMatch {
 // Walks `names` down from the host directory `base`: "." stays, ".." goes up, any other
 // name takes the entry of exactly that name, else the first (in byte order) whose name
 // differs only in case.
-PathMatch MatchNames(std::string base, std::span<const std::string> names);
+PathMatch match_names(std::string base, std::span<const std::string> names);
 
 }  // namespace tincta

@@ -16,19 +16,19 @@ namespace {
 // its directory is missing too.
 int missing_file_error(const std::string& path) {
   struct stat st;
-  std::string dir = ParentPath(path);
+  std::string dir = parent_path(path);
   if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
   return kFileNotFound;
 }
 
 int open_error(int err, const std::string& path) {
   if (err == ENOENT) return missing_file_error(path);
-  return DosErrorFromErrno(err, kAccessDenied);
+  return dos_error_from_errno(err, kAccessDenied);
 }
 
 }  // namespace
 
-int OpenRegularFile(const std::string& path, int flags, unsigned mode, int& fd) {
+int open_regular_file(const std::string& path, int flags, unsigned mode, int& fd) {
   fd = -1;
   if (path.empty()) return kPathNotFound;  // a name on a drive that does not exist
   // A FIFO or device is refused before it is opened where possible: opening one may
@@ -47,15 +47,15 @@ int OpenRegularFile(const std::string& path, int flags, unsigned mode, int& fd) 
   return kOk;
 }
 
-bool IsReadOnlyFile(const std::string& path) {
+bool is_read_only_file(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return false;
   return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
-int CloseFile(int fd) {
+int close_file(int fd) {
   if (fd < 0) return kFileNotOpen;
-  if (::close(fd) != 0 && errno != EINTR) return DosErrorFromErrno(errno, kDiskWriteError);
+  if (::close(fd) != 0 && errno != EINTR) return dos_error_from_errno(errno, kDiskWriteError);
   return kOk;
 }
 

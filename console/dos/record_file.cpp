@@ -50,20 +50,20 @@ RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
 int RecordFile::open(const Dos& dos, std::string_view name, std::size_t record_size, bool create) {
   if (fd_ >= 0) Close();
   if (record_size == 0) return kInvalidHandle;
-  const std::string path = dos.HostPath(name);
-  const bool read_only = IsReadOnlyFile(path);
+  const std::string path = dos.host_path(name);
+  const bool read_only = is_read_only_file(path);
   if (create && read_only) return kAccessDenied;
   int fd = -1;
   int err = kOk;
   read_only_ = false;
   if (create) {
-    err = OpenRegularFile(path, O_RDWR | O_CREAT | O_TRUNC, 0666, fd);
+    err = open_regular_file(path, O_RDWR | O_CREAT | O_TRUNC, 0666, fd);
   } else {
     // An existing file that may only be read still opens for reading, as DOS does with
     // its read-only file mode; a write to it then fails with 5.
-    if (!read_only) err = OpenRegularFile(path, O_RDWR, 0, fd);
+    if (!read_only) err = open_regular_file(path, O_RDWR, 0, fd);
     if (read_only || err == kAccessDenied) {
-      err = OpenRegularFile(path, O_RDONLY, 0, fd);
+      err = open_regular_file(path, O_RDONLY, 0, fd);
       read_only_ = err == kOk;
     }
   }
@@ -85,7 +85,7 @@ int RecordFile::Read(std::span<std::uint8_t> record) {
   if (fd_ < 0) return kFileNotOpen;
   if (record.size() != record_size_) return kDiskReadError;
   ssize_t n = read_fully(fd_, record.data(), record.size());
-  if (n < 0) return DosErrorFromErrno(errno, kDiskReadError);
+  if (n < 0) return dos_error_from_errno(errno, kDiskReadError);
   if (static_cast<std::size_t>(n) < record_size_) return kDiskReadError;
   return kOk;
 }
@@ -98,7 +98,7 @@ int RecordFile::Write(std::span<const std::uint8_t> record) {
   while (done < record.size()) {
     ssize_t n = ::write(fd_, record.data() + done, record.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorFromErrno(errno, kDiskWriteError);
+    if (n < 0) return dos_error_from_errno(errno, kDiskWriteError);
     if (n == 0) return kDiskWriteError;
     done += static_cast<std::size_t>(n);
   }
@@ -110,7 +110,7 @@ int RecordFile::Seek(std::int64_t record) {
   const auto size = static_cast<std::int64_t>(record_size_);
   if (record < 0 || record > std::numeric_limits<off_t>::max() / size) return kDiskReadError;
   if (::lseek(fd_, static_cast<off_t>(record * size), SEEK_SET) < 0) {
-    return DosErrorFromErrno(errno, kDiskReadError);
+    return dos_error_from_errno(errno, kDiskReadError);
   }
   return kOk;
 }
@@ -119,13 +119,13 @@ int RecordFile::FileSize(std::int64_t& records) {
   records = 0;
   if (fd_ < 0) return kFileNotOpen;
   struct stat st;
-  if (::fstat(fd_, &st) != 0) return DosErrorFromErrno(errno, kDiskReadError);
+  if (::fstat(fd_, &st) != 0) return dos_error_from_errno(errno, kDiskReadError);
   records = static_cast<std::int64_t>(st.st_size) / static_cast<std::int64_t>(record_size_);
   return kOk;
 }
 
 int RecordFile::Close() {
-  int err = CloseFile(fd_);
+  int err = close_file(fd_);
   fd_ = -1;
   return err;
 }

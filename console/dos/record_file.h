@@ -1,6 +1,6 @@
 // Files of fixed-size records, opened by DOS or host path relative to a
 // Dos object's current directory. Every operation returns a DOS I/O error number, 0 on
-// success (like IOResult); the caller decides what is checked (CheckIo ends the program
+// success (like IOResult); the caller decides what is checked (check_io ends the program
 // for the rest). Only regular files open: a directory, FIFO or device fails at once.
 #pragma once
 

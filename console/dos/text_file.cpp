@@ -25,7 +25,7 @@ TextFile::~TextFile() {
 int TextFile::Reset(const Dos& dos, std::string_view name) {
   if (fd_ >= 0) Close();
   int fd = -1;
-  int err = OpenRegularFile(dos.HostPath(name), O_RDONLY, 0, fd);
+  int err = open_regular_file(dos.host_path(name), O_RDONLY, 0, fd);
   if (err != kOk) return err;
   fd_ = fd;
   buf_.resize(kTextFileBlockSize);
@@ -40,7 +40,7 @@ int TextFile::fill() {
   while (true) {
     ssize_t n = ::read(fd_, buf_.data(), buf_.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorFromErrno(errno, kDiskReadError);
+    if (n < 0) return dos_error_from_errno(errno, kDiskReadError);
     if (n == 0) at_end_ = true;
     len_ = static_cast<std::size_t>(n);
     return kOk;
@@ -109,7 +109,7 @@ bool TextFile::Eof() {
 }
 
 int TextFile::Close() {
-  int err = CloseFile(fd_);
+  int err = close_file(fd_);
   fd_ = -1;
   buf_.clear();
   buf_.shrink_to_fit();

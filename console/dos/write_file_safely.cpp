@@ -25,11 +25,11 @@ int follow_links(std::string& path) {
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return kOk;
     std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
     ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-    if (n < 0) return DosErrorFromErrno(errno, kAccessDenied);
+    if (n < 0) return dos_error_from_errno(errno, kAccessDenied);
     link.resize(static_cast<std::size_t>(n));
-    path = (!link.empty() && link[0] == '/') ? link : JoinPath(ParentPath(path), link);
+    path = (!link.empty() && link[0] == '/') ? link : join_path(parent_path(path), link);
   }
-  return DosErrorFromErrno(ELOOP);
+  return dos_error_from_errno(ELOOP);
 }
 
 std::string base_name(const std::string& path) {
@@ -41,7 +41,7 @@ std::string base_name(const std::string& path) {
 // it later, a new file gets 0666 less the umask from the kernel itself, which spares
 // reading the process-wide umask.
 int create_temporary(const std::string& target, bool replacing, std::string& temp, int& fd) {
-  const std::string stem = JoinPath(ParentPath(target), "." + base_name(target) + ".");
+  const std::string stem = join_path(parent_path(target), "." + base_name(target) + ".");
   std::random_device seed;
   std::mt19937_64 rng(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -50,7 +50,7 @@ int create_temporary(const std::string& target, bool replacing, std::string& tem
                 replacing ? 0600 : 0666);
     if (fd >= 0) return kOk;
     if (errno != EEXIST) {
-      int err = errno == ENOENT ? kPathNotFound : DosErrorFromErrno(errno, kDiskWriteError);
+      int err = errno == ENOENT ? kPathNotFound : dos_error_from_errno(errno, kDiskWriteError);
       temp.clear();
       return err;
     }
@@ -66,7 +66,7 @@ int write_all(const SafeWriteSteps& steps, int fd, std::span<const std::uint8_t>
     const std::size_t size = bytes.size() - done;
     ssize_t n = steps.write ? steps.write(fd, data, size) : ::write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return DosErrorFromErrno(errno, kDiskWriteError);
+    if (n < 0) return dos_error_from_errno(errno, kDiskWriteError);
     if (n == 0) return kDiskWriteError;
     done += static_cast<std::size_t>(n);
   }
@@ -75,14 +75,14 @@ int write_all(const SafeWriteSteps& steps, int fd, std::span<const std::uint8_t>
 
 int flush(const SafeWriteSteps& steps, int fd) {
   int r = steps.fsync ? steps.fsync(fd) : ::fsync(fd);
-  return r == 0 ? kOk : DosErrorFromErrno(errno, kDiskWriteError);
+  return r == 0 ? kOk : dos_error_from_errno(errno, kDiskWriteError);
 }
 
 // The rename reaches the disk only with its directory; a file system that cannot flush
 // a directory (EINVAL) has nothing to flush.
 int flush_directory(const SafeWriteSteps& steps, const std::string& dir) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return DosErrorFromErrno(errno, kDiskWriteError);
+  if (fd < 0) return dos_error_from_errno(errno, kDiskWriteError);
   int err = flush(steps, fd);
   if (err != kOk && errno == EINVAL) err = kOk;
   ::close(fd);
@@ -91,15 +91,15 @@ int flush_directory(const SafeWriteSteps& steps, const std::string& dir) {
 
 }  // namespace
 
-int WriteFileSafely(const Dos& dos, std::string_view name, std::span<const std::uint8_t> bytes,
-                    const SafeWriteSteps& steps) {
-  std::string target = dos.HostPath(name);
+int write_file_safely(const Dos& dos, std::string_view name, std::span<const std::uint8_t> bytes,
+                      const SafeWriteSteps& steps) {
+  std::string target = dos.host_path(name);
   if (target.empty()) return kPathNotFound;  // a drive that does not exist
   if (int err = follow_links(target); err != kOk) return err;
 
   struct stat old;
   const bool replacing = ::stat(target.c_str(), &old) == 0;
-  if (replacing && (!S_ISREG(old.st_mode) || IsReadOnlyFile(target))) return kAccessDenied;
+  if (replacing && (!S_ISREG(old.st_mode) || is_read_only_file(target))) return kAccessDenied;
 
   std::string temp;
   int fd = -1;
@@ -107,25 +107,25 @@ int WriteFileSafely(const Dos& dos, std::string_view name, std::span<const std::
 
   int err = kOk;
   if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
-    err = DosErrorFromErrno(errno, kAccessDenied);
+    err = dos_error_from_errno(errno, kAccessDenied);
   }
   if (err == kOk) err = write_all(steps, fd, bytes);
   if (err == kOk) err = flush(steps, fd);
   if (::close(fd) != 0 && err == kOk && errno != EINTR) {
-    err = DosErrorFromErrno(errno, kDiskWriteError);
+    err = dos_error_from_errno(errno, kDiskWriteError);
   }
   if (err == kOk && ::rename(temp.c_str(), target.c_str()) != 0) {
-    err = DosErrorFromErrno(errno, kDiskWriteError);
+    err = dos_error_from_errno(errno, kDiskWriteError);
   }
   if (err != kOk) {
     ::unlink(temp.c_str());
     return err;
   }
-  return flush_directory(steps, ParentPath(target));
+  return flush_directory(steps, parent_path(target));
 }
 
-int WriteFileSafely(const Dos& dos, std::string_view name, std::span<const std::uint8_t> bytes) {
-  return WriteFileSafely(dos, name, bytes, SafeWriteSteps{});
+int write_file_safely(const Dos& dos, std::string_view name, std::span<const std::uint8_t> bytes) {
+  return write_file_safely(dos, name, bytes, SafeWriteSteps{});
 }
 
 }  // namespace tincta

@@ -19,7 +19,7 @@ namespace tincta {
 // a temporary file in the same directory, flushed, renamed over the old one, the
 // directory flushed. Keeps an existing file's permissions, replaces a symbolic link's
 // target (not the link), and fails with 5 where the existing file may not be written.
-int WriteFileSafely(const Dos& dos, std::string_view name, std::span<const std::uint8_t> bytes);
+int write_file_safely(const Dos& dos, std::string_view name, std::span<const std::uint8_t> bytes);
 
 struct SafeWriteSteps {
   // Like write(2) and fsync(2), errno set on failure; empty means the system call.
@@ -27,7 +27,7 @@ struct SafeWriteSteps {
   std::function<int(int fd)> fsync;
 };
 
-int WriteFileSafely(const Dos& dos, std::string_view name, std::span<const std::uint8_t> bytes,
-                    const SafeWriteSteps& steps);
+int write_file_safely(const Dos& dos, std::string_view name, std::span<const std::uint8_t> bytes,
+                      const SafeWriteSteps& steps);
 
 }  // namespace tincta

@@ -8,7 +8,7 @@
 
 namespace tincta {
 
-bool WriteAll(int fd, std::string_view bytes) {
+bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n >= 0) {
@@ -26,7 +26,7 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::int64_t MonotonicMs() {
+std::int64_t monotonic_ms() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;

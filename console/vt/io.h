@@ -9,9 +9,9 @@ namespace tincta {
 
 // Writes all of `bytes`, waiting while the descriptor is full. False when the other side
 // is gone (a terminal that hung up, a closed pipe): the caller stops writing.
-bool WriteAll(int fd, std::string_view bytes);
+bool write_all(int fd, std::string_view bytes);
 
 // Milliseconds of CLOCK_MONOTONIC.
-std::int64_t MonotonicMs();
+std::int64_t monotonic_ms();
 
 }  // namespace tincta

@@ -114,7 +114,7 @@ const Row* Find(const Row (&rows)[N], Key key, Key Row::*field) {
   return nullptr;
 }
 
-std::uint8_t ScanFor(Ext key, int mods) {
+std::uint8_t scan_for(Ext key, int mods) {
   const ScanCodes& s = kScanCodes[key];
   if (mods & (kAlt | kMeta)) return s.alt;
   if (mods & kCtrl) return s.ctrl;
@@ -123,7 +123,7 @@ std::uint8_t ScanFor(Ext key, int mods) {
 }
 
 // Modifier bits from a parameter (1 or absent: none).
-int ModsFrom(int param) {
+int mods_from(int param) {
   return param > 1 ? param - 1 : 0;
 }
 
@@ -147,7 +147,7 @@ std::optional<std::vector<int>> Params(std::string_view text) {
   return params;
 }
 
-bool IsFinal(std::uint8_t b) {
+bool is_final(std::uint8_t b) {
   return b >= 0x40 && b <= 0x7E;
 }
 
@@ -253,7 +253,7 @@ void KeyDecoder::feed_utf8(std::uint8_t byte) {
     cp = (cp << 6) | (static_cast<std::uint8_t>(pending_[i]) & 0x3F);
   }
   pending_.clear();
-  if (const auto code = UnicodeToCp437(cp)) push_code(*code);
+  if (const auto code = unicode_to_cp437(cp)) push_code(*code);
 }
 
 void KeyDecoder::feed_escape(std::uint8_t byte) {
@@ -281,11 +281,11 @@ void KeyDecoder::feed_escape(std::uint8_t byte) {
       if (seq.size() == 3) return;
       pending_.clear();
       if (byte >= 'A' && byte <= 'E') {
-        push_scan(ScanFor(kLinuxFKeys[byte - 'A'], alt ? kAlt : 0));
+        push_scan(scan_for(kLinuxFKeys[byte - 'A'], alt ? kAlt : 0));
       }
       return;
     }
-    if (IsFinal(byte)) {
+    if (is_final(byte)) {
       const std::string body(seq.substr(2));
       pending_.clear();
       finish_csi(body, alt);
@@ -297,7 +297,7 @@ void KeyDecoder::feed_escape(std::uint8_t byte) {
   if (introducer == 'O') {
     if (seq.size() == 2) return;
     if (byte >= '0' && byte <= '9' && seq.size() < 5) return;
-    if (IsFinal(byte)) {
+    if (is_final(byte)) {
       const std::string body(seq.substr(2));
       pending_.clear();
       finish_ss3(body, alt);
@@ -336,7 +336,7 @@ void KeyDecoder::finish_csi(std::string_view body, bool alt) {
   if (!params) return;
   const std::vector<int>& p = *params;
   const int first = p[0];
-  const int mods = (p.size() >= 2 ? ModsFrom(p[1]) : 0) | (alt ? kAlt : 0);
+  const int mods = (p.size() >= 2 ? mods_from(p[1]) : 0) | (alt ? kAlt : 0);
 
   if (final == 'R' && expect_report_ && p.size() == 2 && p[0] >= 1 && p[1] >= 1) {
     report_ = Point{p[1] - 1, p[0] - 1};
@@ -345,11 +345,11 @@ void KeyDecoder::finish_csi(std::string_view body, bool alt) {
   }
   if (final == '~') {
     if (first == 27 && p.size() == 3) {  // modifyOtherKeys: CSI 27;m;code ~
-      finish_other(p[2], ModsFrom(p[1]) | (alt ? kAlt : 0));
+      finish_other(p[2], mods_from(p[1]) | (alt ? kAlt : 0));
       return;
     }
     if (const TildeKey* key = Find(kTildeKeys, first, &TildeKey::number)) {
-      push_scan(ScanFor(key->key, mods | key->implied));
+      push_scan(scan_for(key->key, mods | key->implied));
     }
     return;
   }
@@ -363,7 +363,7 @@ void KeyDecoder::finish_csi(std::string_view body, bool alt) {
   }
   if (first > 1) return;  // CSI 2;5R and the like: not a key
   if (const FinalKey* key = Find(kFinalKeys, final, &FinalKey::final)) {
-    push_scan(ScanFor(key->key, mods));
+    push_scan(scan_for(key->key, mods));
   }
 }
 
@@ -402,16 +402,16 @@ void KeyDecoder::finish_other(int code, int mods) {
     plain(static_cast<std::uint8_t>(code));
     return;
   }
-  if (const auto cp437 = UnicodeToCp437(static_cast<char32_t>(code))) push_code(*cp437);
+  if (const auto cp437 = unicode_to_cp437(static_cast<char32_t>(code))) push_code(*cp437);
 }
 
 void KeyDecoder::finish_ss3(std::string_view body, bool alt) {
   const char final = body.back();
   int mods = alt ? kAlt : 0;
-  if (body.size() > 1) mods |= ModsFrom(std::stoi(std::string(body.substr(0, body.size() - 1))));
+  if (body.size() > 1) mods |= mods_from(std::stoi(std::string(body.substr(0, body.size() - 1))));
   if (final == 'G') return;  // only CSI G is the keypad's 5
   if (const FinalKey* key = Find(kFinalKeys, final, &FinalKey::final)) {
-    push_scan(ScanFor(key->key, mods));
+    push_scan(scan_for(key->key, mods));
   }
 }
 

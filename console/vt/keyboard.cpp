@@ -26,17 +26,17 @@ void VtKeyboard::read_some(std::int64_t now) {
 
 void VtKeyboard::read_ready() {
   if (!available()) return;
-  const std::int64_t now = MonotonicMs();
+  const std::int64_t now = monotonic_ms();
   decoder_.timeout(now);
   pollfd p{fd_, POLLIN, 0};
   while (available() && ::poll(&p, 1, 0) > 0 &&
          (p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) {
-    read_some(MonotonicMs());
+    read_some(monotonic_ms());
   }
 }
 
 VtKeyboard::Woken VtKeyboard::wait(int timeout_ms) {
-  std::int64_t now = MonotonicMs();
+  std::int64_t now = monotonic_ms();
   decoder_.timeout(now);
   int limit = timeout_ms;
   if (const auto due = decoder_.deadline(); due && available()) {
@@ -49,7 +49,7 @@ VtKeyboard::Woken VtKeyboard::wait(int timeout_ms) {
   const nfds_t wake_index = count;
   if (wake_fd_ >= 0) fds[count++] = pollfd{wake_fd_, POLLIN, 0};
   const int ready = ::poll(fds, count, limit);
-  now = MonotonicMs();
+  now = monotonic_ms();
   if (ready < 0) return Woken::kSignal;  // EINTR: a signal came
   if (ready == 0) {
     decoder_.timeout(now);
@@ -71,7 +71,7 @@ VtKeyboard::Woken VtKeyboard::wait(int timeout_ms) {
 
 void VtKeyboard::discard() {
   decoder_.clear();
-  if (fd_ >= 0) posix::DiscardTypedInput(fd_);
+  if (fd_ >= 0) posix::discard_typed_input(fd_);
 }
 
 }  // namespace tincta

@@ -17,23 +17,23 @@ constexpr int kMaxLineFeeds = 4;
 
 constexpr std::string_view kNotice = "The terminal is too small: this screen needs 80x25.";
 
-bool IsBlank(std::uint8_t ch) {
+bool is_blank(std::uint8_t ch) {
   return ch == 0x00 || ch == 0x20 || ch == 0xFF;
 }
 
 // CSI n <final>, with n left out when it is 1.
-void AppendCsi(std::string& out, int n, char final) {
+void append_csi(std::string& out, int n, char final) {
   out += "\x1b[";
-  if (n != 1) AppendDecimal(out, n);
+  if (n != 1) append_decimal(out, n);
   out.push_back(final);
 }
 
 std::string Cup(int x, int y) {
   std::string s = "\x1b[";
-  if (y > 0 || x > 0) AppendDecimal(s, y + 1);
+  if (y > 0 || x > 0) append_decimal(s, y + 1);
   if (x > 0) {
     s.push_back(';');
-    AppendDecimal(s, x + 1);
+    append_decimal(s, x + 1);
   }
   s.push_back('H');
   return s;
@@ -85,9 +85,9 @@ int VtRenderer::visible_rows() const {
 
 bool VtRenderer::same_look(const Cell& cell, const Shown& shown) const {
   if (!shown.known) return false;
-  const Pen pen = PenFor(cell.attr, cell.plain);
+  const Pen pen = pen_for(cell.attr, cell.plain);
   // Only the background of a blank shows.
-  if (IsBlank(cell.ch) && IsBlank(shown.ch)) return pen.bg == shown.pen.bg;
+  if (is_blank(cell.ch) && is_blank(shown.ch)) return pen.bg == shown.pen.bg;
   return cell.ch == shown.ch && pen == shown.pen;
 }
 
@@ -144,7 +144,7 @@ void VtRenderer::replay(const ScrollOp& op, std::string& out) {
   }
   set_region(top, bottom, out);
   // The terminal fills the rows it brings in with the current background.
-  Pen fill = PenFor(op.fill_attr, op.fill_plain);
+  Pen fill = pen_for(op.fill_attr, op.fill_plain);
   if (pen_) {
     const int bg = fill.bg;
     fill = *pen_;
@@ -155,7 +155,7 @@ void VtRenderer::replay(const ScrollOp& op, std::string& out) {
     move_to(cx_ >= 0 ? cx_ : 0, bottom, out);
     out.append(static_cast<std::size_t>(count), '\n');
   } else {
-    AppendCsi(out, count, 'S');
+    append_csi(out, count, 'S');
   }
   for (int y = top; y <= bottom - count; ++y) {
     std::copy_n(shadow_row(y + count), kScreenCols, shadow_row(y));
@@ -185,11 +185,11 @@ void VtRenderer::diff_row(const Cell* cells, int y, std::string& out) {
   // The row's tail of known blanks of one background, from column `tail`.
   int tail = cols;
   int tail_bg = Pen::kDefault;
-  if (cells[cols - 1].known && IsBlank(cells[cols - 1].ch)) {
-    tail_bg = PenFor(cells[cols - 1].attr, cells[cols - 1].plain).bg;
+  if (cells[cols - 1].known && is_blank(cells[cols - 1].ch)) {
+    tail_bg = pen_for(cells[cols - 1].attr, cells[cols - 1].plain).bg;
     tail = cols - 1;
-    while (tail > 0 && cells[tail - 1].known && IsBlank(cells[tail - 1].ch) &&
-           PenFor(cells[tail - 1].attr, cells[tail - 1].plain).bg == tail_bg) {
+    while (tail > 0 && cells[tail - 1].known && is_blank(cells[tail - 1].ch) &&
+           pen_for(cells[tail - 1].attr, cells[tail - 1].plain).bg == tail_bg) {
       --tail;
     }
   }
@@ -220,15 +220,15 @@ void VtRenderer::diff_row(const Cell* cells, int y, std::string& out) {
         std::string rewrite;
         std::optional<Pen> pen = pen_;
         for (int g = cx_; g < x; ++g) {
-          Pen want = PenFor(cells[g].attr, cells[g].plain);
-          if (IsBlank(cells[g].ch) && pen) {
+          Pen want = pen_for(cells[g].attr, cells[g].plain);
+          if (is_blank(cells[g].ch) && pen) {
             const int bg = want.bg;
             want = *pen;
             want.bg = bg;
           }
-          AppendSgr(rewrite, pen, want, depth_);
+          append_sgr(rewrite, pen, want, depth_);
           pen = want;
-          rewrite += Cp437GlyphUtf8(cells[g].ch);
+          rewrite += cp437_glyph_utf8(cells[g].ch);
         }
         if (rewrite.size() <= move_bytes(x, y).size()) {
           const int from = cx_;
@@ -243,20 +243,20 @@ void VtRenderer::diff_row(const Cell* cells, int y, std::string& out) {
     erase_line(erase_from, y, tail_bg, out);
   } else if (stale_right) {
     const Cell& last = cells[kScreenCols - 1];
-    erase_line(kScreenCols, y, last.known ? PenFor(last.attr, last.plain).bg : Pen::kDefault, out);
+    erase_line(kScreenCols, y, last.known ? pen_for(last.attr, last.plain).bg : Pen::kDefault, out);
   }
 }
 
 void VtRenderer::write_cell(const Cell& cell, int x, int y, std::string& out) {
-  Pen want = PenFor(cell.attr, cell.plain);
-  if (IsBlank(cell.ch) && pen_) {
+  Pen want = pen_for(cell.attr, cell.plain);
+  if (is_blank(cell.ch) && pen_) {
     // Foreground and blink do not show on a blank: keep what is set.
     const int bg = want.bg;
     want = *pen_;
     want.bg = bg;
   }
   set_pen(want, out);
-  out += Cp437GlyphUtf8(cell.ch);
+  out += cp437_glyph_utf8(cell.ch);
   shadow_row(y)[x] = Shown{cell.ch, want, true};
   // With autowrap off the cursor stays in the last column; trust no terminal on that.
   cx_ = x + 1 < cols_ ? x + 1 : -1;
@@ -293,9 +293,9 @@ void VtRenderer::set_region(int top, int bottom, std::string& out) {
     out += "\x1b[r";
   } else {
     out += "\x1b[";
-    AppendDecimal(out, top + 1);
+    append_decimal(out, top + 1);
     out.push_back(';');
-    AppendDecimal(out, bottom + 1);
+    append_decimal(out, bottom + 1);
     out.push_back('r');
   }
   region_ = std::pair{top, bottom};
@@ -303,7 +303,7 @@ void VtRenderer::set_region(int top, int bottom, std::string& out) {
 }
 
 void VtRenderer::set_pen(const Pen& pen, std::string& out) {
-  AppendSgr(out, pen_, pen, depth_);
+  append_sgr(out, pen_, pen, depth_);
   pen_ = pen;
 }
 
@@ -322,13 +322,13 @@ std::string VtRenderer::move_bytes(int x, int y) const {
       const bool crosses_bottom = cy_ <= bottom && y > bottom;
       if (crosses_bottom) return best;
       std::string down;
-      AppendCsi(down, dy, 'B');
+      append_csi(down, dy, 'B');
       vertical = dy <= static_cast<int>(down.size())
                      ? std::string(static_cast<std::size_t>(dy), '\n')
                      : down;
     } else {
       if (cy_ >= top && y < top) return best;
-      AppendCsi(vertical, -dy, 'A');
+      append_csi(vertical, -dy, 'A');
     }
   }
 
@@ -339,15 +339,15 @@ std::string VtRenderer::move_bytes(int x, int y) const {
       horizontal = "\r";
     } else {
       horizontal = "\r";
-      AppendCsi(horizontal, x, 'C');
+      append_csi(horizontal, x, 'C');
       if (cx_ >= 0) {
         std::string relative;
         if (x > cx_) {
-          AppendCsi(relative, x - cx_, 'C');
+          append_csi(relative, x - cx_, 'C');
         } else if (cx_ - x <= 3) {
           relative.assign(static_cast<std::size_t>(cx_ - x), '\b');
         } else {
-          AppendCsi(relative, cx_ - x, 'D');
+          append_csi(relative, cx_ - x, 'D');
         }
         if (relative.size() < horizontal.size()) horizontal = std::move(relative);
       }

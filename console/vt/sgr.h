@@ -20,21 +20,21 @@ struct Pen {
 };
 
 // The pen of an attribute; a plain cell takes the terminal's default colours.
-Pen PenFor(std::uint8_t attr, bool plain);
+Pen pen_for(std::uint8_t attr, bool plain);
 
 // The ANSI colour index (0-7, +8 for bright) of a DOS colour 0-15.
-constexpr int AnsiIndex(int dos) {
+constexpr int ansi_index(int dos) {
   constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return kAnsi[dos & 7] | (dos & 8);
 }
 
 // Appends n (0 or more) in decimal, as the numbers of control sequences are written.
-void AppendDecimal(std::string& out, int n);
+void append_decimal(std::string& out, int n);
 
 enum class ColourDepth { kSixteen, kTrueColour };
 
 // Appends the SGR sequence that turns the pen `from` (nullopt: not known) into `to`;
 // nothing when they are the same.
-void AppendSgr(std::string& out, const std::optional<Pen>& from, const Pen& to, ColourDepth depth);
+void append_sgr(std::string& out, const std::optional<Pen>& from, const Pen& to, ColourDepth depth);
 
 }  // namespace tincta

@@ -52,7 +52,7 @@ class StreamBackend final : public Backend {
 
   void maybe_present(Screen& screen) override {
     if (screen.pending_scrolls() > 0) screen.take_changes();
-    if (buffer_.size() >= kFlushBytes || MonotonicMs() - last_flush_ms_ >= kFlushIntervalMs) {
+    if (buffer_.size() >= kFlushBytes || monotonic_ms() - last_flush_ms_ >= kFlushIntervalMs) {
       flush();
     }
   }
@@ -62,11 +62,11 @@ class StreamBackend final : public Backend {
   void delay(int ms) override {
     // Waits without taking the keyboard over; once keys are read, a signal from outside
     // cuts it short.
-    const std::int64_t until = MonotonicMs() + ms;
+    const std::int64_t until = monotonic_ms() + ms;
     VtKeyboard no_keys(-1, guard_ ? guard_->wake_fd() : -1);
     VtKeyboard& keys = keyboard_ ? *keyboard_ : no_keys;
     while (!break_pending()) {
-      const std::int64_t left = until - MonotonicMs();
+      const std::int64_t left = until - monotonic_ms();
       if (left <= 0) return;
       keys.wait(static_cast<int>(left));
     }
@@ -75,7 +75,7 @@ class StreamBackend final : public Backend {
   KeyInput read_key() override {
     VtKeyboard& keys = keyboard();
     for (;;) {
-      if (posix::BreakRequested()) return KeyInput{KeyInput::Kind::Break, 0};
+      if (posix::break_requested()) return KeyInput{KeyInput::Kind::Break, 0};
       if (keys.decoder().has_key()) return keys.decoder().pop();
       if (!keys.available()) return KeyInput{KeyInput::Kind::Break, 0};
       keys.wait(-1);
@@ -83,7 +83,7 @@ class StreamBackend final : public Backend {
   }
 
   bool break_pending() override {
-    return posix::BreakRequested() || (keyboard_ && keyboard_->decoder().break_pending());
+    return posix::break_requested() || (keyboard_ && keyboard_->decoder().break_pending());
   }
 
   void discard_typeahead() override {
@@ -95,7 +95,7 @@ class StreamBackend final : public Backend {
   VtKeyboard& keyboard() {
     if (!keyboard_) {
       guard_.emplace();
-      tty_fd_ = posix::OpenControllingTerminal();
+      tty_fd_ = posix::open_controlling_terminal();
       std::string error;
       if (tty_fd_ >= 0 && !guard_->enter_raw(tty_fd_, error)) {
         ::close(tty_fd_);
@@ -109,7 +109,7 @@ class StreamBackend final : public Backend {
   void flush() {
     if (!buffer_.empty()) sink_(buffer_);
     buffer_.clear();
-    last_flush_ms_ = MonotonicMs();
+    last_flush_ms_ = monotonic_ms();
   }
 
   std::function<void(std::string_view)> sink_;
@@ -123,17 +123,17 @@ class StreamBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> OpenStreamBackend(std::function<void(std::string_view)> sink,
-                                           bool colour) {
+std::unique_ptr<Backend> open_stream_backend(std::function<void(std::string_view)> sink,
+                                             bool colour) {
   return std::make_unique<StreamBackend>(std::move(sink), colour);
 }
 
-std::unique_ptr<Backend> OpenFdStreamBackend(int fd, bool colour) {
+std::unique_ptr<Backend> open_fd_stream_backend(int fd, bool colour) {
   // A reader that went away (a pager quit) takes nothing more.
   auto gone = std::make_shared<bool>(false);
-  return OpenStreamBackend(
+  return open_stream_backend(
       [fd, gone](std::string_view bytes) {
-        if (!*gone && !WriteAll(fd, bytes)) *gone = true;
+        if (!*gone && !write_all(fd, bytes)) *gone = true;
       },
       colour);
 }

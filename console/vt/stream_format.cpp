@@ -11,7 +11,7 @@ constexpr std::uint8_t kStartAttr = 0x07;
 
 void StreamFormat::append(std::uint8_t attr, std::string_view cp437, std::string& out) {
   if (attr != kStartAttr) program_colours_ = true;
-  const Pen want = PenFor(attr, !program_colours_);
+  const Pen want = pen_for(attr, !program_colours_);
   for (const char c : cp437) {
     const auto byte = static_cast<std::uint8_t>(c);
     switch (byte) {
@@ -26,11 +26,11 @@ void StreamFormat::append(std::uint8_t attr, std::string_view cp437, std::string
         break;
     }
     if (colour_ && pen_ != want) {
-      AppendSgr(out, pen_, want, ColourDepth::kSixteen);
+      append_sgr(out, pen_, want, ColourDepth::kSixteen);
       pen_ = want;
       sent_colour_ = true;
     }
-    out += Cp437GlyphUtf8(byte);
+    out += cp437_glyph_utf8(byte);
   }
 }
 

@@ -55,7 +55,7 @@ struct SignalShared {
 
 SignalShared g_shared;
 
-void WriteQuietly(int fd, const char* data, std::size_t size) {
+void write_quietly(int fd, const char* data, std::size_t size) {
   while (size > 0 && fd >= 0) {
     const ssize_t n = ::write(fd, data, size);
     if (n < 0) {
@@ -75,32 +75,32 @@ void Wake() {
 }
 
 // Async-signal-safe: write() and tcsetattr() only.
-void RestoreNow(int when) {
+void restore_now(int when) {
   if (g_shared.restore_armed.exchange(false)) {
     const int slot = g_shared.restore_slot.load();
-    WriteQuietly(g_shared.out_fd, g_shared.restore[slot], g_shared.restore_size[slot].load());
+    write_quietly(g_shared.out_fd, g_shared.restore[slot], g_shared.restore_size[slot].load());
   }
   if (g_shared.raw_on.exchange(false)) ::tcsetattr(g_shared.tty_fd, when, &g_shared.found);
 }
 
-void OnBreakSignal(int) {
+void on_break_signal(int) {
   const int saved = errno;
   g_shared.break_requested = true;
   Wake();
   errno = saved;
 }
 
-void OnFatalSignal(int sig) {
-  RestoreNow(TCSANOW);
+void on_fatal_signal(int sig) {
+  restore_now(TCSANOW);
   ::sigaction(sig, &g_shared.previous[sig], nullptr);
   ::raise(sig);  // delivered under the previous disposition once this handler returns
 }
 
-void OnStop(int sig) {
+void on_stop(int sig) {
   const int saved = errno;
   const bool had_modes = g_shared.restore_armed.load();
   const bool had_raw = g_shared.raw_on.load();
-  RestoreNow(TCSANOW);
+  restore_now(TCSANOW);
   g_shared.resume_modes = had_modes;
   g_shared.resume_raw = had_raw;
 
@@ -118,7 +118,7 @@ void OnStop(int sig) {
   errno = saved;
 }
 
-void OnContinue(int) {
+void on_continue(int) {
   const int saved = errno;
   if (g_shared.resume_raw.exchange(false) || g_shared.raw_on.load()) {
     ::tcsetattr(g_shared.tty_fd, TCSANOW, &g_shared.raw);
@@ -126,7 +126,7 @@ void OnContinue(int) {
   }
   if (g_shared.resume_modes.exchange(false) || g_shared.restore_armed.load()) {
     static constexpr char kAutowrapOff[] = "\x1b[?7l";
-    WriteQuietly(g_shared.out_fd, kAutowrapOff, sizeof kAutowrapOff - 1);
+    write_quietly(g_shared.out_fd, kAutowrapOff, sizeof kAutowrapOff - 1);
     g_shared.restore_armed = true;
   }
   g_shared.events |= kContinued;
@@ -134,7 +134,7 @@ void OnContinue(int) {
   errno = saved;
 }
 
-void OnResize(int) {
+void on_resize(int) {
   const int saved = errno;
   g_shared.events |= kResized;
   Wake();
@@ -155,7 +155,7 @@ void Install(int sig, void (*handler)(int)) {
   g_shared.installed[sig] = true;
 }
 
-void InstallAll() {
+void install_all() {
   int pipe_fds[2];
   if (::pipe(pipe_fds) == 0) {
     for (const int fd : pipe_fds) {
@@ -165,14 +165,14 @@ void InstallAll() {
     g_shared.wake_read = pipe_fds[0];
     g_shared.wake_write = pipe_fds[1];
   }
-  for (const int sig : kBreakSignals) Install(sig, OnBreakSignal);
-  for (const int sig : kFatalSignals) Install(sig, OnFatalSignal);
-  Install(SIGTSTP, OnStop);
-  Install(SIGCONT, OnContinue);
-  Install(SIGWINCH, OnResize);
+  for (const int sig : kBreakSignals) Install(sig, on_break_signal);
+  for (const int sig : kFatalSignals) Install(sig, on_fatal_signal);
+  Install(SIGTSTP, on_stop);
+  Install(SIGCONT, on_continue);
+  Install(SIGWINCH, on_resize);
 }
 
-void UninstallAll() {
+void uninstall_all() {
   auto put_back = [](int sig) {
     if (!g_shared.installed[sig]) return;
     ::sigaction(sig, &g_shared.previous[sig], nullptr);
@@ -189,11 +189,11 @@ void UninstallAll() {
 
 }  // namespace
 
-bool IsTerminal(int fd) {
+bool is_terminal(int fd) {
   return ::isatty(fd) == 1;
 }
 
-std::optional<std::pair<int, int>> TerminalSize(int fd) {
+std::optional<std::pair<int, int>> terminal_size(int fd) {
   winsize size{};
   if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
     return std::nullopt;
@@ -201,25 +201,25 @@ std::optional<std::pair<int, int>> TerminalSize(int fd) {
   return std::pair{static_cast<int>(size.ws_col), static_cast<int>(size.ws_row)};
 }
 
-int OpenControllingTerminal() {
+int open_controlling_terminal() {
   return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
-void DiscardTypedInput(int fd) {
+void discard_typed_input(int fd) {
   if (fd >= 0) ::tcflush(fd, TCIFLUSH);
 }
 
-bool BreakRequested() {
+bool break_requested() {
   return g_shared.break_requested.load(std::memory_order_relaxed);
 }
 
 TerminalGuard::TerminalGuard() {
-  if (g_shared.users++ == 0) InstallAll();
+  if (g_shared.users++ == 0) install_all();
 }
 
 TerminalGuard::~TerminalGuard() {
   restore();
-  if (--g_shared.users == 0) UninstallAll();
+  if (--g_shared.users == 0) uninstall_all();
 }
 
 bool TerminalGuard::enter_raw(int tty_fd, std::string& error) {
@@ -266,7 +266,7 @@ void TerminalGuard::set_restore_bytes(int out_fd, std::string_view bytes) {
 void TerminalGuard::restore() {
   if (owns_restore_ && g_shared.restore_armed.exchange(false)) {
     const int slot = g_shared.restore_slot.load();
-    WriteQuietly(g_shared.out_fd, g_shared.restore[slot], g_shared.restore_size[slot].load());
+    write_quietly(g_shared.out_fd, g_shared.restore[slot], g_shared.restore_size[slot].load());
   }
   if (owns_raw_ && g_shared.raw_on.exchange(false)) {
     ::tcsetattr(g_shared.tty_fd, TCSADRAIN, &g_shared.found);

@@ -14,16 +14,16 @@
 
 namespace tincta::posix {
 
-bool IsTerminal(int fd);
+bool is_terminal(int fd);
 // Columns and rows; nullopt when the terminal does not say (a 0x0 size included).
-std::optional<std::pair<int, int>> TerminalSize(int fd);
+std::optional<std::pair<int, int>> terminal_size(int fd);
 // The controlling terminal opened for reading and writing; -1 when there is none.
-int OpenControllingTerminal();
+int open_controlling_terminal();
 // Throws away what was typed and not read yet.
-void DiscardTypedInput(int fd);
+void discard_typed_input(int fd);
 
 // True once SIGINT, SIGTERM, SIGHUP or SIGQUIT came from outside: Ctrl-Break.
-bool BreakRequested();
+bool break_requested();
 
 // What the signal handlers saw, for the back end to act on at its next chance.
 enum SignalEvent : unsigned {

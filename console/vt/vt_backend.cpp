@@ -32,17 +32,17 @@ constexpr std::size_t kMaxPendingScrolls = 256;
 // How long the terminal has to report where its cursor is.
 constexpr std::int64_t kPositionReplyMs = 500;
 
-ColourDepth DepthFromEnvironment() {
+ColourDepth depth_from_environment() {
   const char* colorterm = std::getenv("COLORTERM");
   const std::string_view value = colorterm ? colorterm : "";
   return value == "truecolor" || value == "24bit" ? ColourDepth::kTrueColour
                                                   : ColourDepth::kSixteen;
 }
 
-std::pair<int, int> SizeOf(int fd, int other_fd) {
-  if (auto size = posix::TerminalSize(fd)) return *size;
+std::pair<int, int> size_of(int fd, int other_fd) {
+  if (auto size = posix::terminal_size(fd)) return *size;
   if (other_fd >= 0) {
-    if (auto size = posix::TerminalSize(other_fd)) return *size;
+    if (auto size = posix::terminal_size(other_fd)) return *size;
   }
   return {kMinCols, kMinRows};  // a terminal that does not say is taken as 80x25
 }
@@ -84,11 +84,11 @@ class VtBackend final : public Backend {
     renderer_.render(screen, buffer_);
     send(buffer_);
     guard_->set_restore_bytes(kOutFd, renderer_.restore_sequence());
-    last_present_ms_ = MonotonicMs();
+    last_present_ms_ = monotonic_ms();
   }
 
   void maybe_present(Screen& screen) override {
-    const std::int64_t now = MonotonicMs();
+    const std::int64_t now = monotonic_ms();
     if (now - last_input_ms_ >= kInputIntervalMs) {
       keyboard_.read_ready();
       last_input_ms_ = now;
@@ -102,10 +102,10 @@ class VtBackend final : public Backend {
   void bell() override { send("\a"); }
 
   void delay(int ms) override {
-    const std::int64_t until = MonotonicMs() + ms;
+    const std::int64_t until = monotonic_ms() + ms;
     for (;;) {
       if (break_pending()) return;
-      const std::int64_t left = until - MonotonicMs();
+      const std::int64_t left = until - monotonic_ms();
       if (left <= 0) return;
       keyboard_.wait(static_cast<int>(left));
       redraw_after_signal();
@@ -114,7 +114,7 @@ class VtBackend final : public Backend {
 
   KeyInput read_key() override {
     for (;;) {
-      if (posix::BreakRequested()) return KeyInput{KeyInput::Kind::Break, 0};
+      if (posix::break_requested()) return KeyInput{KeyInput::Kind::Break, 0};
       if (keyboard_.decoder().has_key()) return keyboard_.decoder().pop();
       if (!keyboard_.available()) return KeyInput{KeyInput::Kind::Break, 0};
       keyboard_.wait(-1);
@@ -123,7 +123,7 @@ class VtBackend final : public Backend {
   }
 
   bool break_pending() override {
-    return posix::BreakRequested() || keyboard_.decoder().break_pending();
+    return posix::break_requested() || keyboard_.decoder().break_pending();
   }
 
   void discard_typeahead() override { keyboard_.discard(); }
@@ -133,11 +133,11 @@ class VtBackend final : public Backend {
     if (!keyboard_.available() || !send("\x1b[6n")) return std::nullopt;
     KeyDecoder& decoder = keyboard_.decoder();
     decoder.expect_cursor_report(true);
-    const std::int64_t until = MonotonicMs() + kPositionReplyMs;
+    const std::int64_t until = monotonic_ms() + kPositionReplyMs;
     std::optional<Point> report;
     while (!(report = decoder.take_cursor_report()) && keyboard_.available() &&
-           !posix::BreakRequested()) {
-      const std::int64_t left = until - MonotonicMs();
+           !posix::break_requested()) {
+      const std::int64_t left = until - monotonic_ms();
       if (left <= 0) break;
       keyboard_.wait(static_cast<int>(left));
     }
@@ -149,7 +149,7 @@ class VtBackend final : public Backend {
   bool apply_signal_events() {
     const unsigned events = guard_->take_events();
     if (events & posix::kResized) {
-      const auto [cols, rows] = SizeOf(kOutFd, key_fd_);
+      const auto [cols, rows] = size_of(kOutFd, key_fd_);
       renderer_.resize(cols, rows);
     } else if (events & posix::kContinued) {
       renderer_.forget();
@@ -169,7 +169,7 @@ class VtBackend final : public Backend {
   // After a hang-up the terminal takes nothing more; the program still ends normally.
   bool send(std::string_view bytes) {
     if (gone_ || bytes.empty()) return !gone_;
-    if (!WriteAll(kOutFd, bytes)) gone_ = true;
+    if (!write_all(kOutFd, bytes)) gone_ = true;
     return !gone_;
   }
 
@@ -188,22 +188,22 @@ class VtBackend final : public Backend {
 
 }  // namespace
 
-bool StdoutIsTerminal() {
-  return posix::IsTerminal(kOutFd);
+bool stdout_is_terminal() {
+  return posix::is_terminal(kOutFd);
 }
 
-std::unique_ptr<Backend> OpenVtBackend(std::string& error) {
-  if (!posix::IsTerminal(kOutFd)) {
+std::unique_ptr<Backend> open_vt_backend(std::string& error) {
+  if (!posix::is_terminal(kOutFd)) {
     error = "standard output is not a terminal";
     return nullptr;
   }
   int key_fd = 0;
   bool owns_key_fd = false;
-  if (!posix::IsTerminal(0)) {
-    key_fd = posix::OpenControllingTerminal();
+  if (!posix::is_terminal(0)) {
+    key_fd = posix::open_controlling_terminal();
     owns_key_fd = key_fd >= 0;
   }
-  const auto [cols, rows] = SizeOf(kOutFd, key_fd);
+  const auto [cols, rows] = size_of(kOutFd, key_fd);
   if (cols < kMinCols || rows < kMinRows) {
     error = "the terminal is " + std::to_string(cols) + "x" + std::to_string(rows) +
             "; 80x25 is needed";
@@ -218,7 +218,7 @@ std::unique_ptr<Backend> OpenVtBackend(std::string& error) {
     return nullptr;
   }
   return std::make_unique<VtBackend>(std::move(guard), key_fd, owns_key_fd, cols, rows,
-                                     DepthFromEnvironment());
+                                     depth_from_environment());
 }
 
 }  // namespace tincta

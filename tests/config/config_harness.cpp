@@ -12,14 +12,14 @@ namespace tincta::testing {
 
 namespace fs = std::filesystem;
 
-void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+void write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   fs::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
+std::vector<std::uint8_t> read_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
@@ -39,15 +39,15 @@ std::vector<std::uint8_t> list_file(const std::vector<std::string>& names,
 
 }  // namespace
 
-std::vector<std::uint8_t> MessageBaseFile(const std::vector<std::string>& names) {
-  return list_file<BOARDREC>(names, EncodeBoardRec);
+std::vector<std::uint8_t> message_base_file(const std::vector<std::string>& names) {
+  return list_file<BOARDREC>(names, encode_board_rec);
 }
 
-std::vector<std::uint8_t> FileBaseFile(const std::vector<std::string>& names) {
-  return list_file<ULREC>(names, EncodeUlRec);
+std::vector<std::uint8_t> file_base_file(const std::vector<std::string>& names) {
+  return list_file<ULREC>(names, encode_ul_rec);
 }
 
-std::vector<std::string> NumberedNames(std::string_view stem, int count) {
+std::vector<std::string> numbered_names(std::string_view stem, int count) {
   std::vector<std::string> names;
   for (int i = 1; i <= count; ++i) names.push_back(std::string(stem) + std::to_string(i));
   return names;
@@ -70,11 +70,11 @@ void ConfigHarness::write_host(const HostFixture& host) {
   const fs::path data_dir = at(host.data_dir);
   fs::create_directories(host_dir);
   fs::create_directories(data_dir);
-  WriteBytes(host_dir / "QUORVANE.DAT", EncodeGeneralRec(host.general));
-  WriteBytes(data_dir / "STRING.DAT", EncodeFStringRec(host.strings));
-  WriteBytes(data_dir / "MBASES.DAT", MessageBaseFile(host.message_bases));
-  WriteBytes(data_dir / "FBASES.DAT", FileBaseFile(host.file_bases));
-  WriteBytes(data_dir / "CONFRENC.DAT", EncodeConfRec(host.conferences));
+  write_bytes(host_dir / "QUORVANE.DAT", encode_general_rec(host.general));
+  write_bytes(data_dir / "STRING.DAT", encode_fstring_rec(host.strings));
+  write_bytes(data_dir / "MBASES.DAT", message_base_file(host.message_bases));
+  write_bytes(data_dir / "FBASES.DAT", file_base_file(host.file_bases));
+  write_bytes(data_dir / "CONFRENC.DAT", encode_conf_rec(host.conferences));
 }
 
 int ConfigHarness::run_setup() {
@@ -82,7 +82,7 @@ int ConfigHarness::run_setup() {
 }
 
 void ConfigHarness::enter_menu_state(const HostFixture& host) {
-  SetDefaults(state_.values, dos_);
+  set_defaults(state_.values, dos_);
   state_.values.MBBSNAME = host.general.BBSNAME;
   state_.values.MBBSPHONE = host.general.BBSPHONE;
   state_.values.MSYSOPNAME = host.general.SYSOPNAME;
@@ -94,7 +94,7 @@ void ConfigHarness::enter_menu_state(const HostFixture& host) {
 }
 
 std::string ConfigHarness::row(int y) const {
-  return RowTrimmed(screen(), y - 1);
+  return row_trimmed(screen(), y - 1);
 }
 
 std::uint8_t ConfigHarness::attr(int x, int y) const {

@@ -23,14 +23,14 @@ namespace tincta::testing {
 
 using TempDir = test_support::TempDir;
 
-void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
-std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
+void write_bytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path);
 
 // Records one after another, as the host's list files hold them.
-std::vector<std::uint8_t> MessageBaseFile(const std::vector<std::string>& names);
-std::vector<std::uint8_t> FileBaseFile(const std::vector<std::string>& names);
+std::vector<std::uint8_t> message_base_file(const std::vector<std::string>& names);
+std::vector<std::uint8_t> file_base_file(const std::vector<std::string>& names);
 // "Name 1", "Name 2", ...
-std::vector<std::string> NumberedNames(std::string_view stem, int count);
+std::vector<std::string> numbered_names(std::string_view stem, int count);
 // Conferences by tag; the other entries empty.
 CONFREC Conferences(const std::vector<std::pair<char, std::string>>& names);
 
@@ -40,8 +40,8 @@ struct HostFixture {
   std::string data_dir = "BBS/DATA";  // on the host, where the data files go
   GENERALREC general{"C:\\BBS\\DATA\\", "Kettle Hill BBS", "555-014-2400", "Orla Fen"};
   FSTRINGREC strings{"^4[Pause]", "|09More (Y/n/c)? "};
-  std::vector<std::string> message_bases = NumberedNames("Message Base ", 30);
-  std::vector<std::string> file_bases = NumberedNames("File Base ", 8);
+  std::vector<std::string> message_bases = numbered_names("Message Base ", 30);
+  std::vector<std::string> file_bases = numbered_names("File Base ", 8);
   CONFREC conferences = Conferences({{'@', "Main Board"}, {'C', "Computing"}});
 };
 
@@ -81,7 +81,7 @@ class ConfigHarness {
 
   std::string row(int y) const;           // 1-based screen row, trailing blanks removed
   std::uint8_t attr(int x, int y) const;  // 1-based column and row
-  std::string dump() const { return ScreenDump(screen()); }
+  std::string dump() const { return screen_dump(screen()); }
 
  private:
   TempDir dir_;

@@ -16,7 +16,7 @@ class CwriteTest : public ::testing::Test {
  protected:
   HeadlessBackend backend;
   Console console{backend};
-  std::string row(int y) { return RowTrimmed(console.screen(), y); }
+  std::string row(int y) { return row_trimmed(console.screen(), y); }
   std::uint8_t attr(int x, int y) { return console.screen().at(x, y).attr; }
 };
 

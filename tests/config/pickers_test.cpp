@@ -56,21 +56,21 @@ struct BasePicker {
 };
 
 const BasePicker kBasePickers[] = {
-    {"message bases", PickMessageBase, "MBASES.DAT", MessageBaseFile,
+    {"message bases", pick_message_base, "MBASES.DAT", message_base_file,
      " Please Choose a Default Message Base : ", &V::MMSGBASENUM, &V::MMSGBASNAME},
-    {"file bases", PickFileBase, "FBASES.DAT", FileBaseFile,
+    {"file bases", pick_file_base, "FBASES.DAT", file_base_file,
      " Please Choose a Default File Base : ", &V::MFILNUM, &V::MFILNAME},
 };
 
-void WriteBases(ConfigHarness& h, const BasePicker& p, const std::vector<std::uint8_t>& bytes) {
-  WriteBytes(h.at("BBS/DATA") / p.file, bytes);
+void write_bases(ConfigHarness& h, const BasePicker& p, const std::vector<std::uint8_t>& bytes) {
+  write_bytes(h.at("BBS/DATA") / p.file, bytes);
 }
 
 TEST_F(PickerTest, BaseListShowsNumberedNamesInColourAndStoresTheChoice) {
   set_up();
   for (const BasePicker& p : kBasePickers) {
     SCOPED_TRACE(p.what);
-    WriteBases(h, p, p.file_of(NumberedNames("Base ", 12)));
+    write_bases(h, p, p.file_of(numbered_names("Base ", 12)));
     h.enter_menu_state();
     ASSERT_EQ(pick(p.pick, "3\r"), 0);
     EXPECT_EQ(h.row(1), ":NNN: Base Name");
@@ -93,16 +93,16 @@ TEST_F(PickerTest, BaseListShowsNumberedNamesInColourAndStoresTheChoice) {
 
 TEST_F(PickerTest, EntryNumbersFillThreeColumns) {
   HostFixture host;
-  host.message_bases = NumberedNames("Base ", 130);
+  host.message_bases = numbered_names("Base ", 130);
   set_up(host);
-  ASSERT_EQ(pick(PickMessageBase, " 128\r"), 0);
+  ASSERT_EQ(pick(pick_message_base, " 128\r"), 0);
   EXPECT_NE(find_row(" 128 Base 128"), 0) << h.dump();
   EXPECT_NE(find_row(" 130 Base 130"), 0) << h.dump();
   EXPECT_EQ(h.state().values.MMSGBASNAME, "Base 128");
 
-  host.message_bases = NumberedNames("Base ", 45);
+  host.message_bases = numbered_names("Base ", 45);
   set_up(host);
-  ASSERT_EQ(pick(PickMessageBase, " 7\r"), 0);
+  ASSERT_EQ(pick(pick_message_base, " 7\r"), 0);
   EXPECT_NE(find_row(" 42  Base 42"), 0) << h.dump();
   EXPECT_EQ(h.state().values.MMSGBASNAME, "Base 7");
 }
@@ -110,9 +110,9 @@ TEST_F(PickerTest, EntryNumbersFillThreeColumns) {
 // Base numbers are one byte: a longer list is offered up to base 255.
 TEST_F(PickerTest, AListOfMoreThan255BasesOffersTheFirst255) {
   HostFixture host;
-  host.message_bases = NumberedNames("Base ", 260);
+  host.message_bases = numbered_names("Base ", 260);
   set_up(host);
-  ASSERT_EQ(pick(PickMessageBase, " 256\r255\r"), 0);
+  ASSERT_EQ(pick(pick_message_base, " 256\r255\r"), 0);
   const int last = find_row(" 255 Base 255");
   ASSERT_NE(last, 0) << h.dump();
   EXPECT_EQ(h.row(last + 1), " Please Choose a Default Message Base : 256");
@@ -123,7 +123,7 @@ TEST_F(PickerTest, AListOfMoreThan255BasesOffersTheFirst255) {
 
 TEST_F(PickerTest, ThirtyBasesPauseOnceAfterTheTwentyFourth) {
   set_up();
-  ASSERT_EQ(pick(PickMessageBase, ""), 255);  // the keys run out at the pause
+  ASSERT_EQ(pick(pick_message_base, ""), 255);  // the keys run out at the pause
   const int last = find_row(" 24  Message Base 24");
   ASSERT_NE(last, 0) << h.dump();
   EXPECT_EQ(h.row(last + 1), " -- Pause -- ^C");
@@ -133,7 +133,7 @@ TEST_F(PickerTest, ThirtyBasesPauseOnceAfterTheTwentyFourth) {
   // over the pause, and the rest follow without another.
   for (std::string_view key : {" "sv, "\0P"sv}) {
     set_up();
-    ASSERT_EQ(pick(PickMessageBase, std::string(key) + "30\r"), 0) << h.dump();
+    ASSERT_EQ(pick(pick_message_base, std::string(key) + "30\r"), 0) << h.dump();
     EXPECT_EQ(h.backend().keys_left(), 0u);
     const int row = find_row(" 24  Message Base 24");
     ASSERT_NE(row, 0) << h.dump();
@@ -149,11 +149,11 @@ TEST_F(PickerTest, ThirtyBasesPauseOnceAfterTheTwentyFourth) {
 
 TEST_F(PickerTest, AChoiceBeyondTheLastPicksTheLastAndTheMenuShowsIt) {
   HostFixture host;
-  host.message_bases = NumberedNames("Board ", 12);
+  host.message_bases = numbered_names("Board ", 12);
   set_up(host);
   SETPAGE1(h.state());
   h.keys("H40\rQ");
-  ASSERT_EQ(h.run([&] { RunMenu(h.state()); }), 0);
+  ASSERT_EQ(h.run([&] { run_menu(h.state()); }), 0);
   EXPECT_EQ(h.state().values.MMSGBASENUM, 12);
   EXPECT_EQ(h.state().values.MMSGBASNAME, "Board 12");
   EXPECT_EQ(h.row(14), "H. Message Base   : #12 Board 12");
@@ -171,13 +171,13 @@ TEST_F(PickerTest, NoBaseChosenKeepsTheBaseHeldBefore) {
   const Case cases[] = {
       {"an empty file", {}, "3\r", 3},
       {"a file shorter than one record", std::vector<std::uint8_t>(200, 'x'), "1\r", 3},
-      {"a choice of 0", MessageBaseFile(NumberedNames("Base ", 5)), "0\r", 8},
+      {"a choice of 0", message_base_file(numbered_names("Base ", 5)), "0\r", 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteBytes(h.at("BBS/DATA/MBASES.DAT"), c.file);
+    write_bytes(h.at("BBS/DATA/MBASES.DAT"), c.file);
     h.enter_menu_state();
-    ASSERT_EQ(pick(PickMessageBase, c.keys), 0);
+    ASSERT_EQ(pick(pick_message_base, c.keys), 0);
     EXPECT_EQ(h.state().values.MMSGBASENUM, 1);
     EXPECT_EQ(h.state().values.MMSGBASNAME, "General Messages");
     EXPECT_EQ(h.dos().GetDir(), h.state().ORIGPATH);
@@ -188,7 +188,7 @@ TEST_F(PickerTest, NoBaseChosenKeepsTheBaseHeldBefore) {
 
 TEST_F(PickerTest, ABaseChoiceThatIsNoByteAsksAgain) {
   set_up();
-  ASSERT_EQ(pick(PickFileBase, "two\r256\r2\r", 'i'), 0);
+  ASSERT_EQ(pick(pick_file_base, "two\r256\r2\r", 'i'), 0);
   EXPECT_EQ(h.state().values.MFILNUM, 2);
   EXPECT_EQ(h.state().values.MFILNAME, "File Base 2");
   const int first = find_row(" Please Choose a Default File Base : two");
@@ -204,9 +204,9 @@ struct MissingCase {
 };
 
 const MissingCase kMissingCases[] = {
-    {"message bases", PickMessageBase, "MBASES.DAT"},
-    {"file bases", PickFileBase, "FBASES.DAT"},
-    {"conferences", PickConference, "CONFRENC.DAT"},
+    {"message bases", pick_message_base, "MBASES.DAT"},
+    {"file bases", pick_file_base, "FBASES.DAT"},
+    {"conferences", pick_conference, "CONFRENC.DAT"},
 };
 
 TEST_F(PickerTest, AMissingListFileEndsWithExitCode2) {
@@ -233,7 +233,7 @@ TEST_F(PickerTest, AMissingDataDirectoryEndsWithExitCode2) {
 
 TEST_F(PickerTest, ConferenceListShowsOnlyNamedConferencesInOrder) {
   set_up();
-  ASSERT_EQ(pick(PickConference, "c\r", 'j'), 0);
+  ASSERT_EQ(pick(pick_conference, "c\r", 'j'), 0);
   EXPECT_EQ(h.row(1), "N:Conference Name");
   EXPECT_EQ(h.row(2), "=:=========================================");
   EXPECT_EQ(h.row(3), "@ Main Board");
@@ -266,7 +266,7 @@ TEST_F(PickerTest, ConferenceChoiceIsTheFirstCharacterOfTheLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
     set_up();
-    ASSERT_EQ(pick(PickConference, c.keys, 'J'), 0);
+    ASSERT_EQ(pick(pick_conference, c.keys, 'J'), 0);
     EXPECT_EQ(h.state().values.MCONFTAG, c.tag);
     EXPECT_EQ(h.state().values.MCONFNAM, c.name);
     EXPECT_EQ(h.backend().keys_left(), 0u);
@@ -278,8 +278,8 @@ TEST_F(PickerTest, ConferenceChoiceIsTheFirstCharacterOfTheLine) {
 
 TEST_F(PickerTest, AShortConferenceFileIsARunTimeError) {
   set_up();
-  WriteBytes(h.at("BBS/DATA/CONFRENC.DAT"), std::vector<std::uint8_t>(kConfRecSize - 1, 0));
-  EXPECT_EQ(pick(PickConference, "c\r", 'j'), 100);
+  write_bytes(h.at("BBS/DATA/CONFRENC.DAT"), std::vector<std::uint8_t>(kConfRecSize - 1, 0));
+  EXPECT_EQ(pick(pick_conference, "c\r", 'j'), 100);
 }
 
 }  // namespace

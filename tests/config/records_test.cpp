@@ -12,8 +12,8 @@ namespace tincta {
 namespace {
 
 // A record of `size` bytes filled with `fill`, with a short string put at `offset`.
-std::vector<std::uint8_t> RecordWith(std::size_t size, std::uint8_t fill, std::size_t offset,
-                                     std::uint8_t length, const std::string& chars) {
+std::vector<std::uint8_t> record_with(std::size_t size, std::uint8_t fill, std::size_t offset,
+                                      std::uint8_t length, const std::string& chars) {
   std::vector<std::uint8_t> bytes(size, fill);
   bytes[offset] = length;
   for (std::size_t i = 0; i < chars.size(); ++i) bytes[offset + 1 + i] = chars[i];
@@ -36,36 +36,36 @@ std::span<const std::uint8_t, N> Fixed(const std::vector<std::uint8_t>& bytes) {
 
 const FieldCase kFieldCases[] = {
     {"DATAPATH", kGeneralRecSize, 0, 40,
-     [](const auto& b) { return DecodeGeneralRec(Fixed<kGeneralRecSize>(b)).DATAPATH; }},
+     [](const auto& b) { return decode_general_rec(Fixed<kGeneralRecSize>(b)).DATAPATH; }},
     {"BBSNAME", kGeneralRecSize, 369, 40,
-     [](const auto& b) { return DecodeGeneralRec(Fixed<kGeneralRecSize>(b)).BBSNAME; }},
+     [](const auto& b) { return decode_general_rec(Fixed<kGeneralRecSize>(b)).BBSNAME; }},
     {"BBSPHONE", kGeneralRecSize, 410, 12,
-     [](const auto& b) { return DecodeGeneralRec(Fixed<kGeneralRecSize>(b)).BBSPHONE; }},
+     [](const auto& b) { return decode_general_rec(Fixed<kGeneralRecSize>(b)).BBSPHONE; }},
     {"SYSOPNAME", kGeneralRecSize, 423, 30,
-     [](const auto& b) { return DecodeGeneralRec(Fixed<kGeneralRecSize>(b)).SYSOPNAME; }},
+     [](const auto& b) { return decode_general_rec(Fixed<kGeneralRecSize>(b)).SYSOPNAME; }},
     {"PAUSE", kFStringRecSize, 730, 80,
-     [](const auto& b) { return DecodeFStringRec(Fixed<kFStringRecSize>(b)).PAUSE; }},
+     [](const auto& b) { return decode_fstring_rec(Fixed<kFStringRecSize>(b)).PAUSE; }},
     {"CONTINUE", kFStringRecSize, 4085, 80,
-     [](const auto& b) { return DecodeFStringRec(Fixed<kFStringRecSize>(b)).CONTINUE; }},
+     [](const auto& b) { return decode_fstring_rec(Fixed<kFStringRecSize>(b)).CONTINUE; }},
     {"BOARDREC NAME", kBoardRecSize, 0, 40,
-     [](const auto& b) { return DecodeBoardRec(Fixed<kBoardRecSize>(b)).NAME; }},
+     [](const auto& b) { return decode_board_rec(Fixed<kBoardRecSize>(b)).NAME; }},
     {"ULREC NAME", kUlRecSize, 0, 40,
-     [](const auto& b) { return DecodeUlRec(Fixed<kUlRecSize>(b)).NAME; }},
+     [](const auto& b) { return decode_ul_rec(Fixed<kUlRecSize>(b)).NAME; }},
     {"conference @ NAME", kConfRecSize, 21, 40,
-     [](const auto& b) { return DecodeConfRec(Fixed<kConfRecSize>(b)).entry('@').NAME; }},
+     [](const auto& b) { return decode_conf_rec(Fixed<kConfRecSize>(b)).entry('@').NAME; }},
     {"conference C NAME", kConfRecSize, 3 * 62 + 21, 40,
-     [](const auto& b) { return DecodeConfRec(Fixed<kConfRecSize>(b)).entry('C').NAME; }},
+     [](const auto& b) { return decode_conf_rec(Fixed<kConfRecSize>(b)).entry('C').NAME; }},
     {"conference Z NAME", kConfRecSize, 26 * 62 + 21, 40,
-     [](const auto& b) { return DecodeConfRec(Fixed<kConfRecSize>(b)).entry('Z').NAME; }},
+     [](const auto& b) { return decode_conf_rec(Fixed<kConfRecSize>(b)).entry('Z').NAME; }},
     {"conference Z ACS", kConfRecSize, 26 * 62, 20,
-     [](const auto& b) { return DecodeConfRec(Fixed<kConfRecSize>(b)).entry('Z').ACS; }},
+     [](const auto& b) { return decode_conf_rec(Fixed<kConfRecSize>(b)).entry('Z').ACS; }},
 };
 
 TEST(HostRecords, EachFieldIsReadAtItsOffsetWhateverSurroundsIt) {
   for (const FieldCase& c : kFieldCases) {
     SCOPED_TRACE(c.name);
     // Every other byte 0xAA: a field read from the wrong place shows it.
-    const auto bytes = RecordWith(c.record_size, 0xAA, c.offset, 5, "Hello");
+    const auto bytes = record_with(c.record_size, 0xAA, c.offset, 5, "Hello");
     EXPECT_EQ(c.decode(bytes), "Hello");
   }
 }
@@ -75,20 +75,20 @@ TEST(HostRecords, ALengthAboveTheCapacityYieldsTheWholeField) {
     SCOPED_TRACE(c.name);
     const std::string full(c.capacity, 'x');
     // The bytes after the field are 'y': a read past the capacity shows them.
-    const auto bytes = RecordWith(c.record_size, 'y', c.offset, 255, full);
+    const auto bytes = record_with(c.record_size, 'y', c.offset, 255, full);
     EXPECT_EQ(c.decode(bytes), full);
   }
 }
 
 TEST(HostRecords, ALengthOfFiveYieldsFiveCharacters) {
-  const auto bytes = RecordWith(kBoardRecSize, 0, 0, 5, "GeneralChat");
-  EXPECT_EQ(DecodeBoardRec(Fixed<kBoardRecSize>(bytes)).NAME, "Gener");
+  const auto bytes = record_with(kBoardRecSize, 0, 0, 5, "GeneralChat");
+  EXPECT_EQ(decode_board_rec(Fixed<kBoardRecSize>(bytes)).NAME, "Gener");
 }
 
 TEST(HostRecords, ConferenceWithAnEmptyNameIsEmptyWhateverTheEntryHolds) {
   std::vector<std::uint8_t> bytes(kConfRecSize, 'q');
   bytes[('B' - '@') * 62 + 21] = 0;
-  const CONFREC rec = DecodeConfRec(Fixed<kConfRecSize>(bytes));
+  const CONFREC rec = decode_conf_rec(Fixed<kConfRecSize>(bytes));
   EXPECT_EQ(rec.entry('B').NAME, "");
   EXPECT_EQ(rec.entry('A').NAME, std::string(40, 'q'));  // length byte 'q' is above 40
 }
@@ -96,9 +96,9 @@ TEST(HostRecords, ConferenceWithAnEmptyNameIsEmptyWhateverTheEntryHolds) {
 // Encoders write only the fields' bytes: a canary of everything else staying zero.
 TEST(HostRecords, EncodersSetTheFieldsAndLeaveEveryOtherByteZero) {
   const GENERALREC general{"C:\\BBS\\DATA\\", "Board", "555-000-1111", "Sysop Name"};
-  const auto bytes = EncodeGeneralRec(general);
+  const auto bytes = encode_general_rec(general);
   ASSERT_EQ(bytes.size(), kGeneralRecSize);
-  EXPECT_EQ(DecodeGeneralRec(Fixed<kGeneralRecSize>(bytes)), general);
+  EXPECT_EQ(decode_general_rec(Fixed<kGeneralRecSize>(bytes)), general);
   const std::pair<std::size_t, std::size_t> used[] = {{0, 1 + general.DATAPATH.size()},
                                                       {369, 1 + general.BBSNAME.size()},
                                                       {410, 1 + general.BBSPHONE.size()},
@@ -114,21 +114,21 @@ TEST(HostRecords, EncodersSetTheFieldsAndLeaveEveryOtherByteZero) {
 
 TEST(HostRecords, EncodersCutStringsToTheirFieldAndRoundTrip) {
   const FSTRINGREC strings{std::string(90, 'p'), "|09More? "};
-  const FSTRINGREC back = DecodeFStringRec(Fixed<kFStringRecSize>(EncodeFStringRec(strings)));
+  const FSTRINGREC back = decode_fstring_rec(Fixed<kFStringRecSize>(encode_fstring_rec(strings)));
   EXPECT_EQ(back.PAUSE, std::string(80, 'p'));
   EXPECT_EQ(back.CONTINUE, "|09More? ");
 
   CONFREC conferences;
   conferences.CONFERENCE[0] = {"s20", "Main Board"};
   conferences.CONFERENCE[26] = {std::string(25, 'a'), "Back Room"};
-  const auto bytes = EncodeConfRec(conferences);
+  const auto bytes = encode_conf_rec(conferences);
   ASSERT_EQ(bytes.size(), kConfRecSize);
-  const CONFREC decoded = DecodeConfRec(Fixed<kConfRecSize>(bytes));
+  const CONFREC decoded = decode_conf_rec(Fixed<kConfRecSize>(bytes));
   EXPECT_EQ(decoded.entry('@'), (ConferenceEntry{"s20", "Main Board"}));
   EXPECT_EQ(decoded.entry('Z'), (ConferenceEntry{std::string(20, 'a'), "Back Room"}));
   EXPECT_EQ(decoded.entry('M'), ConferenceEntry{});
-  EXPECT_EQ(EncodeBoardRec(BOARDREC{"x"}).size(), kBoardRecSize);
-  EXPECT_EQ(EncodeUlRec(ULREC{"x"}).size(), kUlRecSize);
+  EXPECT_EQ(encode_board_rec(BOARDREC{"x"}).size(), kBoardRecSize);
+  EXPECT_EQ(encode_ul_rec(ULREC{"x"}).size(), kUlRecSize);
 }
 
 }  // namespace

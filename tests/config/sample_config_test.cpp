@@ -12,22 +12,22 @@
 namespace tincta {
 namespace {
 
-std::vector<std::uint8_t> ReadAll(const std::string& path) {
+std::vector<std::uint8_t> read_all(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(SampleConfig, CommittedFileEqualsWhatTheToolWrites) {
   const std::vector<std::uint8_t> committed =
-      ReadAll(std::string(TINCTA_SOURCE_DIR) + "/samples/TINCTA.CFG");
-  const auto expected = EncodeTincRec(RecordFromValues(SampleValues()));
+      read_all(std::string(TINCTA_SOURCE_DIR) + "/samples/TINCTA.CFG");
+  const auto expected = encode_tinc_rec(record_from_values(sample_values()));
   ASSERT_EQ(committed.size(), kTincRecSize);
   EXPECT_TRUE(std::equal(committed.begin(), committed.end(), expected.begin()))
       << "regenerate samples/TINCTA.CFG with tincta_samplecfg";
 }
 
 TEST(SampleConfig, HoldsTheDefaultsAndPromptsThatFitTheirFields) {
-  const SubstitutionValues v = SampleValues();
+  const SubstitutionValues v = sample_values();
   EXPECT_EQ(v.MHANDLE, "Sysop");
   EXPECT_EQ(v.MREALNAME, "John Doe");
   EXPECT_EQ(v.MSYSCALNUM, 2365);

@@ -16,10 +16,10 @@ namespace fs = std::filesystem;
 TEST(SampleHost, CommittedFilesEqualTheGeneratorsOutput) {
   const fs::path committed = fs::path(TINCTA_SOURCE_DIR) / "samples" / "host";
   std::set<std::string> expected;
-  for (const SampleFile& file : SampleHostFiles()) {
+  for (const SampleFile& file : sample_host_files()) {
     SCOPED_TRACE(file.path);
     expected.insert(file.path);
-    EXPECT_EQ(ReadBytes(committed / file.path), file.bytes)
+    EXPECT_EQ(read_bytes(committed / file.path), file.bytes)
         << "regenerate with: tincta_samplehost samples/host";
   }
   std::set<std::string> present;
@@ -31,11 +31,11 @@ TEST(SampleHost, CommittedFilesEqualTheGeneratorsOutput) {
 TEST(SampleHost, GeneratorWritesATreeTheProgramReads) {
   TempDir dir;
   std::string error;
-  ASSERT_TRUE(WriteSampleHost(dir.path().string(), error)) << error;
-  const auto general = ReadBytes(dir.path() / "BBS" / "QUORVANE.DAT");
+  ASSERT_TRUE(write_sample_host(dir.path().string(), error)) << error;
+  const auto general = read_bytes(dir.path() / "BBS" / "QUORVANE.DAT");
   ASSERT_EQ(general.size(), kGeneralRecSize);
   EXPECT_EQ(
-      DecodeGeneralRec(std::span<const std::uint8_t>(general).first<kGeneralRecSize>()).DATAPATH,
+      decode_general_rec(std::span<const std::uint8_t>(general).first<kGeneralRecSize>()).DATAPATH,
       "C:\\BBS\\DATA\\");
   EXPECT_EQ(fs::file_size(dir.path() / "BBS" / "DATA" / "MBASES.DAT"), 30 * kBoardRecSize);
 }
@@ -43,7 +43,7 @@ TEST(SampleHost, GeneratorWritesATreeTheProgramReads) {
 TEST(SampleHost, TheProgramRunsOnIt) {
   ConfigHarness h;
   std::string error;
-  ASSERT_TRUE(WriteSampleHost(h.root().string(), error)) << error;
+  ASSERT_TRUE(write_sample_host(h.root().string(), error)) << error;
   h.keys(" BBS\rH 3\rJg\rQ");
   ASSERT_EQ(h.run_setup(), 0) << h.dump();
   const SubstitutionValues& values = h.state().values;

@@ -27,7 +27,7 @@ class MenuTest : public ::testing::Test {
     SETPAGE1(h.state());
     h.backend().discard_typeahead();  // what an earlier run left unread
     h.keys(keys);
-    return h.run([&] { RunMenu(h.state()); });
+    return h.run([&] { tincta::run_menu(h.state()); });
   }
 
   // The screen is exactly a freshly painted page of the current values.

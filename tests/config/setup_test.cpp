@@ -38,7 +38,7 @@ class SetupTest : public ::testing::Test {
     return false;
   }
 
-  std::vector<std::uint8_t> saved() { return ReadBytes(h.at("TINCTA.CFG")); }
+  std::vector<std::uint8_t> saved() { return read_bytes(h.at("TINCTA.CFG")); }
 
   ConfigHarness h;
 };
@@ -108,7 +108,7 @@ TEST_F(SetupTest, AnEmptyLineLooksInTheStartingDirectory) {
 
 TEST_F(SetupTest, AHostDirectoryThatCannotBeEnteredEndsWithExitCode1) {
   h.write_host();
-  WriteBytes(h.at("PLAIN"), {1, 2, 3});
+  write_bytes(h.at("PLAIN"), {1, 2, 3});
   const std::pair<const char*, const char*> cases[] = {
       {"C:\\NOPE", "Path \"C:\\NOPE\" Not Found"},
       {"C:\\NOPE\\\\", "Path \"C:\\NOPE\\\" Not Found"},  // one backslash is dropped
@@ -276,7 +276,7 @@ const FieldBytes kDefaultBytes[] = {
     {615, Le(10, 2), "MSGLEFT"},
 };
 
-void ExpectField(const std::vector<std::uint8_t>& file, const FieldBytes& f) {
+void expect_field(const std::vector<std::uint8_t>& file, const FieldBytes& f) {
   ASSERT_LE(f.offset + f.bytes.size(), file.size()) << f.field;
   const std::string actual(file.begin() + static_cast<std::ptrdiff_t>(f.offset),
                            file.begin() + static_cast<std::ptrdiff_t>(f.offset + f.bytes.size()));
@@ -289,7 +289,7 @@ TEST_F(SetupTest, QuittingAtOnceSavesTheDefaultsAndTheHostsValues) {
   EXPECT_EQ(run("C:\\BBS"), 0);
   const std::vector<std::uint8_t> file = saved();
   ASSERT_EQ(file.size(), 617u);
-  for (const FieldBytes& f : kDefaultBytes) ExpectField(file, f);
+  for (const FieldBytes& f : kDefaultBytes) expect_field(file, f);
   // FREEK, measured at start-up; the disk may have changed a little since.
   const std::int32_t freek =
       static_cast<std::int32_t>(file[322] | file[323] << 8 | file[324] << 16 | file[325] << 24);
@@ -319,7 +319,7 @@ TEST_F(SetupTest, EditsReachTheirFieldsInTheSavedFile) {
       {554, Str("New Op"), "SYSOPNAME"},
       {591, Str("11520"), "BAUDRATE"},
   };
-  for (const FieldBytes& f : edited) ExpectField(file, f);
+  for (const FieldBytes& f : edited) expect_field(file, f);
 }
 
 TEST_F(SetupTest, PagesTwoAndThreeSaveToo) {
@@ -334,11 +334,11 @@ TEST_F(SetupTest, PagesTwoAndThreeSaveToo) {
 
 TEST_F(SetupTest, ASecondRunReplacesTheOldFileWhole) {
   h.write_host();
-  WriteBytes(h.at("TINCTA.CFG"), std::vector<std::uint8_t>(1000, 0xEE));
+  write_bytes(h.at("TINCTA.CFG"), std::vector<std::uint8_t>(1000, 0xEE));
   EXPECT_EQ(run("BBS"), 0);
   const std::vector<std::uint8_t> file = saved();
   ASSERT_EQ(file.size(), 617u);
-  ExpectField(file, kDefaultBytes[0]);
+  expect_field(file, kDefaultBytes[0]);
 }
 
 TEST(SetupEnd, NothingIsSavedWhenTheProgramEndsEarly) {
@@ -360,7 +360,7 @@ TEST(SetupEnd, NothingIsSavedWhenTheProgramEndsEarly) {
 TEST_F(SetupTest, AFailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
   h.write_host();
   const std::vector<std::uint8_t> old(617, 0x55);
-  WriteBytes(h.at("TINCTA.CFG"), old);
+  write_bytes(h.at("TINCTA.CFG"), old);
   h.state().write_steps.write = [](int, const void*, std::size_t) -> ssize_t {
     errno = ENOSPC;
     return -1;
@@ -377,7 +377,7 @@ TEST_F(SetupTest, AFailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
 TEST_F(SetupTest, AReadOnlyFileIsNotReplaced) {
   h.write_host();
   const std::vector<std::uint8_t> old(617, 0x55);
-  WriteBytes(h.at("TINCTA.CFG"), old);
+  write_bytes(h.at("TINCTA.CFG"), old);
   fs::permissions(h.at("TINCTA.CFG"), fs::perms::owner_read | fs::perms::group_read);
   EXPECT_EQ(run("BBS"), 5);
   EXPECT_EQ(saved(), old);
@@ -386,11 +386,11 @@ TEST_F(SetupTest, AReadOnlyFileIsNotReplaced) {
 TEST_F(SetupTest, ASymbolicLinkStaysALinkAndItsTargetIsWritten) {
   h.write_host();
   fs::create_directories(h.at("kept"));
-  WriteBytes(h.at("kept/sample.cfg"), std::vector<std::uint8_t>(10, 1));
+  write_bytes(h.at("kept/sample.cfg"), std::vector<std::uint8_t>(10, 1));
   fs::create_symlink("kept/sample.cfg", h.at("TINCTA.CFG"));
   EXPECT_EQ(run("BBS"), 0);
   EXPECT_TRUE(fs::is_symlink(h.at("TINCTA.CFG")));
-  EXPECT_EQ(ReadBytes(h.at("kept/sample.cfg")).size(), 617u);
+  EXPECT_EQ(read_bytes(h.at("kept/sample.cfg")).size(), 617u);
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ using test_support::exit_code_of;
 struct HeadlessConsole {
   explicit HeadlessConsole(int rows = 25, Point cursor = {0, 0}, std::uint8_t attr = 0x07)
       : backend(rows, cursor, attr), console(backend) {}
-  std::string row(int y) const { return RowTrimmed(console.screen(), y); }
+  std::string row(int y) const { return row_trimmed(console.screen(), y); }
   const Cell& cell(int x, int y) const { return console.screen().at(x, y); }
-  std::string dump() const { return ScreenDump(console.screen()); }
+  std::string dump() const { return screen_dump(console.screen()); }
 
   HeadlessBackend backend;
   Console console;

@@ -30,24 +30,24 @@ TEST(Cp437, DrawsEachByteAsItsPcGlyph) {
       {0xFF, " "},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(std::string(Cp437GlyphUtf8(c.byte)), c.utf8) << "byte " << int(c.byte);
+    EXPECT_EQ(std::string(cp437_glyph_utf8(c.byte)), c.utf8) << "byte " << int(c.byte);
   }
 }
 
 TEST(Cp437, MapsEveryGlyphBackToItsOwnByte) {
   // Bytes 0x00 and 0x20 share the blank; every other glyph is distinct.
   for (int b = 1; b < 256; ++b) {
-    const char16_t glyph = Cp437ToUnicode(static_cast<std::uint8_t>(b));
-    EXPECT_EQ(UnicodeToCp437(glyph), b) << "byte " << b;
+    const char16_t glyph = cp437_to_unicode(static_cast<std::uint8_t>(b));
+    EXPECT_EQ(unicode_to_cp437(glyph), b) << "byte " << b;
   }
 }
 
 TEST(Cp437, AcceptsLookAlikesAndRefusesWhatItLacks) {
-  EXPECT_EQ(UnicodeToCp437(U'β'), 0xE1);
-  EXPECT_EQ(UnicodeToCp437(U'μ'), 0xE6);
-  EXPECT_EQ(UnicodeToCp437(U'\r'), 13);
-  EXPECT_EQ(UnicodeToCp437(U'€'), std::nullopt);
-  EXPECT_EQ(UnicodeToCp437(U'\U0001F600'), std::nullopt);
+  EXPECT_EQ(unicode_to_cp437(U'β'), 0xE1);
+  EXPECT_EQ(unicode_to_cp437(U'μ'), 0xE6);
+  EXPECT_EQ(unicode_to_cp437(U'\r'), 13);
+  EXPECT_EQ(unicode_to_cp437(U'€'), std::nullopt);
+  EXPECT_EQ(unicode_to_cp437(U'\U0001F600'), std::nullopt);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST(CtrlBreak, ABreakReportedByTheKeyReadItselfEndsWith255) {
   BreakDuringReadBackend backend;
   Console console(backend);
   EXPECT_EQ(exit_code_of([&] { console.ReadKey(); }), 255);
-  EXPECT_EQ(RowTrimmed(console.screen(), 0), "^C");
+  EXPECT_EQ(row_trimmed(console.screen(), 0), "^C");
 }
 
 TEST(CtrlBreak, AlsoEndsAScreenPaintAndAnEditedLine) {

@@ -383,7 +383,7 @@ TEST(Output, ALongWriteChecksForBreakAndOffersToPresentOnce) {
   console.write(page);
   EXPECT_EQ(backend.break_checks, 1);
   EXPECT_EQ(backend.maybe_presents, 1);
-  EXPECT_EQ(RowTrimmed(console.screen(), 23), std::string(60, 'a' + 99 % 26));
+  EXPECT_EQ(row_trimmed(console.screen(), 23), std::string(60, 'a' + 99 % 26));
 }
 
 // A stream back end keeps no screen: the text goes to it with the attribute in force.
@@ -411,7 +411,7 @@ TEST(StreamOutput, HandsTheBytesWithTheAttributeToTheBackEndAndKeepsNoScreen) {
   const std::vector<std::pair<std::uint8_t, std::string>> expected{
       {0x07, "plain\r\n"}, {0x0C, "red\a\b"}, {0x0C, "-42"}};
   EXPECT_EQ(backend.chunks, expected);
-  EXPECT_EQ(RowTrimmed(console.screen(), 0), "");
+  EXPECT_EQ(row_trimmed(console.screen(), 0), "");
   EXPECT_EQ(console.WindMax(), (Point{79, 24}));
 }
 

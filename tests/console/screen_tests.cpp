@@ -31,11 +31,11 @@ TEST(ScreenScroll, MovesRowsUpAndBringsInABlankRowInTheFillAttribute) {
   Screen screen(25, true);
   for (int y = 0; y < 25; ++y) put(screen, y, "row " + std::to_string(y));
   screen.scroll_up(0, 23, 0x1E);
-  EXPECT_EQ(RowTrimmed(screen, 0), "row 1");
-  EXPECT_EQ(RowTrimmed(screen, 22), "row 23");
-  EXPECT_EQ(RowTrimmed(screen, 23), "");
+  EXPECT_EQ(row_trimmed(screen, 0), "row 1");
+  EXPECT_EQ(row_trimmed(screen, 22), "row 23");
+  EXPECT_EQ(row_trimmed(screen, 23), "");
   EXPECT_EQ(screen.at(79, 23), (Cell{' ', 0x1E, true, false}));
-  EXPECT_EQ(RowTrimmed(screen, 24), "row 24");  // outside the range
+  EXPECT_EQ(row_trimmed(screen, 24), "row 24");  // outside the range
 }
 
 TEST(ScreenScroll, ConsecutiveScrollsOfOneRangeMergeIntoOneOperation) {
@@ -101,9 +101,9 @@ TEST(ScreenScroll, NarrowRectangleCopiesOnlyItsColumnsAndMarksItsRows) {
   put(screen, 5, "cccccccccc");
   screen.take_changes();
   screen.scroll_up_rect(2, 3, 5, 5, 0x4F);
-  EXPECT_EQ(RowTrimmed(screen, 3), "aabbbbaaaa");
-  EXPECT_EQ(RowTrimmed(screen, 4), "bbccccbbbb");
-  EXPECT_EQ(RowText(screen, 5).substr(0, 10), "cc    cccc");
+  EXPECT_EQ(row_trimmed(screen, 3), "aabbbbaaaa");
+  EXPECT_EQ(row_trimmed(screen, 4), "bbccccbbbb");
+  EXPECT_EQ(row_text(screen, 5).substr(0, 10), "cc    cccc");
   EXPECT_EQ(screen.at(2, 5).attr, 0x4F);
   EXPECT_EQ(screen.at(6, 5).attr, 0x07);
   const Screen::Changes changes = screen.take_changes();
@@ -125,7 +125,7 @@ TEST(ScreenScroll, RangesOffTheScreenAreIgnored) {
   screen.scroll_up(0, 25, 0x07);
   screen.scroll_up(5, 4, 0x07);
   screen.scroll_up_rect(5, 0, 10, 30, 0x07);
-  EXPECT_EQ(RowTrimmed(screen, 0), "stays");
+  EXPECT_EQ(row_trimmed(screen, 0), "stays");
   EXPECT_TRUE(screen.take_changes().scrolls.empty());
 }
 
@@ -165,9 +165,9 @@ class Shadow {
           ASSERT_TRUE(shown.ch == ' ' && ((shown.attr ^ model.attr) & 0x70) == 0 &&
                       shown.plain == model.plain)
               << when << " at " << x << "," << y << "\n"
-              << ScreenDump(screen);
+              << screen_dump(screen);
         } else if (model.known) {
-          ASSERT_EQ(shown, model) << when << " at " << x << "," << y << "\n" << ScreenDump(screen);
+          ASSERT_EQ(shown, model) << when << " at " << x << "," << y << "\n" << screen_dump(screen);
         } else {
           ASSERT_EQ(shown.ch, 'T') << when << " painted over unknown " << x << "," << y;
         }
@@ -237,14 +237,14 @@ TEST(ScreenDump, ShowsTextUnknownCellsAndAttributesRowByRow) {
   Screen screen(2, false);
   screen.at(0, 0) = Cell{'H', 0x1E, true, false};
   screen.at(1, 0) = Cell{0x01, 0x07, true, false};
-  const std::string dump = ScreenDump(screen);
+  const std::string dump = screen_dump(screen);
   std::string attrs = "1E";
   for (int x = 1; x < kScreenCols; ++x) attrs += "07";
   const std::string first = " 1 |H." + std::string(78, '?') + "|\n   " + attrs + "\n";
   EXPECT_EQ(dump.substr(0, first.size()), first);
   EXPECT_NE(dump.find("\n 2 |"), std::string::npos);
-  EXPECT_EQ(RowText(screen, 0).substr(0, 3), "H\x01 ");
-  EXPECT_EQ(RowTrimmed(screen, 0), "H\x01");
+  EXPECT_EQ(row_text(screen, 0).substr(0, 3), "H\x01 ");
+  EXPECT_EQ(row_trimmed(screen, 0), "H\x01");
 }
 
 }  // namespace

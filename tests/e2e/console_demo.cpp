@@ -170,15 +170,15 @@ int Run(std::string_view scene, Console& c) {
 int main(int argc, char** argv) {
   const std::string_view scene = argc > 1 ? argv[1] : "";
   std::unique_ptr<tincta::Backend> backend;
-  if (tincta::StdoutIsTerminal()) {
+  if (tincta::stdout_is_terminal()) {
     std::string error;
-    backend = tincta::OpenVtBackend(error);
+    backend = tincta::open_vt_backend(error);
     if (!backend) {
       std::fprintf(stderr, "console_demo: %s\n", error.c_str());
       return 1;
     }
   } else {
-    backend = tincta::OpenFdStreamBackend(1, true);
+    backend = tincta::open_fd_stream_backend(1, true);
   }
   try {
     tincta::Console console(*backend);

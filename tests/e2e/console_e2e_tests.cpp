@@ -34,7 +34,7 @@ std::string Lines(int n) {
 }
 
 // The modes a program must give back whatever ended it; the content stays.
-void ExpectTerminalGivenBack(PtySession& s) {
+void expect_terminal_given_back(PtySession& s) {
   EXPECT_EQ(s.settings(), s.settings_before());
   EXPECT_TRUE(s.screen().autowrap());
   EXPECT_TRUE(s.screen().cursor_visible());
@@ -44,7 +44,7 @@ void ExpectTerminalGivenBack(PtySession& s) {
 
 using TempDir = test_support::TempDir;
 
-std::string ReadFile(const std::filesystem::path& path) {
+std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -68,13 +68,13 @@ TEST(ConsoleOnATerminal, StartsInlineAndLeavesTheEarlierScreenAndItsLastPageStan
   EXPECT_EQ(s.row(2), "shell line 2");
   EXPECT_EQ(s.row(4), "inline start: the earlier lines stay");
   EXPECT_EQ(s.screen().cursor(), (std::pair{0, 5})) << "the cursor stays after the output";
-  ExpectTerminalGivenBack(s);
+  expect_terminal_given_back(s);
 }
 
 TEST(ConsoleOnATerminal, ShowsEveryAttributeCellByCell) {
   for (const bool truecolour : {false, true}) {
     ProgramSpec spec = Demo("colours");
-    if (truecolour) spec.env = PinnedEnvironment({"COLORTERM=truecolor"});
+    if (truecolour) spec.env = pinned_environment({"COLORTERM=truecolor"});
     PtySession s(spec);
     ASSERT_TRUE(s.wait_for_text("done")) << s.screen().dump();
     for (int attr = 0; attr < 256; ++attr) {
@@ -116,7 +116,7 @@ TEST(ConsoleOnATerminal, ScrollsTheWindowAndLeavesRow25Alone) {
     EXPECT_EQ(s.cell(1, 24).fg, 14);
     s.send("x");
     EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 0}));
-    ExpectTerminalGivenBack(s);
+    expect_terminal_given_back(s);
   }
 }
 
@@ -153,7 +153,7 @@ TEST(ConsoleOnATerminal, CtrlBackslashIsCtrlBreak) {
   s.send("\x1c");
   EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 255}));
   EXPECT_EQ(s.row(1), "^C");
-  ExpectTerminalGivenBack(s);
+  expect_terminal_given_back(s);
 }
 
 TEST(ConsoleOnATerminal, CtrlBackslashTypedWhileOutputRunsEndsItAtTheNextWrite) {
@@ -164,7 +164,7 @@ TEST(ConsoleOnATerminal, CtrlBackslashTypedWhileOutputRunsEndsItAtTheNextWrite) 
   // At the next write, wherever the output had got to.
   const std::string last = s.row(s.screen().cursor().second - 1);
   EXPECT_EQ(last.substr(last.size() - 2), "^C") << s.screen().dump();
-  ExpectTerminalGivenBack(s);
+  expect_terminal_given_back(s);
 }
 
 TEST(ConsoleOnATerminal, SignalsFromOutsideAreCtrlBreakAndGiveTheTerminalBack) {
@@ -176,7 +176,7 @@ TEST(ConsoleOnATerminal, SignalsFromOutsideAreCtrlBreakAndGiveTheTerminalBack) {
     s.signal(sig);
     EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 255}));
     EXPECT_EQ(s.row(1), "^C");
-    ExpectTerminalGivenBack(s);
+    expect_terminal_given_back(s);
   }
 }
 
@@ -192,13 +192,13 @@ TEST(ConsoleOnATerminal, GivesTheTerminalBackBeforeACrashEndsIt) {
     SCOPED_TRACE(std::string("signal ") + std::to_string(sig));
     ProgramSpec spec = Demo("scroll");
     // A sanitizer's own report of the crash would scroll the screen.
-    spec.env = PinnedEnvironment({"ASAN_OPTIONS=handle_segv=0"});
+    spec.env = pinned_environment({"ASAN_OPTIONS=handle_segv=0"});
     PtySession s(spec);
     ASSERT_TRUE(s.wait_for_text("end"));
     s.signal(sig);
     EXPECT_EQ(s.wait_exit(), (ExitStatus{false, sig}));
     EXPECT_EQ(s.row(24), " console_demo | scroll") << "the screen stays";
-    ExpectTerminalGivenBack(s);
+    expect_terminal_given_back(s);
   }
 }
 
@@ -239,7 +239,7 @@ TEST(ConsoleOnATerminal, ReadsKeysFromTheTerminalWhenStandardInputIsNot) {
   ASSERT_TRUE(s.wait_for_text("key 0 80")) << s.screen().dump();
   s.send("q");
   EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 0}));
-  ExpectTerminalGivenBack(s);
+  expect_terminal_given_back(s);
 }
 
 TEST(ConsoleOnATerminal, WritesAPlainStreamWhenStandardOutputIsAFile) {
@@ -248,7 +248,7 @@ TEST(ConsoleOnATerminal, WritesAPlainStreamWhenStandardOutputIsAFile) {
   spec.stdout_path = (dir.path() / "out.txt").string();
   PtySession s(spec);
   EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 0}));
-  EXPECT_EQ(ReadFile(spec.stdout_path), "plain line\n\x1b[93;44myellow on blue\n\x1b[0m");
+  EXPECT_EQ(read_file(spec.stdout_path), "plain line\n\x1b[93;44myellow on blue\n\x1b[0m");
   EXPECT_EQ(s.bytes_written(), 0u) << "nothing went to the terminal";
   EXPECT_EQ(s.settings(), s.settings_before());
 }
@@ -264,7 +264,7 @@ TEST(ConsoleOnATerminal, ReadsKeysFromTheTerminalWhileWritingAStream) {
   s.send("a");
   s.send("q");
   EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 0}));
-  EXPECT_EQ(ReadFile(spec.stdout_path), "ready\nkey 97\n");
+  EXPECT_EQ(read_file(spec.stdout_path), "ready\nkey 97\n");
   EXPECT_EQ(s.settings(), s.settings_before());
 }
 
@@ -275,7 +275,7 @@ TEST(ConsoleOnATerminal, TakesNoKeyboardAtAllAsCtrlBreak) {
   spec.controlling_terminal = false;
   PtySession s(spec);
   EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 255}));
-  EXPECT_EQ(ReadFile(spec.stdout_path), "ready\n^C\n");
+  EXPECT_EQ(read_file(spec.stdout_path), "ready\n^C\n");
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ class Tmux {
 };
 
 // The program the shell started (its only child).
-int ChildOf(int pid) {
+int child_of(int pid) {
   const std::string children =
       Slurp("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
   return std::atoi(children.c_str());
@@ -104,7 +104,7 @@ TEST(ConsoleUnderTmux, StopGivesTheTerminalBackAndContinueTakesRawModeAgain) {
   tmux.type(kDemo + " keys");
   ASSERT_TRUE(tmux.wait_for_text("ready")) << tmux.screen();
   int demo = 0;
-  ASSERT_TRUE(tmux.wait([&] { return (demo = ChildOf(tmux.pane_pid())) > 0; }));
+  ASSERT_TRUE(tmux.wait([&] { return (demo = child_of(tmux.pane_pid())) > 0; }));
   EXPECT_EQ(tmux.modes(), "0 1 0 24\n") << "autowrap off while running";
 
   ::kill(demo, SIGTSTP);

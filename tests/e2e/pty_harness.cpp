@@ -20,12 +20,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int MillisLeft(Clock::time_point deadline) {
+int millis_left(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return static_cast<int>(std::max<long long>(left.count(), 0));
 }
 
-void WriteAllTo(int fd, std::string_view bytes) {
+void write_all_to(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
@@ -42,7 +42,7 @@ void WriteAllTo(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::vector<std::string> PinnedEnvironment(const std::vector<std::string>& extra) {
+std::vector<std::string> pinned_environment(const std::vector<std::string>& extra) {
   std::vector<std::string> env = {"TERM=xterm-256color", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
   for (const char* name : {"PATH", "HOME"}) {
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
@@ -56,7 +56,7 @@ std::string Describe(const ExitStatus& status) {
                        : "signal " + std::to_string(status.code);
 }
 
-std::string SettingsText(int fd) {
+std::string settings_text(int fd) {
   termios t{};
   if (::tcgetattr(fd, &t) != 0) return "unreadable";
   char text[512];
@@ -80,11 +80,11 @@ PtySession::PtySession(const ProgramSpec& spec) : screen_(spec.cols, spec.rows) 
   ::fcntl(master_, F_SETFD, FD_CLOEXEC);
   ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
-  settings_before_ = SettingsText(slave_);
+  settings_before_ = settings_text(slave_);
   screen_.feed(spec.before);
 
   // Everything the child needs is made before fork().
-  std::vector<std::string> env = spec.env.empty() ? PinnedEnvironment() : spec.env;
+  std::vector<std::string> env = spec.env.empty() ? pinned_environment() : spec.env;
   std::vector<char*> argv;
   for (const std::string& a : spec.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -134,7 +134,7 @@ PtySession::~PtySession() {
 }
 
 void PtySession::send(std::string_view bytes) {
-  if (master_ >= 0) WriteAllTo(master_, bytes);
+  if (master_ >= 0) write_all_to(master_, bytes);
 }
 
 void PtySession::signal(int sig) {
@@ -171,7 +171,7 @@ void PtySession::pump(int timeout_ms) {
     output_ += chunk;
     screen_.feed(chunk);
     const std::string replies = screen_.take_replies();
-    if (!replies.empty()) WriteAllTo(master_, replies);
+    if (!replies.empty()) write_all_to(master_, replies);
   }
 }
 
@@ -199,7 +199,7 @@ bool PtySession::wait_until(const std::function<bool(const TerminalEmulator&)>& 
     if (condition(screen_)) return true;
     if (Clock::now() >= deadline) return false;
     const bool ended = reap(false);
-    pump(std::min(MillisLeft(deadline), 20));
+    pump(std::min(millis_left(deadline), 20));
     if (ended) {
       pump(0);
       return condition(screen_);
@@ -222,7 +222,7 @@ std::optional<ExitStatus> PtySession::wait_exit(std::chrono::milliseconds timeou
   const auto deadline = Clock::now() + timeout;
   while (!reap(false)) {
     if (Clock::now() >= deadline) return std::nullopt;
-    pump(std::min(MillisLeft(deadline), 20));
+    pump(std::min(millis_left(deadline), 20));
   }
   pump(0);
   return status_;
@@ -234,7 +234,7 @@ bool PtySession::wait_stopped(bool stopped, std::chrono::milliseconds timeout) {
     reap(false);
     if (stopped_ == stopped || status_) return stopped_ == stopped;
     if (Clock::now() >= deadline) return false;
-    pump(std::min(MillisLeft(deadline), 20));
+    pump(std::min(millis_left(deadline), 20));
   }
 }
 

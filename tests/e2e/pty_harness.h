@@ -44,7 +44,7 @@ struct ProgramSpec {
 };
 
 // The pinned environment, with extra NAME=value entries appended.
-std::vector<std::string> PinnedEnvironment(const std::vector<std::string>& extra = {});
+std::vector<std::string> pinned_environment(const std::vector<std::string>& extra = {});
 
 struct ExitStatus {
   bool exited = false;  // else killed by a signal
@@ -57,7 +57,7 @@ inline void PrintTo(const ExitStatus& status, std::ostream* out) {
 }
 
 // The terminal settings in a comparable form (as `stty -g` prints them).
-std::string SettingsText(int fd);
+std::string settings_text(int fd);
 
 class PtySession {
  public:
@@ -96,7 +96,7 @@ class PtySession {
   const std::string& output() const { return output_; }  // everything written
 
   // The terminal's settings now; and as they were before the program started.
-  std::string settings() const { return SettingsText(slave_); }
+  std::string settings() const { return settings_text(slave_); }
   const std::string& settings_before() const { return settings_before_; }
 
   pid_t pid() const { return pid_; }

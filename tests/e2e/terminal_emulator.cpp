@@ -20,7 +20,7 @@ constexpr Rgb kVga[16] = {
     {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
 };
 
-int DosColour(const VTermColor& c, bool background) {
+int dos_colour(const VTermColor& c, bool background) {
   if (background ? VTERM_COLOR_IS_DEFAULT_BG(&c) : VTERM_COLOR_IS_DEFAULT_FG(&c)) {
     return kDefaultColour;
   }
@@ -35,7 +35,7 @@ int DosColour(const VTermColor& c, bool background) {
   return kOtherColour;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
+void append_utf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
   } else if (cp < 0x800) {
@@ -112,7 +112,7 @@ struct TerminalEmulator::Impl {
   }
 };
 
-std::string ColourName(int colour) {
+std::string colour_name(int colour) {
   if (colour == kDefaultColour) return "default";
   if (colour == kOtherColour) return "other";
   return std::to_string(colour);
@@ -173,11 +173,11 @@ EmulatedCell TerminalEmulator::cell(int x, int y) const {
     out.glyph = " ";
   } else {
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) {
-      AppendUtf8(out.glyph, c.chars[i]);
+      append_utf8(out.glyph, c.chars[i]);
     }
   }
-  out.fg = DosColour(c.fg, false);
-  out.bg = DosColour(c.bg, true);
+  out.fg = dos_colour(c.fg, false);
+  out.bg = dos_colour(c.bg, true);
   out.blink = c.attrs.blink != 0;
   out.bold = c.attrs.bold != 0;
   return out;

@@ -24,7 +24,7 @@ struct EmulatedCell {
 };
 
 // "default", "other" or the number.
-std::string ColourName(int colour);
+std::string colour_name(int colour);
 
 class TerminalEmulator {
  public:

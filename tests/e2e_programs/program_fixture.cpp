@@ -11,15 +11,15 @@ namespace tincta::e2e {
 
 namespace fs = std::filesystem;
 
-std::string TinctaPath() {
+std::string tincta_path() {
   return (fs::path(TINCTA_BINARY_DIR) / "Tincta").string();
 }
 
-std::string TnccfgPath() {
+std::string tnccfg_path() {
   return (fs::path(TINCTA_BINARY_DIR) / "TNCCFG").string();
 }
 
-fs::path SamplesDir() {
+fs::path samples_dir() {
   return fs::path(TINCTA_SOURCE_DIR) / "samples";
 }
 
@@ -34,34 +34,34 @@ ScratchDir::~ScratchDir() {
   fs::remove_all(path_, ignored);
 }
 
-std::string ReadFile(const fs::path& path) {
+std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-void WriteFile(const fs::path& path, std::string_view bytes) {
+void write_file(const fs::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-void WriteConfig(const fs::path& dir, const SubstitutionValues& values) {
-  const auto bytes = EncodeTincRec(RecordFromValues(values));
-  WriteFile(dir / "TINCTA.CFG",
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+void write_config(const fs::path& dir, const SubstitutionValues& values) {
+  const auto bytes = encode_tinc_rec(record_from_values(values));
+  write_file(dir / "TINCTA.CFG",
+             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-std::vector<std::string> EnvironmentWithPath(const std::string& path) {
+std::vector<std::string> environment_with_path(const std::string& path) {
   std::vector<std::string> env;
-  for (std::string& entry : PinnedEnvironment()) {
+  for (std::string& entry : pinned_environment()) {
     if (!entry.starts_with("PATH=")) env.push_back(std::move(entry));
   }
   env.push_back("PATH=" + path);
   return env;
 }
 
-void ExpectTerminalGivenBack(PtySession& session) {
+void expect_terminal_given_back(PtySession& session) {
   EXPECT_EQ(session.settings(), session.settings_before());
   EXPECT_TRUE(session.screen().autowrap());
   EXPECT_TRUE(session.screen().cursor_visible());

@@ -12,9 +12,9 @@
 
 namespace tincta::e2e {
 
-std::string TinctaPath();
-std::string TnccfgPath();
-std::filesystem::path SamplesDir();
+std::string tincta_path();
+std::string tnccfg_path();
+std::filesystem::path samples_dir();
 
 // A fresh directory under the system's temporary directory, removed with its content.
 class ScratchDir {
@@ -29,15 +29,15 @@ class ScratchDir {
   std::filesystem::path path_;
 };
 
-std::string ReadFile(const std::filesystem::path& path);
-void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, std::string_view bytes);
 // TINCTA.CFG in `dir`, holding `values`.
-void WriteConfig(const std::filesystem::path& dir, const SubstitutionValues& values);
+void write_config(const std::filesystem::path& dir, const SubstitutionValues& values);
 
 // The environment of a program under test: the harness's pinned one with PATH replaced.
-std::vector<std::string> EnvironmentWithPath(const std::string& path);
+std::vector<std::string> environment_with_path(const std::string& path);
 
 // Settings, autowrap, cursor, scroll region and colours as they were found.
-void ExpectTerminalGivenBack(PtySession& session);
+void expect_terminal_given_back(PtySession& session);
 
 }  // namespace tincta::e2e

@@ -29,40 +29,40 @@ constexpr int kSelectionRow = 22;
 // which is where TNCCFG starts and saves.
 struct HostCopy {
   ScratchDir dir;
-  HostCopy() { fs::copy(SamplesDir() / "host", dir.path(), fs::copy_options::recursive); }
+  HostCopy() { fs::copy(samples_dir() / "host", dir.path(), fs::copy_options::recursive); }
   fs::path data() const { return dir.path() / "BBS" / "DATA"; }
 
   ProgramSpec tnccfg() const {
     ProgramSpec s;
-    s.argv = {TnccfgPath()};
+    s.argv = {tnccfg_path()};
     s.cwd = dir.path().string();
     return s;
   }
 };
 
 std::vector<std::uint8_t> Bytes(const fs::path& path) {
-  const std::string text = ReadFile(path);
+  const std::string text = read_file(path);
   return {text.begin(), text.end()};
 }
 
-std::string MessageBaseName(const HostCopy& host, int number) {
+std::string message_base_name(const HostCopy& host, int number) {
   const std::vector<std::uint8_t> file = Bytes(host.data() / "MBASES.DAT");
   const std::size_t at = static_cast<std::size_t>(number - 1) * kBoardRecSize;
   if (file.size() < at + kBoardRecSize) return "(no such base)";
-  return DecodeBoardRec(
+  return decode_board_rec(
              std::span<const std::uint8_t, kBoardRecSize>(file.data() + at, kBoardRecSize))
       .NAME;
 }
 
-GENERALREC HostGeneral(const HostCopy& host) {
+GENERALREC host_general(const HostCopy& host) {
   const std::vector<std::uint8_t> file = Bytes(host.dir.path() / "BBS" / "QUORVANE.DAT");
   if (file.size() < kGeneralRecSize) return {};
-  return DecodeGeneralRec(
+  return decode_general_rec(
       std::span<const std::uint8_t, kGeneralRecSize>(file.data(), kGeneralRecSize));
 }
 
 // A prompt at the start of a row with the cursor right behind it (its closing blank too).
-bool WaitForPrompt(PtySession& s, const std::string& prompt) {
+bool wait_for_prompt(PtySession& s, const std::string& prompt) {
   std::string shown = prompt;
   while (!shown.empty() && shown.back() == ' ') shown.pop_back();
   return s.wait_until([&](const TerminalEmulator& t) {
@@ -72,71 +72,71 @@ bool WaitForPrompt(PtySession& s, const std::string& prompt) {
 }
 
 // Title, any key, the host directory prompt answered with `answer`.
-void StartSession(PtySession& s, const std::string& answer) {
+void start_session(PtySession& s, const std::string& answer) {
   ASSERT_TRUE(s.wait_for_text(kTitleLine)) << s.screen().dump();
   s.send("x");
-  ASSERT_TRUE(WaitForPrompt(s, kHostPrompt)) << s.screen().dump();
+  ASSERT_TRUE(wait_for_prompt(s, kHostPrompt)) << s.screen().dump();
   s.send(answer + "\r");
 }
 
-bool RowIs(PtySession& s, int row, const std::string& text) {
+bool row_is(PtySession& s, int row, const std::string& text) {
   return s.wait_until([&](const TerminalEmulator& t) {
     return t.row_text(row) == text && t.row_text(kSelectionRow) == kSelection;
   });
 }
 
 // A text command: its key, its prompt answered, the page repainted with the new value.
-void EditText(PtySession& s, const std::string& key, const std::string& prompt,
-              const std::string& answer, int row, const std::string& row_text) {
+void edit_text(PtySession& s, const std::string& key, const std::string& prompt,
+               const std::string& answer, int row, const std::string& row_text) {
   SCOPED_TRACE("command " + key);
   s.send(key);
-  ASSERT_TRUE(WaitForPrompt(s, prompt)) << s.screen().dump();
+  ASSERT_TRUE(wait_for_prompt(s, prompt)) << s.screen().dump();
   s.send(answer + "\r");
-  ASSERT_TRUE(RowIs(s, row, row_text)) << s.screen().dump();
+  ASSERT_TRUE(row_is(s, row, row_text)) << s.screen().dump();
 }
 
 TEST(TnccfgOnATerminal, SavesASessionOfRealKeysThatTheViewerThenShows) {
   HostCopy host;
-  const GENERALREC general = HostGeneral(host);
+  const GENERALREC general = host_general(host);
   ASSERT_FALSE(general.BBSNAME.empty());
   PtySession s(host.tnccfg());
 
   ASSERT_TRUE(s.wait_for_text(kTitleLine)) << s.screen().dump();
   EXPECT_EQ(s.row(22), kTitleLine);
   EXPECT_EQ(s.cell(0, 22).fg, 11);
-  ASSERT_NO_FATAL_FAILURE(StartSession(s, "BBS"));
-  ASSERT_TRUE(RowIs(s, 2, "1. BBS Info       : " + general.BBSNAME)) << s.screen().dump();
+  ASSERT_NO_FATAL_FAILURE(start_session(s, "BBS"));
+  ASSERT_TRUE(row_is(s, 2, "1. BBS Info       : " + general.BBSNAME)) << s.screen().dump();
   EXPECT_EQ(s.row(4), "   - Sysop        : " + general.SYSOPNAME);
   EXPECT_EQ(s.cell(0, 6).fg, 7) << "labels in light grey";
   EXPECT_EQ(s.cell(20, 6).fg, 14) << "values in yellow";
 
   ASSERT_NO_FATAL_FAILURE(
-      EditText(s, "A", "Alias : ", "Night Owl", 6, "A. Handle/Alias   : Night Owl"));
-  ASSERT_NO_FATAL_FAILURE(EditText(s, "b", "Real Name : ", "Ada Quill Lovelace", 7,
-                                   "B. Real Name      : Ada Quill Lovelace"));
+      edit_text(s, "A", "Alias : ", "Night Owl", 6, "A. Handle/Alias   : Night Owl"));
+  ASSERT_NO_FATAL_FAILURE(edit_text(s, "b", "Real Name : ", "Ada Quill Lovelace", 7,
+                                    "B. Real Name      : Ada Quill Lovelace"));
   ASSERT_NO_FATAL_FAILURE(
-      EditText(s, "O", "Baud Rate : ", "115200", 20, "O. Baud Rate      : 11520"));
+      edit_text(s, "O", "Baud Rate : ", "115200", 20, "O. Baud Rate      : 11520"));
 
   s.send("H");
-  ASSERT_TRUE(WaitForPrompt(s, " -- Pause -- ")) << s.screen().dump();
-  EXPECT_EQ(s.row(23), " 24  " + MessageBaseName(host, 24));
+  ASSERT_TRUE(wait_for_prompt(s, " -- Pause -- ")) << s.screen().dump();
+  EXPECT_EQ(s.row(23), " 24  " + message_base_name(host, 24));
   s.send(" ");
-  ASSERT_TRUE(WaitForPrompt(s, " Please Choose a Default Message Base : ")) << s.screen().dump();
+  ASSERT_TRUE(wait_for_prompt(s, " Please Choose a Default Message Base : ")) << s.screen().dump();
   s.send("3\r");
-  const std::string base = MessageBaseName(host, 3);
-  ASSERT_TRUE(RowIs(s, 13, "H. Message Base   : #3 " + base)) << s.screen().dump();
+  const std::string base = message_base_name(host, 3);
+  ASSERT_TRUE(row_is(s, 13, "H. Message Base   : #3 " + base)) << s.screen().dump();
 
   s.send("Q");
   const auto status = s.wait_exit();
   ASSERT_TRUE(status) << s.screen().dump();
   EXPECT_EQ(*status, (ExitStatus{true, 0}));
-  ExpectTerminalGivenBack(s);
+  expect_terminal_given_back(s);
 
   const fs::path saved = host.dir.path() / "TINCTA.CFG";
   ASSERT_EQ(fs::file_size(saved), kTincRecSize);
   const std::vector<std::uint8_t> record = Bytes(saved);
   const TINCTAREC rec =
-      DecodeTincRec(std::span<const std::uint8_t, kTincRecSize>(record.data(), kTincRecSize));
+      decode_tinc_rec(std::span<const std::uint8_t, kTincRecSize>(record.data(), kTincRecSize));
   EXPECT_EQ(rec.HANDLE, "Night Owl");
   EXPECT_EQ(rec.MSGBASENUM, 3);
   EXPECT_EQ(rec.BBSNAME, general.BBSNAME);
@@ -147,9 +147,9 @@ TEST(TnccfgOnATerminal, SavesASessionOfRealKeysThatTheViewerThenShows) {
   std::string file = "scrolls away\r\n";
   for (const std::string& line : lines) file += line + "\r\n";
   for (int i = 0; i < 15; ++i) file += "filler\r\n";
-  WriteFile(host.dir.path() / "MCI.ASC", file);
+  write_file(host.dir.path() / "MCI.ASC", file);
   ProgramSpec view;
-  view.argv = {TinctaPath(), "MCI.ASC"};
+  view.argv = {tincta_path(), "MCI.ASC"};
   view.cwd = host.dir.path().string();
   PtySession v(view);
   ASSERT_TRUE(v.wait_until([](const TerminalEmulator& t) { return t.row_text(22) == "filler"; }))
@@ -182,9 +182,9 @@ TEST(TnccfgOnATerminal, TakesTheHostDirectoryInDosFormOrEndsWithItsReport) {
     SCOPED_TRACE(c.answer);
     HostCopy host;
     PtySession s(host.tnccfg());
-    ASSERT_NO_FATAL_FAILURE(StartSession(s, c.answer));
+    ASSERT_NO_FATAL_FAILURE(start_session(s, c.answer));
     if (c.report.empty()) {
-      ASSERT_TRUE(RowIs(s, 2, "1. BBS Info       : " + HostGeneral(host).BBSNAME))
+      ASSERT_TRUE(row_is(s, 2, "1. BBS Info       : " + host_general(host).BBSNAME))
           << s.screen().dump();
       s.send("Q");
     }
@@ -195,7 +195,7 @@ TEST(TnccfgOnATerminal, TakesTheHostDirectoryInDosFormOrEndsWithItsReport) {
       EXPECT_EQ(s.row(7 + static_cast<int>(i)), c.report[i]) << s.screen().dump();
     }
     EXPECT_EQ(fs::exists(host.dir.path() / "TINCTA.CFG"), c.exit_code == 0);
-    ExpectTerminalGivenBack(s);
+    expect_terminal_given_back(s);
   }
 }
 
@@ -220,7 +220,7 @@ TEST(TnccfgWithoutATerminal, SaysSoInOneLineOnStandardErrorAndEndsWith64) {
     EXPECT_EQ(s.output(),
               "TNCCFG: interactive only: standard input and output must be a terminal\r\n");
     if (c.stdout_to_file) {
-      EXPECT_EQ(ReadFile(out), "");
+      EXPECT_EQ(read_file(out), "");
     }
     EXPECT_FALSE(fs::exists(host.dir.path() / "TINCTA.CFG"));
     EXPECT_EQ(s.settings(), s.settings_before());

@@ -26,7 +26,7 @@ const std::string kPrompt = "|11More |03(|15Y|03/|15n|03/|15c|03)|11? |07";
 const std::string kPromptShown = "More (Y/n/c)?";
 
 SubstitutionValues Values() {
-  SubstitutionValues values = SampleValues();
+  SubstitutionValues values = sample_values();
   values.MHANDLE = "Sysop";
   values.MCONTINUE = kPrompt;
   return values;
@@ -38,16 +38,16 @@ const std::string kDown = "\x1b[B";
 const std::string kF9 = "\x1b[20~";
 const std::string kAltF7 = "\x1b[18;3~";
 
-std::string LineName(int n) {
+std::string line_name(int n) {
   char line[16];
   std::snprintf(line, sizeof line, "Line %02d", n);
   return line;
 }
 
 // Lines "Line 01" to "Line NN", CR LF ended.
-std::string NumberedLines(int count) {
+std::string numbered_lines(int count) {
   std::string text;
-  for (int i = 1; i <= count; ++i) text += LineName(i) + "\r\n";
+  for (int i = 1; i <= count; ++i) text += line_name(i) + "\r\n";
   return text;
 }
 
@@ -56,13 +56,13 @@ struct ViewerRun {
   ScratchDir dir;
 
   explicit ViewerRun(const std::string& file_to_show) {
-    WriteConfig(dir.path(), Values());
-    WriteFile(dir.path() / "SHOW.ASC", file_to_show);
+    write_config(dir.path(), Values());
+    write_file(dir.path() / "SHOW.ASC", file_to_show);
   }
 
   ProgramSpec spec(std::vector<std::string> args = {"SHOW.ASC"}) const {
     ProgramSpec s;
-    s.argv = {TinctaPath()};
+    s.argv = {tincta_path()};
     s.argv.insert(s.argv.end(), args.begin(), args.end());
     s.cwd = dir.path().string();
     return s;
@@ -70,20 +70,20 @@ struct ViewerRun {
 };
 
 // Rows 1-23 hold the lines first..first+22 and the prompt stands on row 24.
-bool PromptAfter(const TerminalEmulator& t, int first) {
+bool prompt_after(const TerminalEmulator& t, int first) {
   for (int y = 0; y < 23; ++y) {
-    if (t.row_text(y) != LineName(first + y)) return false;
+    if (t.row_text(y) != line_name(first + y)) return false;
   }
   return t.row_text(23) == kPromptShown;
 }
 
-void ExpectStatusLine(const PtySession& s) {
+void expect_status_line(const PtySession& s) {
   EXPECT_EQ(s.row(kStatusRow), kStatusText);
   std::string off_colour;  // the columns that are not yellow on red
   for (int x = 0; x < 80; ++x) {
     const EmulatedCell c = s.cell(x, kStatusRow);
     if (c.fg != 14 || c.bg != 4) {
-      off_colour += " " + std::to_string(x + 1) + ":" + ColourName(c.fg) + "/" + ColourName(c.bg);
+      off_colour += " " + std::to_string(x + 1) + ":" + colour_name(c.fg) + "/" + colour_name(c.bg);
     }
   }
   EXPECT_EQ(off_colour, "") << "columns of the status line not in yellow on red";
@@ -105,20 +105,20 @@ TEST(ViewerOnATerminal, ShowsTheFileInItsColoursAboveTheStatusLineAndGivesTheTer
   EXPECT_EQ(s.cell(0, 1).bg, 1);
   EXPECT_EQ(s.row(2), "\u2588\u2592 blocks");
   for (int y = 3; y < kStatusRow; ++y) EXPECT_EQ(s.row(y), "") << "row " << y + 1;
-  ExpectStatusLine(s);
-  ExpectTerminalGivenBack(s);
+  expect_status_line(s);
+  expect_terminal_given_back(s);
 }
 
 TEST(ViewerOnATerminal, PagesFortyEightLinesWithTwoPromptsAnsweredByRealKeys) {
-  ViewerRun run(NumberedLines(48));
+  ViewerRun run(numbered_lines(48));
   PtySession s(run.spec());
-  ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) { return PromptAfter(t, 2); }))
+  ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) { return prompt_after(t, 2); }))
       << s.screen().dump();
   EXPECT_FALSE(s.wait_exit(0ms)) << "the prompt waits for a key";
-  ExpectStatusLine(s);
+  expect_status_line(s);
 
   s.send(kEnter);
-  ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) { return PromptAfter(t, 26); }))
+  ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) { return prompt_after(t, 26); }))
       << s.screen().dump();
   EXPECT_FALSE(s.wait_exit(0ms));
 
@@ -126,41 +126,41 @@ TEST(ViewerOnATerminal, PagesFortyEightLinesWithTwoPromptsAnsweredByRealKeys) {
   const auto status = s.wait_exit();
   ASSERT_TRUE(status) << s.screen().dump();
   EXPECT_EQ(*status, (ExitStatus{true, 0}));
-  for (int y = 0; y < 23; ++y) EXPECT_EQ(s.row(y), LineName(26 + y)) << s.screen().dump();
+  for (int y = 0; y < 23; ++y) EXPECT_EQ(s.row(y), line_name(26 + y)) << s.screen().dump();
   EXPECT_EQ(s.row(23), "") << "the last prompt is erased";
-  ExpectStatusLine(s);
-  ExpectTerminalGivenBack(s);
+  expect_status_line(s);
+  expect_terminal_given_back(s);
 }
 
 TEST(ViewerOnATerminal, EndingKeysAtThePromptEndWithZeroAndLeaveThePromptStanding) {
   for (const std::string& key : {std::string("N"), std::string("n"), std::string("\x03"), kAltF7}) {
     SCOPED_TRACE("key " + ::testing::PrintToString(key));
-    ViewerRun run(NumberedLines(30));
+    ViewerRun run(numbered_lines(30));
     PtySession s(run.spec());
-    ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) { return PromptAfter(t, 2); }))
+    ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) { return prompt_after(t, 2); }))
         << s.screen().dump();
     s.send(key);
     const auto status = s.wait_exit();
     ASSERT_TRUE(status) << s.screen().dump();
     EXPECT_EQ(*status, (ExitStatus{true, 0}));
-    EXPECT_TRUE(PromptAfter(s.screen(), 2)) << s.screen().dump();
-    ExpectStatusLine(s);
-    ExpectTerminalGivenBack(s);
+    EXPECT_TRUE(prompt_after(s.screen(), 2)) << s.screen().dump();
+    expect_status_line(s);
+    expect_terminal_given_back(s);
   }
 }
 
 TEST(ViewerOnATerminal, F9AtThePromptSwitchesPagingOffForTheRestOfTheFile) {
-  ViewerRun run(NumberedLines(80));
+  ViewerRun run(numbered_lines(80));
   PtySession s(run.spec());
-  ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) { return PromptAfter(t, 2); }))
+  ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) { return prompt_after(t, 2); }))
       << s.screen().dump();
   s.send(kF9);
   const auto status = s.wait_exit();
   ASSERT_TRUE(status) << s.screen().dump();
   EXPECT_EQ(*status, (ExitStatus{true, 0}));
-  for (int y = 0; y < 23; ++y) EXPECT_EQ(s.row(y), LineName(58 + y)) << s.screen().dump();
+  for (int y = 0; y < 23; ++y) EXPECT_EQ(s.row(y), line_name(58 + y)) << s.screen().dump();
   EXPECT_EQ(s.row(23), "");
-  ExpectStatusLine(s);
+  expect_status_line(s);
 }
 
 struct ErrorCase {
@@ -215,7 +215,7 @@ TEST(ViewerOnATerminal, ReportsEachStartUpErrorBelowTheBannerWithItsExitCode) {
     const bool file_message = c.rows_after_banner.size() == 1;
     EXPECT_EQ(std::count(s.output().begin(), s.output().end(), '\a'), file_message ? 3 : 0)
         << "the bells ring and show nothing";
-    ExpectTerminalGivenBack(s);
+    expect_terminal_given_back(s);
   }
 }
 
@@ -232,28 +232,28 @@ TEST(ViewerOnATerminal, FindsTinctaCfgAlongPathAndPrefersTheCurrentDirectory) {
     SubstitutionValues values = Values();
     values.MHANDLE = "Local Handle";
     if (c.in_cwd) {
-      WriteConfig(run.dir.path(), values);
+      write_config(run.dir.path(), values);
     } else {
       fs::remove(run.dir.path() / "TINCTA.CFG");
     }
     const fs::path along = run.dir.path() / "etc" / "tincta";
     fs::create_directories(along);
     values.MHANDLE = "Path Handle";
-    WriteConfig(along, values);
+    write_config(along, values);
     ProgramSpec spec = run.spec();
-    spec.env = EnvironmentWithPath((run.dir.path() / "missing").string() + ":" + along.string() +
-                                   ":/usr/bin:/bin");
+    spec.env = environment_with_path((run.dir.path() / "missing").string() + ":" + along.string() +
+                                     ":/usr/bin:/bin");
     PtySession s(spec);
     const auto status = s.wait_exit();
     ASSERT_TRUE(status) << s.screen().dump();
     EXPECT_EQ(*status, (ExitStatus{true, 0}));
     EXPECT_EQ(s.row(0), c.shown) << s.screen().dump();
-    ExpectStatusLine(s);
+    expect_status_line(s);
   }
 }
 
 // The terminal's view of a plain stream: a terminal turns LF into CR LF on output.
-void FeedAsTerminal(TerminalEmulator& t, const std::string& stream) {
+void feed_as_terminal(TerminalEmulator& t, const std::string& stream) {
   std::string with_cr;
   for (const char ch : stream) {
     if (ch == '\n') with_cr += '\r';
@@ -264,7 +264,7 @@ void FeedAsTerminal(TerminalEmulator& t, const std::string& stream) {
 
 TEST(ViewerIntoAFile, WritesAPlainStreamOfColoursAndUtf8WithoutPagingOrScreenControl) {
   std::string file = "|14Hello, |15@A|14!\r\n^6Blue box\r\n\xdb\xb1 blocks@7@8@9\r\n";
-  file += NumberedLines(30);
+  file += numbered_lines(30);
   ViewerRun run(file);
   ProgramSpec spec = run.spec();
   const fs::path out = run.dir.path() / "show.ans";
@@ -275,7 +275,7 @@ TEST(ViewerIntoAFile, WritesAPlainStreamOfColoursAndUtf8WithoutPagingOrScreenCon
   EXPECT_EQ(*status, (ExitStatus{true, 0}));
   EXPECT_EQ(s.bytes_written(), 0u) << "nothing on the terminal: " << s.screen().dump();
 
-  const std::string stream = ReadFile(out);
+  const std::string stream = read_file(out);
   EXPECT_EQ(stream.find('\r'), std::string::npos) << "LF line ends";
   EXPECT_EQ(std::count(stream.begin(), stream.end(), '\n'), 33);
   EXPECT_NE(stream.find("\xe2\x96\x88\xe2\x96\x92 blocks"), std::string::npos) << "UTF-8 glyphs";
@@ -288,7 +288,7 @@ TEST(ViewerIntoAFile, WritesAPlainStreamOfColoursAndUtf8WithoutPagingOrScreenCon
   EXPECT_EQ(stream.find("Tinct"), std::string::npos) << "no banner, no status line";
 
   TerminalEmulator t(80, 40);
-  FeedAsTerminal(t, stream);
+  feed_as_terminal(t, stream);
   EXPECT_EQ(t.row_text(0), "Hello, Sysop!") << t.dump();
   EXPECT_EQ(t.cell(0, 0).fg, 14);
   EXPECT_EQ(t.cell(7, 0).fg, 15);
@@ -296,7 +296,7 @@ TEST(ViewerIntoAFile, WritesAPlainStreamOfColoursAndUtf8WithoutPagingOrScreenCon
   EXPECT_EQ(t.cell(0, 1).fg, 15);
   EXPECT_EQ(t.cell(0, 1).bg, 1);
   EXPECT_EQ(t.row_text(2), "\u2588\u2592 blocks");
-  for (int i = 1; i <= 30; ++i) EXPECT_EQ(t.row_text(2 + i), LineName(i)) << t.dump();
+  for (int i = 1; i <= 30; ++i) EXPECT_EQ(t.row_text(2 + i), line_name(i)) << t.dump();
   EXPECT_TRUE(t.pen_is_default()) << "the stream ends in the terminal's own colours";
 }
 
@@ -310,7 +310,7 @@ TEST(ViewerIntoAFile, ReportsAMissingFileOnTheTerminalAndWritesNothing) {
   ASSERT_TRUE(status) << s.screen().dump();
   EXPECT_EQ(*status, (ExitStatus{true, 2}));
   EXPECT_TRUE(s.wait_for_text("File \"NOPE.ASC\" Not Found", 0ms)) << s.screen().dump();
-  EXPECT_EQ(ReadFile(out), "");
+  EXPECT_EQ(read_file(out), "");
 }
 
 }  // namespace

@@ -27,10 +27,10 @@ TEST_P(ErrorMessages, AreWrittenExactlyAndEachLineEnded) {
   Console console(backend);
   ERRORHANDLER(console, c.e, c.problem, false, 1);
   for (std::size_t y = 0; y < c.rows.size(); ++y)
-    EXPECT_EQ(RowTrimmed(console.screen(), static_cast<int>(y)), c.rows[y])
+    EXPECT_EQ(row_trimmed(console.screen(), static_cast<int>(y)), c.rows[y])
         << "E=" << int{c.e} << " row " << y << "\n"
-        << ScreenDump(console.screen());
-  EXPECT_EQ(RowTrimmed(console.screen(), static_cast<int>(c.rows.size())), "");
+        << screen_dump(console.screen());
+  EXPECT_EQ(row_trimmed(console.screen(), static_cast<int>(c.rows.size())), "");
   EXPECT_EQ(console.WhereX(), 1);
   EXPECT_EQ(console.WhereY(), static_cast<int>(c.rows.size()) + 1);
   EXPECT_EQ(backend.bells(), c.bells);
@@ -74,7 +74,7 @@ TEST(ErrorHandler, UnknownCodesWriteNothingAndReturnEvenWhenAskedToQuit) {
     HeadlessBackend backend;
     Console console(backend);
     EXPECT_NO_THROW(ERRORHANDLER(console, static_cast<std::uint8_t>(e), "X", true, 9)) << e;
-    EXPECT_EQ(RowTrimmed(console.screen(), 0), "") << e;
+    EXPECT_EQ(row_trimmed(console.screen(), 0), "") << e;
     EXPECT_EQ(console.WhereX(), 1) << e;
     EXPECT_EQ(backend.bells(), 0) << e;
   }
@@ -90,7 +90,7 @@ TEST(ErrorHandler, QuittingEndsTheProgramWithTheCallersCode) {
     } catch (const ProgramExit& end) {
       EXPECT_EQ(end.code, quit);
     }
-    EXPECT_EQ(RowTrimmed(console.screen(), 0), "File \"F\" Not Found") << "message first";
+    EXPECT_EQ(row_trimmed(console.screen(), 0), "File \"F\" Not Found") << "message first";
   }
 }
 
@@ -100,8 +100,8 @@ TEST(ErrorHandler, WritesAtTheCursorInTheAttributeInForce) {
   console.write("abc");
   console.SetTextAttr(0x1E);
   ERRORHANDLER(console, 220, "", false, 1);
-  EXPECT_EQ(RowTrimmed(console.screen(), 0), "abc") << "the usage text starts a new line";
-  EXPECT_EQ(RowTrimmed(console.screen(), 1), "Usage   : Tincta FILE.ASC");
+  EXPECT_EQ(row_trimmed(console.screen(), 0), "abc") << "the usage text starts a new line";
+  EXPECT_EQ(row_trimmed(console.screen(), 1), "Usage   : Tincta FILE.ASC");
   EXPECT_EQ(console.screen().at(0, 1).attr, 0x1E);
   EXPECT_EQ(console.TextAttr(), 0x1E);
 }
@@ -111,8 +111,8 @@ TEST(ErrorHandler, ALongProblemIsWrittenWholeAndWraps) {
   Console console(backend);
   const std::string problem(255, 'p');
   ERRORHANDLER(console, 5, problem, false, 1);
-  const std::string all = RowText(console.screen(), 0) + RowText(console.screen(), 1) +
-                          RowText(console.screen(), 2) + RowTrimmed(console.screen(), 3);
+  const std::string all = row_text(console.screen(), 0) + row_text(console.screen(), 1) +
+                          row_text(console.screen(), 2) + row_trimmed(console.screen(), 3);
   EXPECT_EQ(all, "File Access Denied to \"" + problem + "\"");
 }
 

@@ -16,7 +16,7 @@ using test_support::exit_code_of;
 struct HeadlessConsole {
   HeadlessBackend backend;
   Console console{backend};
-  std::string row(int y) const { return RowTrimmed(console.screen(), y); }
+  std::string row(int y) const { return row_trimmed(console.screen(), y); }
 };
 
 TEST(RunError, ReportsTheNumberWithItsReasonAndEndsWithIt) {
@@ -34,7 +34,7 @@ TEST(RunError, ReportsTheNumberWithItsReasonAndEndsWithIt) {
     h.console.write("partial");
     h.console.write_line_end();
     const int n = code;  // clang 14 cannot capture a structured binding
-    EXPECT_EQ(exit_code_of([&] { RunError(h.console, n); }), code);
+    EXPECT_EQ(exit_code_of([&] { run_error(h.console, n); }), code);
     EXPECT_EQ(h.row(1), report);
     EXPECT_EQ(h.console.screen().cursor, (Point{0, 2}));
   }
@@ -42,9 +42,9 @@ TEST(RunError, ReportsTheNumberWithItsReasonAndEndsWithIt) {
 
 TEST(CheckIo, PassesZeroAndReportsEveryOtherCode) {
   HeadlessConsole h;
-  EXPECT_EQ(exit_code_of([&] { CheckIo(h.console, 0); }), std::nullopt);
+  EXPECT_EQ(exit_code_of([&] { check_io(h.console, 0); }), std::nullopt);
   EXPECT_EQ(h.row(0), "");
-  EXPECT_EQ(exit_code_of([&] { CheckIo(h.console, 5); }), 5);
+  EXPECT_EQ(exit_code_of([&] { check_io(h.console, 5); }), 5);
   EXPECT_EQ(h.row(0), "Runtime error 5: file access denied");
 }
 

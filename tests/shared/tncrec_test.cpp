@@ -13,7 +13,7 @@ namespace {
 using Bytes = std::array<std::uint8_t, kTincRecSize>;
 
 TINCTAREC Decode(const Bytes& bytes) {
-  return DecodeTincRec(std::span<const std::uint8_t, kTincRecSize>(bytes));
+  return decode_tinc_rec(std::span<const std::uint8_t, kTincRecSize>(bytes));
 }
 
 // The layout as a sysop's other tools see it, written out independently of the code.
@@ -26,7 +26,7 @@ struct LayoutCase {
   bool is_string = false;
 };
 
-std::vector<LayoutCase> LayoutCases() {
+std::vector<LayoutCase> layout_cases() {
   auto str = [](std::string TINCTAREC::*m, std::size_t n) {
     return [m, n](TINCTAREC& r) { r.*m = std::string(n, 'x'); };
   };
@@ -83,7 +83,7 @@ std::vector<LayoutCase> LayoutCases() {
 }
 
 // A record with every field zero or empty: strings and numbers alike encode as zeros.
-TINCTAREC ZeroRecord() {
+TINCTAREC zero_record() {
   TINCTAREC r;
   r.CONFTAG = 0;
   r.GENDER = 0;
@@ -91,12 +91,12 @@ TINCTAREC ZeroRecord() {
 }
 
 TEST(TincRecLayout, EachFieldOccupiesExactlyItsOwnBytes) {
-  const auto cases = LayoutCases();
+  const auto cases = layout_cases();
   std::size_t covered = 0;
   for (const LayoutCase& c : cases) {
-    TINCTAREC rec = ZeroRecord();
+    TINCTAREC rec = zero_record();
     c.set(rec);
-    const Bytes bytes = EncodeTincRec(rec);
+    const Bytes bytes = encode_tinc_rec(rec);
     for (std::size_t i = 0; i < kTincRecSize; ++i) {
       std::uint8_t expected = 0;
       if (i >= c.offset && i < c.offset + c.size)
@@ -130,7 +130,7 @@ TEST(TincRecNumbers, AreLittleEndianAndSignedWhereTheFieldIs) {
   EXPECT_EQ(rec.LOGGEDON, 65535);
   EXPECT_EQ(rec.UK, -1);
   EXPECT_EQ(rec.FREEK, 0x12345678);
-  EXPECT_EQ(EncodeTincRec(rec), bytes);
+  EXPECT_EQ(encode_tinc_rec(rec), bytes);
 }
 
 TEST(TincRecStrings, AnOverlongLengthByteYieldsTheFieldsFullCharacters) {
@@ -149,10 +149,10 @@ TEST(TincRecStrings, AnOverlongLengthByteYieldsTheFieldsFullCharacters) {
 }
 
 TEST(TincRecStrings, EncodingCutsToCapacityAndZeroesTheRestOfTheField) {
-  TINCTAREC rec = ZeroRecord();
+  TINCTAREC rec = zero_record();
   rec.HANDLE = "abc";
   rec.BAUDRATE = "115200";
-  const Bytes bytes = EncodeTincRec(rec);
+  const Bytes bytes = encode_tinc_rec(rec);
   EXPECT_EQ(bytes[0], 3);
   EXPECT_EQ(bytes[3], 'c');
   for (std::size_t i = 4; i < 37; ++i) EXPECT_EQ(bytes[i], 0) << i;
@@ -160,7 +160,7 @@ TEST(TincRecStrings, EncodingCutsToCapacityAndZeroesTheRestOfTheField) {
   EXPECT_EQ(Decode(bytes).BAUDRATE, "11520");
 }
 
-TINCTAREC DistinctRecord() {
+TINCTAREC distinct_record() {
   TINCTAREC r;
   r.HANDLE = "The Handle";
   r.REALNAME = "Mary Ann Smith";
@@ -214,16 +214,16 @@ TINCTAREC DistinctRecord() {
 }
 
 TEST(TincRec, DecodingWhatWasEncodedGivesTheRecordBack) {
-  const TINCTAREC rec = DistinctRecord();
-  EXPECT_EQ(Decode(EncodeTincRec(rec)), rec);
+  const TINCTAREC rec = distinct_record();
+  EXPECT_EQ(Decode(encode_tinc_rec(rec)), rec);
 }
 
 TEST(SubstitutionValues, FillingCopiesEveryFieldAndSavingPutsEachBack) {
-  const TINCTAREC rec = DistinctRecord();
+  const TINCTAREC rec = distinct_record();
   SubstitutionValues values;
   values.MPAUSEOFF = true;
-  FillSubstitutionValues(rec, values);
-  EXPECT_EQ(RecordFromValues(values), rec);
+  fill_substitution_values(rec, values);
+  EXPECT_EQ(record_from_values(values), rec);
   EXPECT_EQ(values.MSYSCALNUM, -2000000002);
   EXPECT_EQ(values.MCONFTAG, 'Q');
   EXPECT_TRUE(values.MPAUSEOFF) << "filling leaves the paging switch alone";
@@ -233,7 +233,7 @@ TEST(SubstitutionValues, SavingCutsOverlongWorkingValuesToTheirFields) {
   SubstitutionValues values;
   values.MHANDLE = std::string(50, 'h');
   values.MPAUSE = std::string(90, 'p');
-  const TINCTAREC rec = RecordFromValues(values);
+  const TINCTAREC rec = record_from_values(values);
   EXPECT_EQ(rec.HANDLE, std::string(36, 'h'));
   EXPECT_EQ(rec.PAUSE, std::string(80, 'p'));
 }
@@ -251,7 +251,7 @@ TEST_P(NamesFromRealName, FirstWordAndLastWordCutTo18) {
   TINCTAREC rec;
   rec.REALNAME = GetParam().real_name;
   SubstitutionValues values;
-  FillSubstitutionValues(rec, values);
+  fill_substitution_values(rec, values);
   EXPECT_EQ(values.MFNAME, GetParam().first);
   EXPECT_EQ(values.MLNAME, GetParam().last);
 }

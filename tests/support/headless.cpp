@@ -77,7 +77,7 @@ void HeadlessBackend::note(std::string event) {
   while (log_.size() > kLogSize) log_.pop_front();
 }
 
-std::string RowText(const Screen& screen, int y) {
+std::string row_text(const Screen& screen, int y) {
   std::string text(kScreenCols, ' ');
   const Cell* cells = screen.row(y);
   for (int x = 0; x < kScreenCols; ++x)
@@ -85,13 +85,13 @@ std::string RowText(const Screen& screen, int y) {
   return text;
 }
 
-std::string RowTrimmed(const Screen& screen, int y) {
-  std::string text = RowText(screen, y);
+std::string row_trimmed(const Screen& screen, int y) {
+  std::string text = row_text(screen, y);
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
 }
 
-std::string ScreenDump(const Screen& screen) {
+std::string screen_dump(const Screen& screen) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string dump;
   for (int y = 0; y < screen.rows(); ++y) {

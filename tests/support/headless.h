@@ -55,12 +55,12 @@ class HeadlessBackend : public Backend {
 };
 
 // The 80 characters of screen row y (0-based), code page 437 bytes.
-std::string RowText(const Screen& screen, int y);
+std::string row_text(const Screen& screen, int y);
 // Row y's text with trailing blanks removed.
-std::string RowTrimmed(const Screen& screen, int y);
+std::string row_trimmed(const Screen& screen, int y);
 // A whole-screen dump: each row's text ('?' for a cell never written, '.' for a byte
 // outside printable ASCII), then its attributes as two hex digits per cell, for
 // self-explaining test failures.
-std::string ScreenDump(const Screen& screen);
+std::string screen_dump(const Screen& screen);
 
 }  // namespace tincta

@@ -17,7 +17,7 @@
 namespace tincta {
 namespace {
 
-using testing_rig::RecordBytes;
+using testing_rig::record_bytes;
 using testing_rig::RigOptions;
 using testing_rig::ViewerRig;
 
@@ -42,30 +42,30 @@ std::string Lines(int n) {
   return out;
 }
 
-int RunTincta(ViewerRig& rig) {
+int run_tincta(ViewerRig& rig) {
   MULDETECT(rig.multitasker);
-  return RunViewer(rig.state, rig.console, rig.console);
+  return run_viewer(rig.state, rig.console, rig.console);
 }
 
 // A rig whose current directory holds TINCTA.CFG and FILE.ASC.
 struct Viewing {
   explicit Viewing(const std::string& file, const TINCTAREC& rec = Record(), int rows = 25)
       : rig(RigOptions{{"FILE.ASC"}, {}, rows}) {
-    rig.dir.write("TINCTA.CFG", RecordBytes(rec));
+    rig.dir.write("TINCTA.CFG", record_bytes(rec));
     rig.dir.write("FILE.ASC", file);
   }
   ViewerRig rig;
 };
 
-bool ScreenHas(const ViewerRig& rig, const std::string& text) {
+bool screen_has(const ViewerRig& rig, const std::string& text) {
   for (int y = 0; y < rig.console.screen().rows(); ++y)
-    if (RowText(rig.console.screen(), y).find(text) != std::string::npos) return true;
+    if (row_text(rig.console.screen(), y).find(text) != std::string::npos) return true;
   return false;
 }
 
 // --- Errors, in the order they are checked ---------------------------------------------
 
-void ExpectBanner(const ViewerRig& rig) {
+void expect_banner(const ViewerRig& rig) {
   EXPECT_EQ(rig.row(0), "");
   EXPECT_EQ(rig.row(1), "");
   EXPECT_EQ(rig.row(2), kBannerTitle);
@@ -74,8 +74,8 @@ void ExpectBanner(const ViewerRig& rig) {
 
 TEST(DriverErrors, NoArgumentShowsTheUsageEvenWithoutConfiguration) {
   ViewerRig rig;
-  EXPECT_EQ(RunTincta(rig), 1);
-  ExpectBanner(rig);
+  EXPECT_EQ(run_tincta(rig), 1);
+  expect_banner(rig);
   EXPECT_EQ(rig.row(4), "");
   EXPECT_EQ(rig.row(5), "Usage   : Tincta FILE.ASC");
   EXPECT_EQ(rig.row(6), "Example : Tincta MENUCMD.ASC");
@@ -84,8 +84,8 @@ TEST(DriverErrors, NoArgumentShowsTheUsageEvenWithoutConfiguration) {
 
 TEST(DriverErrors, MissingConfigurationIsReportedBeforeAMissingFile) {
   ViewerRig rig(RigOptions{{"NOPE.ASC"}});
-  EXPECT_EQ(RunTincta(rig), 1);
-  ExpectBanner(rig);
+  EXPECT_EQ(run_tincta(rig), 1);
+  expect_banner(rig);
   EXPECT_EQ(rig.row(4), "File \"TINCTA.CFG\" Not Found");
   EXPECT_EQ(rig.backend.bells(), 3);
   EXPECT_EQ(rig.row(24), "");
@@ -93,23 +93,23 @@ TEST(DriverErrors, MissingConfigurationIsReportedBeforeAMissingFile) {
 
 TEST(DriverErrors, APathDirectoryWithoutTheConfigurationDoesNotCount) {
   testing_rig::TempDir elsewhere;
-  elsewhere.write("OTHER.CFG", RecordBytes(Record()));
+  elsewhere.write("OTHER.CFG", record_bytes(Record()));
   elsewhere.write("TINCTA.CFG/inside", "a directory of that name is no file");
   ViewerRig rig(RigOptions{{"FILE.ASC"}, {{"PATH", elsewhere.path().string()}}});
   rig.dir.write("FILE.ASC", "x\r\n");
-  EXPECT_EQ(RunTincta(rig), 1);
+  EXPECT_EQ(run_tincta(rig), 1);
   EXPECT_EQ(rig.row(4), "File \"TINCTA.CFG\" Not Found");
 }
 
 // Runs the viewer where permissions bind: as the superuser, in a child process that
 // has given its privileges up. The child reports its outcome as its exit status.
-int RunUnprivileged(ViewerRig& rig, const std::string& expected_row4) {
-  if (::geteuid() != 0) return RunTincta(rig) == 1 && rig.row(4) == expected_row4 ? 0 : 1;
+int run_unprivileged(ViewerRig& rig, const std::string& expected_row4) {
+  if (::geteuid() != 0) return run_tincta(rig) == 1 && rig.row(4) == expected_row4 ? 0 : 1;
   const pid_t child = ::fork();
   if (child == 0) {
     constexpr uid_t kNobody = 65534;
     if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(77);
-    const int code = RunTincta(rig);
+    const int code = run_tincta(rig);
     ::_exit(code == 1 && rig.row(4) == expected_row4 ? 0 : 1);
   }
   int status = 0;
@@ -119,28 +119,28 @@ int RunUnprivileged(ViewerRig& rig, const std::string& expected_row4) {
 
 TEST(DriverErrors, ConfigurationThatCannotBeOpenedNamesTheFileNotThePath) {
   ViewerRig rig(RigOptions{{"FILE.ASC"}});
-  rig.dir.write("TINCTA.CFG", RecordBytes(Record()));
+  rig.dir.write("TINCTA.CFG", record_bytes(Record()));
   rig.dir.write("FILE.ASC", "x\r\n");
   std::filesystem::permissions(rig.dir.path() / "TINCTA.CFG", std::filesystem::perms::none);
-  const int outcome = RunUnprivileged(rig, "File \"TINCTA.CFG\" Not Found");
+  const int outcome = run_unprivileged(rig, "File \"TINCTA.CFG\" Not Found");
   if (outcome == 77) GTEST_SKIP() << "cannot give up the superuser's privileges";
   EXPECT_EQ(outcome, 0) << "exit code 1 with the message naming TINCTA.CFG";
 }
 
 TEST(DriverErrors, ShortConfigurationEndsWithReadError100) {
   ViewerRig rig(RigOptions{{"FILE.ASC"}});
-  rig.dir.write("TINCTA.CFG", RecordBytes(Record()).substr(0, 616));
+  rig.dir.write("TINCTA.CFG", record_bytes(Record()).substr(0, 616));
   rig.dir.write("FILE.ASC", "x\r\n");
-  EXPECT_EQ(RunTincta(rig), 100);
+  EXPECT_EQ(run_tincta(rig), 100);
   EXPECT_NE(rig.row(4).find("100"), std::string::npos) << rig.dump();
   EXPECT_EQ(rig.row(24), "");
 }
 
 TEST(DriverErrors, MissingFileToShowIsNamedAsTypedAndEndsWith2) {
   ViewerRig rig(RigOptions{{"sub\\NOPE.ASC", "second"}});
-  rig.dir.write("TINCTA.CFG", RecordBytes(Record()));
-  EXPECT_EQ(RunTincta(rig), 2);
-  ExpectBanner(rig);
+  rig.dir.write("TINCTA.CFG", record_bytes(Record()));
+  EXPECT_EQ(run_tincta(rig), 2);
+  expect_banner(rig);
   EXPECT_EQ(rig.row(4), "File \"sub\\NOPE.ASC\" Not Found");
   EXPECT_EQ(rig.row(24), "");
 }
@@ -151,11 +151,11 @@ TEST(DriverConfiguration, IsFoundAlongPathWhenTheCurrentDirectoryLacksIt) {
   testing_rig::TempDir elsewhere;
   TINCTAREC rec = Record();
   rec.HANDLE = "Path Handle";
-  elsewhere.write("cfg/TINCTA.CFG", RecordBytes(rec));
+  elsewhere.write("cfg/TINCTA.CFG", record_bytes(rec));
   const std::string path = "/nonexistent-dir:" + (elsewhere.path() / "cfg").string();
   ViewerRig rig(RigOptions{{"FILE.ASC"}, {{"PATH", path}}});
   rig.dir.write("FILE.ASC", "@A\r\n");
-  EXPECT_EQ(RunTincta(rig), 0);
+  EXPECT_EQ(run_tincta(rig), 0);
   EXPECT_EQ(rig.row(0), "Path Handle");
   EXPECT_EQ(rig.state.PAT, (elsewhere.path() / "cfg" / "TINCTA.CFG").string());
 }
@@ -164,11 +164,11 @@ TEST(DriverConfiguration, TheCurrentDirectoryComesBeforePath) {
   testing_rig::TempDir elsewhere;
   TINCTAREC rec = Record();
   rec.HANDLE = "Path Handle";
-  elsewhere.write("TINCTA.CFG", RecordBytes(rec));
+  elsewhere.write("TINCTA.CFG", record_bytes(rec));
   ViewerRig rig(RigOptions{{"FILE.ASC"}, {{"PATH", elsewhere.path().string()}}});
-  rig.dir.write("TINCTA.CFG", RecordBytes(Record()));
+  rig.dir.write("TINCTA.CFG", record_bytes(Record()));
   rig.dir.write("FILE.ASC", "@A\r\n");
-  EXPECT_EQ(RunTincta(rig), 0);
+  EXPECT_EQ(run_tincta(rig), 0);
   EXPECT_EQ(rig.row(0), "Cwd Handle");
 }
 
@@ -177,10 +177,10 @@ TEST(DriverConfiguration, OnlyTheFirstRecordCountsAndALongPathIsKeptWhole) {
   const std::string deep = std::string(60, 'd') + "/" + std::string(60, 'e');
   TINCTAREC rec = Record();
   rec.HANDLE = "Deep";
-  elsewhere.write(deep + "/TINCTA.CFG", RecordBytes(rec) + RecordBytes(Record()) + "tail");
+  elsewhere.write(deep + "/TINCTA.CFG", record_bytes(rec) + record_bytes(Record()) + "tail");
   ViewerRig rig(RigOptions{{"FILE.ASC"}, {{"PATH", (elsewhere.path() / deep).string()}}});
   rig.dir.write("FILE.ASC", "@A\r\n");
-  EXPECT_EQ(RunTincta(rig), 0);
+  EXPECT_EQ(run_tincta(rig), 0);
   EXPECT_EQ(rig.row(0), "Deep");
   EXPECT_GT(rig.state.PAT.size(), 79u);
 }
@@ -189,7 +189,7 @@ TEST(DriverConfiguration, FillsTheNamesFromTheRealName) {
   TINCTAREC rec = Record();
   rec.REALNAME = "Mary Ann Smith";
   Viewing v("@C/@D\r\n", rec);
-  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(run_tincta(v.rig), 0);
   EXPECT_EQ(v.rig.row(0), "Mary/Smith");
 }
 
@@ -197,13 +197,13 @@ TEST(DriverConfiguration, FillsTheNamesFromTheRealName) {
 
 TEST(DriverScreen, StatusLineOnTheBottomRowAndTheTextWindowAboveIt) {
   Viewing v(Lines(23));
-  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(run_tincta(v.rig), 0);
   EXPECT_EQ(v.rig.row(24), "Tincta V1.0  Mul-Tsk : None");
   for (int x = 0; x < 80; ++x) ASSERT_EQ(v.rig.attr(x, 24), 0x4E) << x;
   EXPECT_EQ(v.rig.row(0), "L01");
   EXPECT_EQ(v.rig.row(22), "L23");
   EXPECT_EQ(v.rig.attr(0, 0), 0x07);
-  EXPECT_FALSE(ScreenHas(v.rig, "Tinctor")) << "the banner was cleared with the window";
+  EXPECT_FALSE(screen_has(v.rig, "Tinctor")) << "the banner was cleared with the window";
   EXPECT_EQ(v.rig.console.WindMax().y, 23) << "window and cursor stay as the end left them";
   EXPECT_TRUE(v.rig.interrupts.calls().size() == 8u) << "only the detection's own calls";
 }
@@ -211,9 +211,9 @@ TEST(DriverScreen, StatusLineOnTheBottomRowAndTheTextWindowAboveIt) {
 TEST(DriverScreen, AnEmptyFileEndsAtOnceAfterTheScreenIsSetUp) {
   ViewerRig rig(RigOptions{{"FILE.ASC"}});
   rig.console.write("before");
-  rig.dir.write("TINCTA.CFG", RecordBytes(Record()));
+  rig.dir.write("TINCTA.CFG", record_bytes(Record()));
   rig.dir.write("FILE.ASC", "");
-  EXPECT_EQ(RunTincta(rig), 0);
+  EXPECT_EQ(run_tincta(rig), 0);
   EXPECT_EQ(rig.row(24), "Tincta V1.0  Mul-Tsk : None");
   for (int y = 0; y < 24; ++y) EXPECT_EQ(rig.row(y), "") << y;
   EXPECT_EQ(rig.console.WhereX(), 1);
@@ -226,7 +226,7 @@ TEST(DriverScreen, OnATallerScreenTheRowsBetweenWindowAndStatusLineStay) {
   v.rig.console.write("keep me");
   v.rig.console.GotoXY(1, 1);
   v.rig.backend.push_keys("c");
-  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(run_tincta(v.rig), 0);
   EXPECT_EQ(v.rig.row(29), "Tincta V1.0  Mul-Tsk : None");
   EXPECT_EQ(v.rig.row(26), "keep me");
   EXPECT_EQ(v.rig.row(24), "");
@@ -234,7 +234,7 @@ TEST(DriverScreen, OnATallerScreenTheRowsBetweenWindowAndStatusLineStay) {
 
 TEST(DriverScreen, ALinesForegroundCarriesOverAndItsBackgroundIsReset) {
   Viewing v("|12|17A\r\nB\r\n^8C\r\nD\r\n");
-  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(run_tincta(v.rig), 0);
   EXPECT_EQ(v.rig.attr(0, 0), 0x1C);
   EXPECT_EQ(v.rig.attr(0, 1), 0x0C);
   EXPECT_EQ(v.rig.attr(0, 2), 0x8C);
@@ -245,12 +245,12 @@ TEST(DriverScreen, ALongLineShowsIts255CharactersAndACtrlZEndsTheFile) {
   Viewing v(std::string(300, 'x') +
             "\r\nNext\r\nLast\x1A"
             "After\r\n");
-  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(run_tincta(v.rig), 0);
   for (int y = 0; y < 3; ++y) EXPECT_EQ(v.rig.row(y), std::string(80, 'x')) << y;
   EXPECT_EQ(v.rig.row(3), std::string(15, 'x'));
   EXPECT_EQ(v.rig.row(4), "Next");
   EXPECT_EQ(v.rig.row(5), "Last");
-  EXPECT_FALSE(ScreenHas(v.rig, "After"));
+  EXPECT_FALSE(screen_has(v.rig, "After"));
 }
 
 // --- Paging --------------------------------------------------------------------------------
@@ -268,7 +268,7 @@ std::ostream& operator<<(std::ostream& os, const PagingCase& c) {
   return os << c.name;
 }
 
-std::string WithLine(int n, int at, const std::string& line) {
+std::string with_line(int n, int at, const std::string& line) {
   std::string out;
   for (int i = 1; i <= n; ++i) out += (i == at ? line : "L" + std::to_string(i)) + "\r\n";
   return out;
@@ -281,7 +281,7 @@ TEST_P(Paging, PromptsAfterEvery24LinesUntilSwitchedOff) {
   rec.CONTINUE = GetParam().continue_prompt;
   Viewing v(GetParam().file, rec);
   v.rig.backend.push_keys(GetParam().keys);
-  EXPECT_EQ(RunTincta(v.rig), GetParam().exit_code) << v.rig.dump();
+  EXPECT_EQ(run_tincta(v.rig), GetParam().exit_code) << v.rig.dump();
   EXPECT_EQ(v.rig.backend.keys_left(), GetParam().keys_left);
 }
 
@@ -303,13 +303,13 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"F9 is scan code C", Lines(96), std::string("\0Cz", 3), 0, 1},
         PagingCase{"an arrow goes on", Lines(48), std::string("\0Hy", 3), 0, 0},
         PagingCase{"Enter and space go on", Lines(72), "\r y", 0, 0},
-        PagingCase{"a pause-off code ends paging", WithLine(96, 30, "@#"), "yz", 0, 1},
-        PagingCase{"a wrapped line counts once", WithLine(24, 3, k100), "y", 0, 0},
-        PagingCase{"a wrapped line, 23 lines", WithLine(23, 3, k100), "", 0, 0},
-        PagingCase{"a line-end code does not count", WithLine(23, 5, "a@Mb@Mc"), "", 0, 0},
-        PagingCase{"a pause prompt neither counts nor resets", WithLine(24, 10, "a@9b"), "kk", 0,
+        PagingCase{"a pause-off code ends paging", with_line(96, 30, "@#"), "yz", 0, 1},
+        PagingCase{"a wrapped line counts once", with_line(24, 3, k100), "y", 0, 0},
+        PagingCase{"a wrapped line, 23 lines", with_line(23, 3, k100), "", 0, 0},
+        PagingCase{"a line-end code does not count", with_line(23, 5, "a@Mb@Mc"), "", 0, 0},
+        PagingCase{"a pause prompt neither counts nor resets", with_line(24, 10, "a@9b"), "kk", 0,
                    0},
-        PagingCase{"a pause prompt in 23 lines", WithLine(23, 10, "a@9b"), "k", 0, 0},
+        PagingCase{"a pause prompt in 23 lines", with_line(23, 10, "a@9b"), "k", 0, 0},
         PagingCase{"an empty prompt still waits", Lines(24), "yz", 0, 1, ""},
         PagingCase{"Ctrl-Z before the 24th line", Lines(20) + "\x1A" + Lines(20), "", 0, 0}));
 
@@ -318,10 +318,10 @@ TEST(ContinuePrompt, IsErasedByItsStoredLengthAndTheNextLineTakesItsRow) {
   rec.CONTINUE = "Continue(Y/n/c)?";
   Viewing v(Lines(25), rec);
   v.rig.backend.push_keys("y");
-  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(run_tincta(v.rig), 0);
   EXPECT_EQ(v.rig.row(21), "L24");
   EXPECT_EQ(v.rig.row(22), "L25") << v.rig.dump();
-  EXPECT_FALSE(ScreenHas(v.rig, "Continue"));
+  EXPECT_FALSE(screen_has(v.rig, "Continue"));
 }
 
 TEST(ContinuePrompt, ShowingMoreThanItStoresIsOnlyPartlyErased) {
@@ -329,7 +329,7 @@ TEST(ContinuePrompt, ShowingMoreThanItStoresIsOnlyPartlyErased) {
   rec.CONTINUE = "|12@c";  // stores 5, shows 13
   Viewing v(Lines(25), rec);
   v.rig.backend.push_keys("y");
-  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(run_tincta(v.rig), 0);
   EXPECT_EQ(v.rig.row(22), "LongBoarL25") << v.rig.dump();
   EXPECT_EQ(v.rig.attr(0, 22), 0x0C);
   EXPECT_EQ(v.rig.attr(8, 22), 0x07) << "the prompt's colours do not reach the text";
@@ -339,17 +339,17 @@ TEST(ContinuePrompt, ShowingMoreThanItStoresIsOnlyPartlyErased) {
 TEST(ContinuePrompt, NLeavesThePromptOnTheScreen) {
   Viewing v(Lines(48));
   v.rig.backend.push_keys("n");
-  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(run_tincta(v.rig), 0);
   EXPECT_EQ(v.rig.row(22), "L24");
   EXPECT_EQ(v.rig.row(23), "More?");
-  EXPECT_FALSE(ScreenHas(v.rig, "L25"));
+  EXPECT_FALSE(screen_has(v.rig, "L25"));
 }
 
 TEST(ContinuePrompt, GivesATimeSliceAfterEachKeyCodeUnderAMultitasker) {
   Viewing v(Lines(48));
   v.rig.interrupts.on(0x21, 0x2B01, {.ax = 0x2B00, .bx = 0x021A});  // DESQview 2.26
   v.rig.backend.push_keys(std::string("\0Hn", 3));
-  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(run_tincta(v.rig), 0);
   EXPECT_EQ(v.rig.row(24), "Tincta V1.0  Mul-Tsk : DV v2.26");
   int slices = 0;
   for (const auto& call : v.rig.interrupts.calls())
@@ -360,14 +360,14 @@ TEST(ContinuePrompt, GivesATimeSliceAfterEachKeyCodeUnderAMultitasker) {
 TEST(ContinuePrompt, GivesNoTimeSliceWithoutAMultitasker) {
   Viewing v(Lines(24));
   v.rig.backend.push_keys(std::string("\0H", 2));
-  EXPECT_EQ(RunTincta(v.rig), 0);
+  EXPECT_EQ(run_tincta(v.rig), 0);
   for (const auto& call : v.rig.interrupts.calls()) EXPECT_NE(call.interrupt, 0x28);
 }
 
 TEST(ContinuePrompt, ABreakAtThePromptEndsWith255) {
   Viewing v(Lines(24));
   v.rig.backend.push_break();
-  EXPECT_EQ(RunTincta(v.rig), 255);
+  EXPECT_EQ(run_tincta(v.rig), 255);
 }
 
 }  // namespace
@@ -376,19 +376,19 @@ TEST(ContinuePrompt, ABreakAtThePromptEndsWith255) {
 namespace tincta {
 namespace {
 
-std::string ReadSample(const std::string& name) {
+std::string read_sample(const std::string& name) {
   std::ifstream in(std::string(TINCTA_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(BundledSamples, TheWelcomeScreenPausesOnceAndPromptsOnce) {
   ViewerRig rig(RigOptions{{"WELCOME.ASC"}});
-  rig.dir.write("TINCTA.CFG", ReadSample("TINCTA.CFG"));
-  rig.dir.write("WELCOME.ASC", ReadSample("WELCOME.ASC"));
+  rig.dir.write("TINCTA.CFG", read_sample("TINCTA.CFG"));
+  rig.dir.write("WELCOME.ASC", read_sample("WELCOME.ASC"));
   rig.backend.push_keys("kk");
-  EXPECT_EQ(RunTincta(rig), 0) << rig.dump();
+  EXPECT_EQ(run_tincta(rig), 0) << rig.dump();
   EXPECT_EQ(rig.backend.keys_left(), 0u) << "one pause prompt and one Continue prompt";
-  EXPECT_TRUE(ScreenHas(rig, "Wren Talloway")) << rig.dump();
+  EXPECT_TRUE(screen_has(rig, "Wren Talloway")) << rig.dump();
 }
 
 }  // namespace

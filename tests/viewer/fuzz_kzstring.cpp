@@ -2,5 +2,5 @@
 #include "viewer/kzstring.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return tincta::fuzzing::RenderFuzz(data, size, tincta::KZSTRING);
+  return tincta::fuzzing::render_fuzz(data, size, tincta::KZSTRING);
 }

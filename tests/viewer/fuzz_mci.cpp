@@ -2,5 +2,5 @@
 #include "viewer/tncpause.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return tincta::fuzzing::RenderFuzz(data, size, tincta::MCI);
+  return tincta::fuzzing::render_fuzz(data, size, tincta::MCI);
 }

@@ -25,14 +25,14 @@ namespace tincta::fuzzing {
 
 using Renderer = void (*)(ViewerState&, Console&, std::string_view);
 
-inline void CheckCursorInWindow(const Console& console) {
+inline void check_cursor_in_window(const Console& console) {
   const Point c = console.screen().cursor;
   const Point lo = console.WindMin();
   const Point hi = console.WindMax();
   if (c.x < lo.x || c.x > hi.x || c.y < lo.y || c.y > hi.y) std::abort();
 }
 
-inline int RenderFuzz(const std::uint8_t* data, std::size_t size, Renderer render) {
+inline int render_fuzz(const std::uint8_t* data, std::size_t size, Renderer render) {
   if (size < 2) return 0;
   const std::uint8_t shape = data[0];
   const bool stream = (data[1] & 1) != 0;
@@ -59,7 +59,7 @@ inline int RenderFuzz(const std::uint8_t* data, std::size_t size, Renderer rende
   ViewerState state{.dos = dos, .multitasker = multitasker};
   state.stream = stream;
   state.TASKING = (shape & 0x80) != 0;
-  FillSubstitutionValues(DecodeTincRec(record), state.values);
+  fill_substitution_values(decode_tinc_rec(record), state.values);
 
   // The driver's window, or a narrow one somewhere on the screen.
   if ((shape & 1) == 0) {
@@ -74,7 +74,7 @@ inline int RenderFuzz(const std::uint8_t* data, std::size_t size, Renderer rende
   } catch (const ProgramExit&) {
     // Ctrl-C at a pause prompt, or the key script used up.
   }
-  CheckCursorInWindow(console);
+  check_cursor_in_window(console);
   return 0;
 }
 

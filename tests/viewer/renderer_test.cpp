@@ -24,7 +24,7 @@ void Render(ViewerRig& rig, Renderer r, std::string_view s) {
     MCI(rig.state, rig.console, s);
 }
 
-void SetDistinctValues(SubstitutionValues& v) {
+void set_distinct_values(SubstitutionValues& v) {
   v.MHANDLE = "Night Owl";
   v.MREALNAME = "Mary Ann Smith";
   v.MFNAME = "Mary";
@@ -86,7 +86,7 @@ std::ostream& operator<<(std::ostream& os, const McCase& c) {
 McCase Same(std::string code, std::string shown) {
   return {code, shown, shown};
 }
-McCase LineOnly(std::string code, std::string shown) {
+McCase line_only(std::string code, std::string shown) {
   return {code, shown, ""};
 }
 
@@ -95,7 +95,7 @@ class MciCodes : public testing::TestWithParam<McCase> {};
 TEST_P(MciCodes, ShowTheirValueInItsFormat) {
   for (const Renderer r : {Renderer::Kz, Renderer::Mci}) {
     ViewerRig rig;
-    SetDistinctValues(rig.state.values);
+    set_distinct_values(rig.state.values);
     Render(rig, r, "<@" + GetParam().code + ">");
     const std::string& expected = r == Renderer::Kz ? GetParam().line : GetParam().pause;
     EXPECT_EQ(rig.row(0), "<" + expected + ">") << (r == Renderer::Kz ? "KZSTRING" : "MCI");
@@ -104,23 +104,25 @@ TEST_P(MciCodes, ShowTheirValueInItsFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MciCodes,
-    testing::Values(
-        Same("A", "Night Owl"), Same("B", "Mary Ann Smith"), Same("C", "Mary"), Same("D", "Smith"),
-        Same("E", "555-123-4567"), Same("F", "12 Elm Row"), Same("G", "Brookfield, OR"),
-        Same("H", "97000-1234"), Same("I", "201"), Same("J", "255"), Same("K", "12/31/99"),
-        Same("L", "65535"), Same("N", "40001"), Same("O", "40002"), Same("P", "-2147483648"),
-        Same("Q", "-1"), Same("R", "40003"), Same("S", "40004"), Same("T", "40005"),
-        Same("U", "-5"), Same("V", "-32768"), Same("W", "Base W"), Same("X", "202"),
-        Same("Y", "Files Y"), Same("Z", "203"), Same("0", "204"), Same("1", "Q"),
-        Same("2", "Conf 2"), Same("3", "2147483647"), Same("4", "40006"), Same("5", "40007"),
-        Same("6", "205"), Same("~", "-2365"), Same("&", "Mr."), Same("c", "Brass"),
-        Same("d", "555-765-4321"), Same("e", "Wren"), Same("f", "40008"), Same("g", "-100"),
-        Same("h", "14400"), Same("i", "123456"), Same("j", "40009"), Same("k", "40010"),
-        Same("l", "2000000000"), Same("m", "-7"), Same("n", "40011"), LineOnly("o", "40012"),
-        LineOnly("p", "@p"), LineOnly("t", "@t"), LineOnly("z", "@z"), Same("!", ""), Same("#", ""),
-        // Not codes: used up, nothing shown.
-        Same("@", ""), Same(" ", ""), Same("|", ""), Same("?", ""), Same("\x01", ""),
-        Same("\x80", ""), Same("\xFF", "")));
+    testing::Values(Same("A", "Night Owl"), Same("B", "Mary Ann Smith"), Same("C", "Mary"),
+                    Same("D", "Smith"), Same("E", "555-123-4567"), Same("F", "12 Elm Row"),
+                    Same("G", "Brookfield, OR"), Same("H", "97000-1234"), Same("I", "201"),
+                    Same("J", "255"), Same("K", "12/31/99"), Same("L", "65535"), Same("N", "40001"),
+                    Same("O", "40002"), Same("P", "-2147483648"), Same("Q", "-1"),
+                    Same("R", "40003"), Same("S", "40004"), Same("T", "40005"), Same("U", "-5"),
+                    Same("V", "-32768"), Same("W", "Base W"), Same("X", "202"),
+                    Same("Y", "Files Y"), Same("Z", "203"), Same("0", "204"), Same("1", "Q"),
+                    Same("2", "Conf 2"), Same("3", "2147483647"), Same("4", "40006"),
+                    Same("5", "40007"), Same("6", "205"), Same("~", "-2365"), Same("&", "Mr."),
+                    Same("c", "Brass"), Same("d", "555-765-4321"), Same("e", "Wren"),
+                    Same("f", "40008"), Same("g", "-100"), Same("h", "14400"), Same("i", "123456"),
+                    Same("j", "40009"), Same("k", "40010"), Same("l", "2000000000"),
+                    Same("m", "-7"), Same("n", "40011"), line_only("o", "40012"),
+                    line_only("p", "@p"), line_only("t", "@t"), line_only("z", "@z"), Same("!", ""),
+                    Same("#", ""),
+                    // Not codes: used up, nothing shown.
+                    Same("@", ""), Same(" ", ""), Same("|", ""), Same("?", ""), Same("\x01", ""),
+                    Same("\x80", ""), Same("\xFF", "")));
 
 TEST(MciCodes, EmptyTextValuesShowNothing) {
   ViewerRig rig;

@@ -32,7 +32,7 @@ TEST_P(StatusLine, NamesTheMultitaskerInYellowOnRedAcrossTheBottomRow) {
   if (GetParam().interrupt != 0)
     rig.interrupts.on(GetParam().interrupt, GetParam().ax, GetParam().answer);
   MULDETECT(rig.multitasker);
-  WriteStatusLine(rig.console, rig.multitasker);
+  write_status_line(rig.console, rig.multitasker);
   std::string trimmed = GetParam().shown;
   while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
   EXPECT_EQ(rig.row(24), trimmed);

@@ -12,7 +12,7 @@
 namespace tincta {
 namespace {
 
-using testing_rig::RecordBytes;
+using testing_rig::record_bytes;
 
 struct StreamRun {
   explicit StreamRun(std::vector<std::string> args) : dos(dir.path().string(), {}, args, clock) {
@@ -20,14 +20,14 @@ struct StreamRun {
     rec.BBSNAME = "Brass";
     rec.CONTINUE = "More?";
     rec.PAUSE = "Paused";
-    record = RecordBytes(rec);
+    record = record_bytes(rec);
   }
 
   int run() {
     std::unique_ptr<Backend> out_backend =
-        OpenStreamBackend([this](std::string_view s) { out += s; }, false);
+        open_stream_backend([this](std::string_view s) { out += s; }, false);
     std::unique_ptr<Backend> err_backend =
-        OpenStreamBackend([this](std::string_view s) { err += s; }, false);
+        open_stream_backend([this](std::string_view s) { err += s; }, false);
     int code = 0;
     {
       Console console(*out_backend);
@@ -35,7 +35,7 @@ struct StreamRun {
       ViewerState state{.dos = dos, .multitasker = multitasker};
       state.stream = true;
       MULDETECT(multitasker);
-      code = RunViewer(state, console, messages);
+      code = run_viewer(state, console, messages);
     }
     return code;
   }

@@ -8,8 +8,8 @@
 
 namespace tincta::testing_rig {
 
-std::string RecordBytes(const TINCTAREC& rec) {
-  const auto bytes = EncodeTincRec(rec);
+std::string record_bytes(const TINCTAREC& rec) {
+  const auto bytes = encode_tinc_rec(rec);
   return std::string(bytes.begin(), bytes.end());
 }
 

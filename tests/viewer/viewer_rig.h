@@ -24,7 +24,7 @@ using test_support::FixedClock;
 
 using TempDir = test_support::TempDir;
 
-std::string RecordBytes(const TINCTAREC& rec);
+std::string record_bytes(const TINCTAREC& rec);
 
 struct RigOptions {
   std::vector<std::string> args{};
@@ -44,9 +44,9 @@ struct ViewerRig {
   Dos dos;
   ViewerState state{.dos = dos, .multitasker = multitasker};
 
-  std::string row(int y) const { return RowTrimmed(console.screen(), y); }
+  std::string row(int y) const { return row_trimmed(console.screen(), y); }
   std::uint8_t attr(int x, int y) const { return console.screen().at(x, y).attr; }
-  std::string dump() const { return ScreenDump(console.screen()); }
+  std::string dump() const { return screen_dump(console.screen()); }
 };
 
 }  // namespace tincta::testing_rig

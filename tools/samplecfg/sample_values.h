@@ -6,6 +6,6 @@
 
 namespace tincta {
 
-SubstitutionValues SampleValues();
+SubstitutionValues sample_values();
 
 }  // namespace tincta

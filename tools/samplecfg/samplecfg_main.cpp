@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: tincta_samplecfg OUT\n");
     return 2;
   }
-  const auto bytes = tincta::EncodeTincRec(tincta::RecordFromValues(tincta::SampleValues()));
+  const auto bytes = tincta::encode_tinc_rec(tincta::record_from_values(tincta::sample_values()));
   std::FILE* out = std::fopen(argv[1], "wb");
   if (out == nullptr) {
     std::perror(argv[1]);

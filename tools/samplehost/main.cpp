@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string error;
-  if (!tincta::WriteSampleHost(argv[1], error)) {
+  if (!tincta::write_sample_host(argv[1], error)) {
     std::fprintf(stderr, "tincta_samplehost: %s\n", error.c_str());
     return 1;
   }

@@ -52,7 +52,7 @@ std::vector<std::uint8_t> base_file(std::span<const std::string_view> names,
 
 }  // namespace
 
-std::vector<SampleFile> SampleHostFiles() {
+std::vector<SampleFile> sample_host_files() {
   GENERALREC general;
   general.DATAPATH = "C:\\BBS\\DATA\\";
   general.BBSNAME = "The Copper Kettle BBS";
@@ -69,17 +69,17 @@ std::vector<SampleFile> SampleHostFiles() {
         ConferenceEntry{std::string(c.acs), std::string(c.name)};
 
   return {
-      {"BBS/QUORVANE.DAT", EncodeGeneralRec(general)},
-      {"BBS/DATA/STRING.DAT", EncodeFStringRec(strings)},
-      {"BBS/DATA/MBASES.DAT", base_file<BOARDREC>(kMessageBases, EncodeBoardRec)},
-      {"BBS/DATA/FBASES.DAT", base_file<ULREC>(kFileBases, EncodeUlRec)},
-      {"BBS/DATA/CONFRENC.DAT", EncodeConfRec(conferences)},
+      {"BBS/QUORVANE.DAT", encode_general_rec(general)},
+      {"BBS/DATA/STRING.DAT", encode_fstring_rec(strings)},
+      {"BBS/DATA/MBASES.DAT", base_file<BOARDREC>(kMessageBases, encode_board_rec)},
+      {"BBS/DATA/FBASES.DAT", base_file<ULREC>(kFileBases, encode_ul_rec)},
+      {"BBS/DATA/CONFRENC.DAT", encode_conf_rec(conferences)},
   };
 }
 
-bool WriteSampleHost(const std::string& dir, std::string& error) {
+bool write_sample_host(const std::string& dir, std::string& error) {
   namespace fs = std::filesystem;
-  for (const SampleFile& file : SampleHostFiles()) {
+  for (const SampleFile& file : sample_host_files()) {
     const fs::path path = fs::path(dir) / file.path;
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);

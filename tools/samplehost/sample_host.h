@@ -14,10 +14,10 @@ struct SampleFile {
   std::vector<std::uint8_t> bytes;
 };
 
-std::vector<SampleFile> SampleHostFiles();
+std::vector<SampleFile> sample_host_files();
 
 // Writes every sample file under `dir`, making the directories; false (with `error`
 // set) on the first failure.
-bool WriteSampleHost(const std::string& dir, std::string& error);
+bool write_sample_host(const std::string& dir, std::string& error);
 
 }  // namespace tincta

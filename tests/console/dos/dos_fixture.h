@@ -22,7 +22,7 @@ using test_support::FixedClock;
 
 using TempTree = test_support::TempDir;
 
-inline Dos MakeDos(const std::string& cwd, Clock& clock) {
+inline Dos make_dos(const std::string& cwd, Clock& clock) {
   return Dos(cwd, {}, {}, clock);
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string MakeTempFile(const std::uint8_t* data, std::size_t size) {
+std::string make_temp_file(const std::uint8_t* data, std::size_t size) {
   const char* dir = std::getenv("TMPDIR");
   std::string path =
       std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/tincta-fuzz-lines-XXXXXX";
@@ -32,7 +32,7 @@ std::string MakeTempFile(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path = MakeTempFile(data, size);
+  const std::string path = make_temp_file(data, size);
   tincta::test_support::FixedClock clock;
   tincta::Dos dos("/", {}, {}, clock);
   tincta::TextFile file;

@@ -12,7 +12,7 @@ namespace tincta {
 namespace {
 
 using testing::FixedClock;
-using testing::MakeDos;
+using testing::make_dos;
 using testing::TempTree;
 
 // <root>/dosc stands for drive C:, holding bbs/ with quorvane.dat and data/string.dat;
@@ -62,24 +62,24 @@ TEST_F(DosPathTest, HostPathMatchesDosFormsAgainstCurrentDirectory) {
       {"DATA\\NEW.CFG", "dosc/bbs/data/NEW.CFG"},
       {"C:\\BBS\\DATA\\NEW.CFG", "dosc/bbs/data/NEW.CFG"},
   };
-  Dos dos = MakeDos(p("dosc/bbs"), clock_);
+  Dos dos = make_dos(p("dosc/bbs"), clock_);
   for (const PathCase& c : cases) {
-    EXPECT_EQ(dos.HostPath(c.path), p(c.expected)) << c.path;
+    EXPECT_EQ(dos.host_path(c.path), p(c.expected)) << c.path;
   }
 }
 
 TEST_F(DosPathTest, HostPathTakesAbsoluteHostPathsAsTheyStand) {
-  Dos dos = MakeDos(p("work"), clock_);
-  EXPECT_EQ(dos.HostPath(p("dosc/bbs/data")), p("dosc/bbs/data"));
-  EXPECT_EQ(dos.HostPath(p("DOSC/BBS/DATA")), p("dosc/bbs/data"));
+  Dos dos = make_dos(p("work"), clock_);
+  EXPECT_EQ(dos.host_path(p("dosc/bbs/data")), p("dosc/bbs/data"));
+  EXPECT_EQ(dos.host_path(p("DOSC/BBS/DATA")), p("dosc/bbs/data"));
 }
 
 TEST_F(DosPathTest, HostNameHoldingBackslashIsTakenAsGiven) {
   tree_.write("work/a\\b.txt", "literal");
   tree_.write("work/a/b.txt", "nested");
-  Dos dos = MakeDos(p("work"), clock_);
-  EXPECT_EQ(dos.HostPath("a\\b.txt"), p("work/a\\b.txt"));
-  EXPECT_EQ(dos.HostPath("a/b.txt"), p("work/a/b.txt"));
+  Dos dos = make_dos(p("work"), clock_);
+  EXPECT_EQ(dos.host_path("a\\b.txt"), p("work/a\\b.txt"));
+  EXPECT_EQ(dos.host_path("a/b.txt"), p("work/a/b.txt"));
 }
 
 struct ChDirCase {
@@ -105,23 +105,23 @@ TEST_F(DosPathTest, ChDirFollowsDriveAndPathRules) {
       {"C:\\BBS\\QUORVANE.DAT", kPathNotFound, "dosc/bbs"},
   };
   for (const ChDirCase& c : cases) {
-    Dos dos = MakeDos(p("dosc/bbs"), clock_);
+    Dos dos = make_dos(p("dosc/bbs"), clock_);
     EXPECT_EQ(dos.ChDir(c.path), c.error) << c.path;
     EXPECT_EQ(dos.GetDir(), p(c.dir_after)) << c.path;
   }
 }
 
 TEST_F(DosPathTest, DriveStandsForNearestAncestorHoldingThePath) {
-  Dos dos = MakeDos(p("dosc/bbs/data"), clock_);
+  Dos dos = make_dos(p("dosc/bbs/data"), clock_);
   // <root>/bbs exists as well, but <root>/dosc is nearer.
   ASSERT_EQ(dos.ChDir("C:\\BBS"), kOk);
   EXPECT_EQ(dos.GetDir(), p("dosc/bbs"));
   // Only <root>/bbs holds OTHER.DAT: the search goes on up past <root>/dosc.
-  EXPECT_EQ(dos.HostPath("C:\\BBS\\OTHER.DAT"), p("bbs/other.dat"));
+  EXPECT_EQ(dos.host_path("C:\\BBS\\OTHER.DAT"), p("bbs/other.dat"));
 }
 
 TEST_F(DosPathTest, DriveRootFoundOnceKeepsItsMeaningElsewhere) {
-  Dos dos = MakeDos(p("work"), clock_);
+  Dos dos = make_dos(p("work"), clock_);
   EXPECT_EQ(dos.ChDir("C:\\BBS\\DATA"), kPathNotFound);
 
   ASSERT_EQ(dos.ChDir(p("dosc/bbs")), kOk);
@@ -132,13 +132,13 @@ TEST_F(DosPathTest, DriveRootFoundOnceKeepsItsMeaningElsewhere) {
 }
 
 TEST_F(DosPathTest, ResolveUnderAnchorsDrivePathsAtGivenDirectory) {
-  const Dos dos = MakeDos(p("work"), clock_);
-  EXPECT_EQ(dos.ResolveUnder("C:\\BBS\\DATA\\", p("dosc/bbs")), p("dosc/bbs/data"));
-  EXPECT_EQ(dos.ResolveUnder("c:/bbs/data", p("dosc/bbs/data")), p("dosc/bbs/data"));
-  EXPECT_EQ(dos.ResolveUnder("C:\\BBS\\NOWHERE", p("dosc/bbs")), "");
-  EXPECT_EQ(dos.ResolveUnder("\\BBS\\NOWHERE", p("dosc/bbs")), "");
-  EXPECT_EQ(dos.ResolveUnder("1:\\BBS", p("dosc/bbs")), "");
-  EXPECT_EQ(dos.ResolveUnder("DATA", p("dosc/bbs")), p("dosc/bbs/data"));
+  const Dos dos = make_dos(p("work"), clock_);
+  EXPECT_EQ(dos.resolve_under("C:\\BBS\\DATA\\", p("dosc/bbs")), p("dosc/bbs/data"));
+  EXPECT_EQ(dos.resolve_under("c:/bbs/data", p("dosc/bbs/data")), p("dosc/bbs/data"));
+  EXPECT_EQ(dos.resolve_under("C:\\BBS\\NOWHERE", p("dosc/bbs")), "");
+  EXPECT_EQ(dos.resolve_under("\\BBS\\NOWHERE", p("dosc/bbs")), "");
+  EXPECT_EQ(dos.resolve_under("1:\\BBS", p("dosc/bbs")), "");
+  EXPECT_EQ(dos.resolve_under("DATA", p("dosc/bbs")), p("dosc/bbs/data"));
   EXPECT_EQ(dos.GetDir(), p("work"));
 }
 
@@ -168,7 +168,7 @@ TEST_F(FSearchTest, SearchesListInOrderForRegularFiles) {
       {"not found", {dirs, p("work")}, ""},
       {"empty list", {}, ""},
   };
-  const Dos dos = MakeDos(p("work"), clock_);
+  const Dos dos = make_dos(p("work"), clock_);
   for (const FSearchCase& c : cases) {
     std::string list;
     for (std::size_t i = 0; i < c.list.size(); ++i) list += (i ? ":" : "") + c.list[i];
@@ -178,13 +178,13 @@ TEST_F(FSearchTest, SearchesListInOrderForRegularFiles) {
 
 TEST_F(FSearchTest, CurrentDirectoryComesFirstAndGivesTheNameItself) {
   tree_.write("work/tincta.cfg", "here");
-  const Dos dos = MakeDos(p("work"), clock_);
+  const Dos dos = make_dos(p("work"), clock_);
   EXPECT_EQ(dos.FSearch("TINCTA.CFG", p("one")), "TINCTA.CFG");
   EXPECT_EQ(dos.FSearch("TINCTA.CFG", ""), "TINCTA.CFG");
 }
 
 TEST_F(FSearchTest, DirectoryInCurrentDirectoryDoesNotCount) {
-  const Dos dos = MakeDos(p("dirs"), clock_);
+  const Dos dos = make_dos(p("dirs"), clock_);
   EXPECT_EQ(dos.FSearch("TINCTA.CFG", p("one")), p("one") + "/TINCTA.CFG");
 }
 

@@ -14,7 +14,7 @@ namespace tincta {
 namespace {
 
 using testing::FixedClock;
-using testing::MakeDos;
+using testing::make_dos;
 using testing::TempTree;
 
 constexpr std::size_t kRecord = 272;
@@ -31,7 +31,7 @@ class RecordFileTest : public ::testing::Test {
  protected:
   TempTree tree_;
   FixedClock clock_;
-  Dos dos_ = MakeDos(tree_.root(), clock_);
+  Dos dos_ = make_dos(tree_.root(), clock_);
   std::vector<std::uint8_t> buf_ = std::vector<std::uint8_t>(kRecord);
 };
 

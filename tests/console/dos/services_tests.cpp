@@ -30,7 +30,7 @@ TEST(DosCommandLine, FromProcessSkipsProgramNameAndKeepsEnvironment) {
   char prog[] = "Tincta";
   char arg[] = "WELCOME.ASC";
   char* argv[] = {prog, arg, nullptr};
-  const Dos dos = Dos::FromProcess(2, argv, clock);
+  const Dos dos = Dos::from_process(2, argv, clock);
   EXPECT_EQ(dos.ParamCount(), 1);
   EXPECT_EQ(dos.ParamStr(1), "WELCOME.ASC");
   EXPECT_FALSE(dos.GetDir().empty());
@@ -79,7 +79,7 @@ TEST(DosDiskFree, BytesAboveSigned32BitsClampInsteadOfWrapping) {
       {(std::uint64_t{1} << 32) + 5, kMax},
       {std::numeric_limits<std::uint64_t>::max(), kMax},
   };
-  for (const auto& c : cases) EXPECT_EQ(DiskFreeFromBytes(c.bytes), c.expected) << c.bytes;
+  for (const auto& c : cases) EXPECT_EQ(disk_free_from_bytes(c.bytes), c.expected) << c.bytes;
 }
 
 TEST(DosDiskFree, MeasuresCurrentDirectoryAndFailsWithMinusOne) {
@@ -111,15 +111,15 @@ TEST(DosErrors, ErrnoMapsToNearestDosNumber) {
       {EIO, kDiskReadError},
       {EOVERFLOW, kDiskReadError},
   };
-  for (const auto& c : cases) EXPECT_EQ(DosErrorFromErrno(c.err), c.dos) << c.err;
+  for (const auto& c : cases) EXPECT_EQ(dos_error_from_errno(c.err), c.dos) << c.err;
 }
 
 TEST(DosErrors, UnlistedErrnoTakesOperationsOwnError) {
-  EXPECT_EQ(DosErrorFromErrno(EIO, kDiskWriteError), kDiskWriteError);
-  EXPECT_EQ(DosErrorFromErrno(EIO, kDiskReadError), kDiskReadError);
+  EXPECT_EQ(dos_error_from_errno(EIO, kDiskWriteError), kDiskWriteError);
+  EXPECT_EQ(dos_error_from_errno(EIO, kDiskReadError), kDiskReadError);
   // A listed errno keeps its number whatever the operation.
-  EXPECT_EQ(DosErrorFromErrno(ENOSPC, kDiskReadError), kDiskWriteError);
-  EXPECT_EQ(DosErrorFromErrno(EACCES, kDiskWriteError), kAccessDenied);
+  EXPECT_EQ(dos_error_from_errno(ENOSPC, kDiskReadError), kDiskWriteError);
+  EXPECT_EQ(dos_error_from_errno(EACCES, kDiskWriteError), kAccessDenied);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace tincta {
 namespace {
 
 using testing::FixedClock;
-using testing::MakeDos;
+using testing::make_dos;
 using testing::TempTree;
 
 class TextFileTest : public ::testing::Test {
@@ -36,13 +36,13 @@ class TextFileTest : public ::testing::Test {
 
   TempTree tree_;
   FixedClock clock_;
-  Dos dos_ = MakeDos(tree_.root(), clock_);
+  Dos dos_ = make_dos(tree_.root(), clock_);
 };
 
 using Lines = std::vector<std::string>;
 
 // Long line lists compared with the first difference named, not printed whole.
-::testing::AssertionResult SameLines(const Lines& actual, const Lines& expected) {
+::testing::AssertionResult same_lines(const Lines& actual, const Lines& expected) {
   for (std::size_t i = 0; i < actual.size() && i < expected.size(); ++i) {
     if (actual[i] != expected[i]) {
       return ::testing::AssertionFailure()
@@ -99,7 +99,7 @@ TEST_F(TextFileTest, LineEndSplitAcrossBlocksIsOneLineEnd) {
   expected.push_back(last);
   expected.push_back("next");
   ASSERT_EQ(content[kBlock - 1], '\r');
-  EXPECT_TRUE(SameLines(lines_of(content), expected));
+  EXPECT_TRUE(same_lines(lines_of(content), expected));
 }
 
 TEST_F(TextFileTest, CtrlZAtStartOfNextBlockEndsFile) {
@@ -117,7 +117,7 @@ TEST_F(TextFileTest, ManyBlocksReadBackLineForLine) {
     expected.push_back(line);
   }
   ASSERT_GT(content.size(), 3 * kTextFileBlockSize);
-  EXPECT_TRUE(SameLines(lines_of(content), expected));
+  EXPECT_TRUE(same_lines(lines_of(content), expected));
 }
 
 TEST_F(TextFileTest, NamesThatAreNotRegularFilesFailAtOnce) {

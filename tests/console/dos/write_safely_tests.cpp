@@ -19,7 +19,7 @@ namespace tincta {
 namespace {
 
 using testing::FixedClock;
-using testing::MakeDos;
+using testing::make_dos;
 using testing::TempTree;
 
 std::span<const std::uint8_t> bytes_of(const std::string& s) {
@@ -45,7 +45,7 @@ class WriteSafelyTest : public ::testing::Test {
 
   TempTree tree_;
   FixedClock clock_;
-  Dos dos_ = MakeDos(tree_.root(), clock_);
+  Dos dos_ = make_dos(tree_.root(), clock_);
   const std::string new_ = std::string(617, 'N');
 };
 
@@ -54,7 +54,7 @@ using Names = std::vector<std::string>;
 TEST_F(WriteSafelyTest, ReplacesFileKeepingItsPermissions) {
   tree_.write("TINCTA.CFG", "old contents, longer than the new ones are going to be....");
   ASSERT_EQ(::chmod(tree_.path("TINCTA.CFG").c_str(), 0640), 0);
-  ASSERT_EQ(WriteFileSafely(dos_, "TINCTA.CFG", bytes_of(new_)), kOk);
+  ASSERT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_)), kOk);
   EXPECT_EQ(tree_.read("TINCTA.CFG"), new_);
   EXPECT_EQ(mode_of(tree_.path("TINCTA.CFG")), 0640u);
   EXPECT_EQ(entries(), Names{"TINCTA.CFG"});
@@ -62,7 +62,7 @@ TEST_F(WriteSafelyTest, ReplacesFileKeepingItsPermissions) {
 
 TEST_F(WriteSafelyTest, ReplacesLowerCaseFileNamedInUpperCase) {
   tree_.write("tincta.cfg", "old");
-  ASSERT_EQ(WriteFileSafely(dos_, "TINCTA.CFG", bytes_of(new_)), kOk);
+  ASSERT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_)), kOk);
   EXPECT_EQ(tree_.read("tincta.cfg"), new_);
   EXPECT_EQ(entries(), Names{"tincta.cfg"});
 }
@@ -73,7 +73,7 @@ TEST_F(WriteSafelyTest, NewFileGetsDefaultModeLessUmask) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     ::umask(027);
-    int err = WriteFileSafely(dos_, "TINCTA.CFG", bytes_of(new_));
+    int err = write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_));
     ::_exit(err == kOk && mode_of(tree_.path("TINCTA.CFG")) == 0640 ? 0 : 1);
   }
   int status = 0;
@@ -85,7 +85,7 @@ TEST_F(WriteSafelyTest, NewFileGetsDefaultModeLessUmask) {
 TEST_F(WriteSafelyTest, ReadOnlyFileFailsWithAccessDeniedAndStaysIntact) {
   tree_.write("TINCTA.CFG", "old");
   ASSERT_EQ(::chmod(tree_.path("TINCTA.CFG").c_str(), 0444), 0);
-  EXPECT_EQ(WriteFileSafely(dos_, "TINCTA.CFG", bytes_of(new_)), kAccessDenied);
+  EXPECT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_)), kAccessDenied);
   EXPECT_EQ(tree_.read("TINCTA.CFG"), "old");
   EXPECT_EQ(mode_of(tree_.path("TINCTA.CFG")), 0444u);
   EXPECT_EQ(entries(), Names{"TINCTA.CFG"});
@@ -94,7 +94,7 @@ TEST_F(WriteSafelyTest, ReadOnlyFileFailsWithAccessDeniedAndStaysIntact) {
 TEST_F(WriteSafelyTest, SymbolicLinkStaysAndItsTargetIsReplaced) {
   tree_.write("real/target.cfg", "old");
   ASSERT_EQ(::symlink("real/target.cfg", tree_.path("TINCTA.CFG").c_str()), 0);
-  ASSERT_EQ(WriteFileSafely(dos_, "TINCTA.CFG", bytes_of(new_)), kOk);
+  ASSERT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_)), kOk);
   struct stat st;
   ASSERT_EQ(::lstat(tree_.path("TINCTA.CFG").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -105,7 +105,7 @@ TEST_F(WriteSafelyTest, SymbolicLinkStaysAndItsTargetIsReplaced) {
 TEST_F(WriteSafelyTest, DanglingSymbolicLinkCreatesItsTarget) {
   tree_.mkdir("real");
   ASSERT_EQ(::symlink(tree_.path("real/target.cfg").c_str(), tree_.path("TINCTA.CFG").c_str()), 0);
-  ASSERT_EQ(WriteFileSafely(dos_, "TINCTA.CFG", bytes_of(new_)), kOk);
+  ASSERT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_)), kOk);
   EXPECT_EQ(tree_.read("real/target.cfg"), new_);
 }
 
@@ -136,7 +136,7 @@ TEST_F(WriteSafelyTest, FailingStepLeavesOldFileAndNoTemporary) {
   };
   for (const auto& c : cases) {
     tree_.write("TINCTA.CFG", "old");
-    EXPECT_EQ(WriteFileSafely(dos_, "TINCTA.CFG", bytes_of(new_), c.steps), c.error) << c.what;
+    EXPECT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_), c.steps), c.error) << c.what;
     EXPECT_EQ(tree_.read("TINCTA.CFG"), "old") << c.what;
     EXPECT_EQ(entries(), Names{"TINCTA.CFG"}) << c.what;
   }
@@ -144,9 +144,9 @@ TEST_F(WriteSafelyTest, FailingStepLeavesOldFileAndNoTemporary) {
 
 TEST_F(WriteSafelyTest, TargetThatCannotBeCreatedFailsWithDosError) {
   tree_.mkdir("TINCTA.CFG");
-  EXPECT_EQ(WriteFileSafely(dos_, "TINCTA.CFG", bytes_of(new_)), kAccessDenied);
-  EXPECT_EQ(WriteFileSafely(dos_, "NODIR/TINCTA.CFG", bytes_of(new_)), kPathNotFound);
-  EXPECT_EQ(WriteFileSafely(dos_, "1:TINCTA.CFG", bytes_of(new_)), kPathNotFound);
+  EXPECT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_)), kAccessDenied);
+  EXPECT_EQ(write_file_safely(dos_, "NODIR/TINCTA.CFG", bytes_of(new_)), kPathNotFound);
+  EXPECT_EQ(write_file_safely(dos_, "1:TINCTA.CFG", bytes_of(new_)), kPathNotFound);
   EXPECT_EQ(entries(), Names{"TINCTA.CFG"});
 }
 
@@ -166,7 +166,7 @@ TEST_F(WriteSafelyTest, DirectoryNotWritableLeavesOldFile) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
-    ::_exit(WriteFileSafely(dos_, "ro/TINCTA.CFG", bytes_of(new_)) == kAccessDenied ? 0 : 1);
+    ::_exit(write_file_safely(dos_, "ro/TINCTA.CFG", bytes_of(new_)) == kAccessDenied ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);

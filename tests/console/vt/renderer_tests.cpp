@@ -77,7 +77,7 @@ struct VtFixture {
 
 // Every known cell of the model as the terminal shows it; a blank's foreground and
 // blink do not show, so only its background counts.
-void ExpectTerminalShowsModel(const Screen& screen, const TerminalEmulator& term) {
+void expect_terminal_shows_model(const Screen& screen, const TerminalEmulator& term) {
   int mismatches = 0;
   std::string report;
   for (int y = 0; y < screen.rows() && y < term.rows(); ++y) {
@@ -85,15 +85,16 @@ void ExpectTerminalShowsModel(const Screen& screen, const TerminalEmulator& term
       const Cell& cell = screen.at(x, y);
       if (!cell.known) continue;
       const EmulatedCell shown = term.cell(x, y);
-      const Pen pen = PenFor(cell.attr, cell.plain);
+      const Pen pen = pen_for(cell.attr, cell.plain);
       const bool blank = cell.ch == 0 || cell.ch == ' ' || cell.ch == 0xFF;
-      const bool same = shown.glyph == std::string(Cp437GlyphUtf8(cell.ch)) && shown.bg == pen.bg &&
-                        !shown.bold && (blank || (shown.fg == pen.fg && shown.blink == pen.blink));
+      const bool same = shown.glyph == std::string(cp437_glyph_utf8(cell.ch)) &&
+                        shown.bg == pen.bg && !shown.bold &&
+                        (blank || (shown.fg == pen.fg && shown.blink == pen.blink));
       if (!same && ++mismatches <= 8) {
         report += "cell " + std::to_string(x) + "," + std::to_string(y) + ": model byte " +
                   std::to_string(cell.ch) + " attr " + std::to_string(cell.attr) +
                   (cell.plain ? " plain" : "") + "; terminal '" + shown.glyph + "' fg " +
-                  e2e::ColourName(shown.fg) + " bg " + e2e::ColourName(shown.bg) +
+                  e2e::colour_name(shown.fg) + " bg " + e2e::colour_name(shown.bg) +
                   (shown.blink ? " blink" : "") + "\n";
       }
     }
@@ -116,7 +117,7 @@ TEST(VtRenderer, StartsInlineAndNeverPaintsCellsTheProgramDidNotWrite) {
   EXPECT_EQ(f.term.row_text(2), "$ tincta");
   EXPECT_EQ(f.term.row_text(3), "Hello     kept");
   EXPECT_EQ(f.term.cursor(), (std::pair{5, 3}));
-  ExpectTerminalShowsModel(f.console.screen(), f.term);
+  expect_terminal_shows_model(f.console.screen(), f.term);
 }
 
 TEST(VtRenderer, DrawsPlainTextInTheTerminalsDefaultColoursUntilColoursAreSet) {
@@ -141,7 +142,7 @@ TEST(VtRenderer, ShowsEveryAttributeCellByCellInSixteenAndTrueColour) {
       f.console.write(attr % 3 == 0 ? ' ' : static_cast<char>('A' + attr % 26));
     }
     f.flush();
-    ExpectTerminalShowsModel(f.console.screen(), f.term);
+    expect_terminal_shows_model(f.console.screen(), f.term);
     // Bright colours are colours, never bold; DOS brown is ANSI yellow's slot.
     EXPECT_EQ(f.term.cell(0x0E, 0).fg, 14);
     EXPECT_EQ(f.term.cell(0x46, 0).fg, 6);
@@ -157,7 +158,7 @@ TEST(VtRenderer, WritesEveryByteAsItsGlyphWithoutActingOnIt) {
   }
   f.console.paint_screen(image);
   f.flush();
-  ExpectTerminalShowsModel(f.console.screen(), f.term);
+  expect_terminal_shows_model(f.console.screen(), f.term);
   EXPECT_EQ(f.term.cell(7, 0).glyph, "•");
   EXPECT_EQ(f.term.cell(10, 0).glyph, "◙");
   EXPECT_EQ(f.term.cell(27, 0).glyph, "←");
@@ -193,7 +194,7 @@ TEST(VtRenderer, ScrollsAWindowWithARegionAtTheCostOfOneLine) {
     worst_control = std::max(worst_control, control.size());
     worst_total = std::max(worst_total, bytes);
   }
-  ExpectTerminalShowsModel(f.console.screen(), f.term);
+  expect_terminal_shows_model(f.console.screen(), f.term);
   EXPECT_EQ(f.term.row_text(24), "Tincta | None");
   EXPECT_EQ(f.term.cell(70, 24).bg, 4);
   EXPECT_LE(worst_control, 12u) << "last scroll: " << f.backend.last;
@@ -214,7 +215,7 @@ TEST(VtRenderer, RepaintsWhenAWholeWindowHeightScrolledBetweenFlushes) {
   }
   f.flush();
   EXPECT_FALSE(std::regex_search(f.backend.last, std::regex("\x1b\\[\\d*S")));
-  ExpectTerminalShowsModel(f.console.screen(), f.term);
+  expect_terminal_shows_model(f.console.screen(), f.term);
 }
 
 TEST(VtRenderer, ScrollsTheEarlierContentAlongWhenTheWholeScreenScrolls) {
@@ -231,7 +232,7 @@ TEST(VtRenderer, ScrollsTheEarlierContentAlongWhenTheWholeScreenScrolls) {
   EXPECT_EQ(f.term.row_text(21), "new A");
   EXPECT_EQ(f.term.row_text(23), "new C");
   EXPECT_EQ(f.term.cursor(), (std::pair{0, 24}));
-  ExpectTerminalShowsModel(f.console.screen(), f.term);
+  expect_terminal_shows_model(f.console.screen(), f.term);
 }
 
 TEST(VtRenderer, SendsOnlyTheDifference) {
@@ -254,7 +255,7 @@ TEST(VtRenderer, SendsOnlyTheDifference) {
   f.console.write('*');
   f.console.GotoXY(7, 1);
   EXPECT_LE(f.flush(), 21u) << f.backend.last;
-  ExpectTerminalShowsModel(f.console.screen(), f.term);
+  expect_terminal_shows_model(f.console.screen(), f.term);
 }
 
 TEST(VtRenderer, PageOfColouredLinesWithAPromptCostsLessThanCurses) {
@@ -275,7 +276,7 @@ TEST(VtRenderer, PageOfColouredLinesWithAPromptCostsLessThanCurses) {
   f.console.TextColor(15);
   f.console.write("Continue? [Y/n] ");
   const std::size_t bytes = f.flush();
-  ExpectTerminalShowsModel(f.console.screen(), f.term);
+  expect_terminal_shows_model(f.console.screen(), f.term);
   EXPECT_LT(bytes, 1950u);
   ::testing::Test::RecordProperty("bytes_per_page", static_cast<int>(bytes));
 }
@@ -299,7 +300,7 @@ TEST(VtRenderer, ClearsStaleTextRightOfTheModelOnAWideTerminal) {
   for (int line = 0; line < 30; ++line) f.console.write_line("line " + std::to_string(line));
   f.flush();
   for (int y = 0; y < 24; ++y) EXPECT_EQ(f.term.cell(95, y).glyph, " ") << "row " << y;
-  ExpectTerminalShowsModel(f.console.screen(), f.term);
+  expect_terminal_shows_model(f.console.screen(), f.term);
 }
 
 TEST(VtRenderer, RepaintsClearingTheRightSideWhenTheWholeScreenScrolledAway) {
@@ -314,7 +315,7 @@ TEST(VtRenderer, RepaintsClearingTheRightSideWhenTheWholeScreenScrolledAway) {
 }
 
 // The row and column of every cursor position sequence in `bytes`.
-std::vector<std::pair<int, int>> CursorPositions(const std::string& bytes) {
+std::vector<std::pair<int, int>> cursor_positions(const std::string& bytes) {
   std::vector<std::pair<int, int>> found;
   const std::regex cup("\x1b\\[(\\d*)(?:;(\\d*))?H");
   for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), cup);
@@ -339,14 +340,14 @@ TEST(VtRenderer, ClipsToASmallerTerminalAndSaysSo) {
   f.backend.all.clear();
   f.console.write("more");
   f.flush();
-  for (const auto& [row, col] : CursorPositions(f.backend.all)) {
+  for (const auto& [row, col] : cursor_positions(f.backend.all)) {
     EXPECT_LE(row, 20);
     EXPECT_LE(col, 60);
   }
   for (int y = 0; y < 19; ++y) {
     for (int x = 0; x < 60; ++x) {
       const Cell& cell = f.console.screen().at(x, y);
-      ASSERT_EQ(f.term.cell(x, y).glyph, std::string(Cp437GlyphUtf8(cell.ch))) << x << "," << y;
+      ASSERT_EQ(f.term.cell(x, y).glyph, std::string(cp437_glyph_utf8(cell.ch))) << x << "," << y;
     }
   }
   EXPECT_NE(f.term.row_text(19).find("too small"), std::string::npos) << f.term.dump();
@@ -354,7 +355,7 @@ TEST(VtRenderer, ClipsToASmallerTerminalAndSaysSo) {
   f.term.resize(80, 25);
   f.backend.renderer.resize(80, 25);
   f.flush();
-  ExpectTerminalShowsModel(f.console.screen(), f.term);
+  expect_terminal_shows_model(f.console.screen(), f.term);
 }
 
 TEST(VtRenderer, RepaintsTheKnownCellsAfterForgettingTheTerminal) {
@@ -365,7 +366,7 @@ TEST(VtRenderer, RepaintsTheKnownCellsAfterForgettingTheTerminal) {
   f.term.feed("\x1b[H\x1b[2Jsomething else drew here");
   f.backend.renderer.forget();
   f.flush();
-  ExpectTerminalShowsModel(f.console.screen(), f.term);
+  expect_terminal_shows_model(f.console.screen(), f.term);
   EXPECT_FALSE(f.term.autowrap());
   // A cell the program never wrote stays as the terminal has it.
   EXPECT_EQ(f.term.row_text(0), "something else drew here");
