@@ -17,6 +17,7 @@
 #include "console/dos/write_file_safely.h"
 #include "console/program_exit.h"
 #include "shared/colorchng.h"
+#include "shared/colour_codes.h"
 #include "shared/errorhandler.h"
 #include "shared/run_error.h"
 #include "shared/strings.h"
@@ -94,14 +95,13 @@ constexpr DefaultRow kDefaults[] = {
 
 // --- Start-up
 
-constexpr std::uint8_t kUnchanged = 99;
 constexpr std::uint8_t kWrongHostExit = 1;
 constexpr std::uint8_t kMissingExit = 2;
 // Line input takes at most 126 characters; the paths keep all of them.
 constexpr std::size_t kWholeLine = 255;
 
 void show_title(Console& console) {
-  COLORCHNG(console, 11, kUnchanged);
+  COLORCHNG(console, 11, kColourUnchanged);
   console.paint_screen(IMAGEDATA);
   while (console.ReadKey() == 0) {
   }
@@ -122,7 +122,7 @@ void show_welcome(Console& console) {
 
 void enter_host_directory(SetupState& state) {
   Console& console = state.console;
-  COLORCHNG(console, 9, kUnchanged);
+  COLORCHNG(console, 9, kColourUnchanged);
   console.write_line("Please enter the path of your");
   console.write("main Quorvane Files (Ex. C:\\BBS ): ");
   state.ORIGPATH = state.dos.GetDir();

@@ -2,10 +2,10 @@
 #include "shared/colorchng.h"
 
 #include "console/console.h"
+#include "shared/colour_codes.h"
 
 namespace tincta {
 namespace {
-constexpr std::uint8_t kBlinkOn = 20;
 constexpr std::uint8_t kBlinkBit = 0x80;
 }  // namespace
 

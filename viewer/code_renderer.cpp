@@ -8,81 +8,13 @@
 
 #include "console/console.h"
 #include "shared/colorchng.h"
+#include "shared/colour_codes.h"
 #include "viewer/date_time.h"
 #include "viewer/pauseit.h"
 #include "viewer/viewer_state.h"
 
 namespace tincta {
 namespace {
-
-constexpr std::uint8_t kUnchanged = 99;
-constexpr std::uint8_t kBlink = 20;
-
-// --- Pipe codes: |NN with NN 00 to 22 -------------------------------------------------
-
-enum class PipeTarget { Foreground, Background };
-
-struct PipeRow {
-  int first, last;
-  PipeTarget target;
-};
-
-constexpr std::array<PipeRow, 2> kPipeRows{{
-    {0, 15, PipeTarget::Foreground},
-    {16, 22, PipeTarget::Background},
-}};
-
-void apply_pipe(Console& console, int nn, const Dialect& dialect) {
-  for (const PipeRow& row : kPipeRows) {
-    if (nn < row.first || nn > row.last) continue;
-    const auto value = static_cast<std::uint8_t>(nn);
-    if (row.target == PipeTarget::Foreground)
-      COLORCHNG(console, value, kUnchanged);
-    else
-      COLORCHNG(console, kUnchanged, static_cast<std::uint8_t>(value - dialect.background_base));
-    return;
-  }
-}
-
-// --- Caret codes: '^' or Ctrl-C, then a digit or a control code --------------------------
-
-struct CaretRow {
-  char digit;
-  std::uint8_t control;
-  std::uint8_t fg, bg;
-  bool blink;
-};
-
-constexpr std::array<CaretRow, 10> kCaretRows{{
-    {'0', 10, 15, 0, false},
-    {'1', 1, 7, 0, false},
-    {'2', 2, 1, 0, false},
-    {'3', 3, 11, 0, false},
-    {'4', 4, 9, 0, false},
-    {'5', 5, 14, 0, false},
-    {'6', 6, 15, 1, false},
-    {'7', 7, 4, 0, false},
-    {'8', 8, 12, 0, true},
-    {'9', 9, 10, 0, false},
-}};
-
-constexpr auto kCaretIndex = [] {
-  std::array<std::int8_t, 256> index{};
-  index.fill(-1);
-  for (std::size_t r = 0; r < kCaretRows.size(); ++r) {
-    index[static_cast<std::uint8_t>(kCaretRows[r].digit)] = static_cast<std::int8_t>(r);
-    index[kCaretRows[r].control] = static_cast<std::int8_t>(r);
-  }
-  return index;
-}();
-
-void apply_caret(Console& console, std::uint8_t ch) {
-  const int r = kCaretIndex[ch];
-  if (r < 0) return;
-  const CaretRow& row = kCaretRows[static_cast<std::size_t>(r)];
-  COLORCHNG(console, row.fg, row.bg);
-  if (row.blink) COLORCHNG(console, kBlink, kUnchanged);
-}
 
 // --- MCI codes: '@' and one character ----------------------------------------------------
 
@@ -335,13 +267,13 @@ void render_codes(ViewerState& state, Console& console, std::string_view codes,
       }
       if (i + 2 >= n) return;
       const char e = codes[i + 2];
-      if (is_digit(e)) apply_pipe(console, (d - '0') * 10 + (e - '0'), dialect);
+      if (is_digit(e)) apply_pipe(console, (d - '0') * 10 + (e - '0'), dialect.background_base);
       i += 3;
     } else if (introducer == '@') {
       apply_mci(state, console, static_cast<std::uint8_t>(d), dialect);
       i += 2;
     } else {
-      apply_caret(console, static_cast<std::uint8_t>(d));
+      apply_caret(console, static_cast<std::uint8_t>(d), true);
       i += 2;
     }
   }

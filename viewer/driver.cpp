@@ -8,6 +8,7 @@
 #include "console/dos/text_file.h"
 #include "console/program_exit.h"
 #include "shared/colorchng.h"
+#include "shared/colour_codes.h"
 #include "shared/errorhandler.h"
 #include "shared/run_error.h"
 #include "shared/tncrec.h"
@@ -58,7 +59,7 @@ void display_loop(ViewerState& state, Console& console, Console& messages, TextF
   while (!F.Eof()) {
     check_io(messages, F.ReadLn(S));
     KZSTRING(state, console, S);
-    COLORCHNG(console, 99, 0);
+    COLORCHNG(console, kColourUnchanged, 0);
     console.write_line_end();
     ++state.PCOUNT;
     if (state.values.MPAUSEOFF) state.PCOUNT = 0;

@@ -1,0 +1,26 @@
+// The colour codes both programs share: the caret table (^0 to ^9) and the pipe rule
+// (|00 to |15 a foreground, |16 to |22 a background), applied through COLORCHNG. The
+// viewer and the caret-code writer differ only in the parameters: whether Ctrl-C's
+// control-code forms count as caret digits, and which number |16 to |22 subtract.
+#pragma once
+
+#include <cstdint>
+
+namespace tincta {
+
+class Console;
+
+// The selector values that are not colours.
+inline constexpr std::uint8_t kColourUnchanged = 99;
+inline constexpr std::uint8_t kBlinkOn = 20;
+
+// Sets the caret colour that `ch` stands for: a digit '0' to '9', or, when
+// `control_forms`, the control codes 10 and 1 to 9 that stand for them. Any other
+// character sets nothing.
+void apply_caret(Console& console, std::uint8_t ch, bool control_forms);
+
+// Sets the colour of pipe code number `nn`: 0-15 the foreground, 16-22 the background
+// nn - `background_base`; any other number sets nothing.
+void apply_pipe(Console& console, int nn, int background_base);
+
+}  // namespace tincta
