@@ -22,7 +22,6 @@ namespace {
 using V = SubstitutionValues;
 
 constexpr std::uint8_t kMissingExit = 2;
-constexpr std::string_view kLineEnd = "\n\r";
 
 // The base numbers are one byte: a longer list is offered up to this many.
 constexpr int kMostBases = 255;
@@ -60,11 +59,6 @@ constexpr BaseList kFileBases = {
     &V::MFILNAME,
 };
 
-void echo_key(Console& console, std::uint8_t typed) {
-  console.write(static_cast<char>(typed));
-  console.write_line_end();
-}
-
 void enter_data_directory(SetupState& state) {
   if (state.dos.ChDir(state.DDATAPATH) != kOk)
     ERRORHANDLER(state.console, kPathNotFound, state.DDATAPATH, true, kMissingExit);
@@ -85,7 +79,7 @@ void list_entry(Console& console, int number, const std::string& name) {
   console.write_number(number);
   if (number < 100) console.write(' ');
   if (number < 10) console.write(' ');
-  CWRITE(console, " ^5" + name + std::string(kLineEnd));
+  CWRITE(console, " ^5" + name + std::string(kMenuLineEnd));
 }
 
 // Any key goes on; an extended key after its second code.
@@ -167,7 +161,7 @@ void pick_conference(SetupState& state, std::uint8_t typed) {
     const std::string& name = CONR.entry(tag).NAME;
     if (name.empty()) continue;
     CWRITE(console, std::string("^0") + static_cast<char>(tag) + ' ');
-    CWRITE(console, "^3" + name + std::string(kLineEnd));
+    CWRITE(console, "^3" + name + std::string(kMenuLineEnd));
   }
 
   constexpr std::string_view kPrompt = "^4Please Choose a Conference : ";

@@ -5,6 +5,11 @@
 #include "console/console.h"
 
 namespace tincta {
+
+void echo_key(Console& console, std::uint8_t typed) {
+  console.write(static_cast<char>(typed));
+  console.write_line_end();
+}
 namespace {
 
 // Line input ends with a line end of its own; the prompt goes at the start of a row

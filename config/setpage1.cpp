@@ -18,8 +18,6 @@ namespace {
 
 using V = SubstitutionValues;
 
-constexpr std::string_view kLineEnd = "\n\r";  // line feed, then carriage return
-
 // A page row: a label (with its colour codes) and the text value shown after it.
 struct TextRow {
   std::string_view label;
@@ -60,7 +58,7 @@ void write_rows(Console& console, const V& values, std::span<const TextRow> rows
   for (const TextRow& row : rows) {
     std::string line(row.label);
     line += values.*row.value;
-    line += kLineEnd;
+    line += kMenuLineEnd;
     CWRITE(console, line);
   }
 }
@@ -90,11 +88,6 @@ constexpr TextPrompt kTextPrompts[] = {
     {'N', "Continue(Y/n/c) :", 80, &V::MCONTINUE},
     {'O', "Baud Rate : ", 5, &V::MBAUDRATE},
 };
-
-void echo_key(Console& console, std::uint8_t typed) {
-  console.write(static_cast<char>(typed));
-  console.write_line_end();
-}
 
 void edit_text(SetupState& state, std::uint8_t key, std::uint8_t typed) {
   echo_key(state.console, typed);
@@ -190,11 +183,11 @@ void SETPAGE1(SetupState& state) {
   for (const BaseRow& row : kBaseRows) {
     CWRITE(console, row.label);
     console.write_number(values.*row.number);
-    CWRITE(console, " " + values.*row.name + std::string(kLineEnd));
+    CWRITE(console, " " + values.*row.name + std::string(kMenuLineEnd));
   }
   std::string conference = "^1J. Conference     : ^5\"^3";
   conference += static_cast<char>(values.MCONFTAG);
-  conference += "^5\" " + values.MCONFNAM + std::string(kLineEnd);
+  conference += "^5\" " + values.MCONFNAM + std::string(kMenuLineEnd);
   CWRITE(console, conference);
   CWRITE(console, "^1K. SL  : ^5");
   console.write_number(values.MSL);

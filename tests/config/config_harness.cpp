@@ -94,11 +94,11 @@ void ConfigHarness::enter_menu_state(const HostFixture& host) {
 }
 
 std::string ConfigHarness::row(int y) const {
-  return row_trimmed(screen(), y - 1);
+  return row_trimmed(screen(), y);
 }
 
 std::uint8_t ConfigHarness::attr(int x, int y) const {
-  return screen().at(x - 1, y - 1).attr;
+  return screen().at(x, y).attr;
 }
 
 }  // namespace tincta::testing

@@ -15,6 +15,7 @@
 #include "console/console.h"
 #include "console/dos/dos.h"
 #include "console/program_exit.h"
+#include "tests/support/exit_code.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/headless.h"
 #include "tests/support/temp_dir.h"
@@ -67,20 +68,15 @@ class ConfigHarness {
   // Runs `step` until it returns (0) or ends the program (its exit code).
   template <typename Step>
   int run(Step step) {
-    try {
-      step();
-      return 0;
-    } catch (const ProgramExit& end) {
-      return end.code;
-    }
+    return test_support::exit_code_of(step).value_or(0);
   }
 
   // The state SETUP leaves for the menu: working values at their defaults and the
   // fixture host's values, data directory found, starting directory current.
   void enter_menu_state(const HostFixture& host = HostFixture{});
 
-  std::string row(int y) const;           // 1-based screen row, trailing blanks removed
-  std::uint8_t attr(int x, int y) const;  // 1-based column and row
+  std::string row(int y) const;           // 0-based screen row, trailing blanks removed
+  std::uint8_t attr(int x, int y) const;  // 0-based column and row
   std::string dump() const { return screen_dump(screen()); }
 
  private:

@@ -31,13 +31,13 @@ class PickerTest : public ::testing::Test {
 
   int find_row(const std::string& text, int from = 1) {
     for (int y = from; y <= 25; ++y)
-      if (h.row(y) == text) return y;
+      if (h.row(y - 1) == text) return y;
     return 0;
   }
 
   bool screen_shows(const std::string& text) {
     for (int y = 1; y <= 25; ++y)
-      if (h.row(y).find(text) != std::string::npos) return true;
+      if (h.row(y - 1).find(text) != std::string::npos) return true;
     return false;
   }
 
@@ -73,18 +73,18 @@ TEST_F(PickerTest, BaseListShowsNumberedNamesInColourAndStoresTheChoice) {
     write_bases(h, p, p.file_of(numbered_names("Base ", 12)));
     h.enter_menu_state();
     ASSERT_EQ(pick(p.pick, "3\r"), 0);
-    EXPECT_EQ(h.row(1), ":NNN: Base Name");
-    EXPECT_EQ(h.row(2), ":===:==============================");
-    EXPECT_EQ(h.row(3), " 1   Base 1");
-    EXPECT_EQ(h.row(9), " 7   Base 7");
-    EXPECT_EQ(h.row(14), " 12  Base 12");
-    EXPECT_EQ(h.row(15), std::string(p.prompt) + "3");
-    EXPECT_EQ(h.attr(1, 1), 0x09);
-    EXPECT_EQ(h.attr(2, 1), 0x0F);
-    EXPECT_EQ(h.attr(7, 1), 0x0B);
-    EXPECT_EQ(h.attr(2, 3), 0x0F);  // number in white
-    EXPECT_EQ(h.attr(6, 3), 0x0E);  // name in yellow
-    EXPECT_EQ(h.attr(2, 15), 0x09);
+    EXPECT_EQ(h.row(0), ":NNN: Base Name");
+    EXPECT_EQ(h.row(1), ":===:==============================");
+    EXPECT_EQ(h.row(2), " 1   Base 1");
+    EXPECT_EQ(h.row(8), " 7   Base 7");
+    EXPECT_EQ(h.row(13), " 12  Base 12");
+    EXPECT_EQ(h.row(14), std::string(p.prompt) + "3");
+    EXPECT_EQ(h.attr(0, 0), 0x09);
+    EXPECT_EQ(h.attr(1, 0), 0x0F);
+    EXPECT_EQ(h.attr(6, 0), 0x0B);
+    EXPECT_EQ(h.attr(1, 2), 0x0F);  // number in white
+    EXPECT_EQ(h.attr(5, 2), 0x0E);  // name in yellow
+    EXPECT_EQ(h.attr(1, 14), 0x09);
     EXPECT_EQ(h.state().values.*p.number, 3);
     EXPECT_EQ(h.state().values.*p.name, "Base 3");
     EXPECT_EQ(h.dos().GetDir(), h.state().ORIGPATH);
@@ -115,8 +115,8 @@ TEST_F(PickerTest, AListOfMoreThan255BasesOffersTheFirst255) {
   ASSERT_EQ(pick(pick_message_base, " 256\r255\r"), 0);
   const int last = find_row(" 255 Base 255");
   ASSERT_NE(last, 0) << h.dump();
-  EXPECT_EQ(h.row(last + 1), " Please Choose a Default Message Base : 256");
-  EXPECT_EQ(h.row(last + 2), " Please Choose a Default Message Base : 255");
+  EXPECT_EQ(h.row(last), " Please Choose a Default Message Base : 256");
+  EXPECT_EQ(h.row(last + 1), " Please Choose a Default Message Base : 255");
   EXPECT_EQ(h.state().values.MMSGBASENUM, 255);
   EXPECT_EQ(h.state().values.MMSGBASNAME, "Base 255");
 }
@@ -126,7 +126,7 @@ TEST_F(PickerTest, ThirtyBasesPauseOnceAfterTheTwentyFourth) {
   ASSERT_EQ(pick(pick_message_base, ""), 255);  // the keys run out at the pause
   const int last = find_row(" 24  Message Base 24");
   ASSERT_NE(last, 0) << h.dump();
-  EXPECT_EQ(h.row(last + 1), " -- Pause -- ^C");
+  EXPECT_EQ(h.row(last), " -- Pause -- ^C");
   EXPECT_FALSE(screen_shows("Message Base 25"));
 
   // Any key goes on, an extended one after both its codes; the next entry is written
@@ -138,9 +138,9 @@ TEST_F(PickerTest, ThirtyBasesPauseOnceAfterTheTwentyFourth) {
     const int row = find_row(" 24  Message Base 24");
     ASSERT_NE(row, 0) << h.dump();
     for (int i = 25; i <= 30; ++i)
-      EXPECT_EQ(h.row(row + i - 24),
+      EXPECT_EQ(h.row(row + i - 25),
                 " " + std::to_string(i) + "  Message Base " + std::to_string(i));
-    EXPECT_EQ(h.row(row + 7), " Please Choose a Default Message Base : 30");
+    EXPECT_EQ(h.row(row + 6), " Please Choose a Default Message Base : 30");
     EXPECT_FALSE(screen_shows("Pause"));
     EXPECT_EQ(h.state().values.MMSGBASENUM, 30);
     EXPECT_EQ(h.state().values.MMSGBASNAME, "Message Base 30");
@@ -156,7 +156,7 @@ TEST_F(PickerTest, AChoiceBeyondTheLastPicksTheLastAndTheMenuShowsIt) {
   ASSERT_EQ(h.run([&] { run_menu(h.state()); }), 0);
   EXPECT_EQ(h.state().values.MMSGBASENUM, 12);
   EXPECT_EQ(h.state().values.MMSGBASNAME, "Board 12");
-  EXPECT_EQ(h.row(14), "H. Message Base   : #12 Board 12");
+  EXPECT_EQ(h.row(13), "H. Message Base   : #12 Board 12");
 }
 
 // Base 0 names no base, and an empty list offers nothing else: the sample base stays.
@@ -181,7 +181,7 @@ TEST_F(PickerTest, NoBaseChosenKeepsTheBaseHeldBefore) {
     EXPECT_EQ(h.state().values.MMSGBASENUM, 1);
     EXPECT_EQ(h.state().values.MMSGBASNAME, "General Messages");
     EXPECT_EQ(h.dos().GetDir(), h.state().ORIGPATH);
-    EXPECT_EQ(h.row(c.prompt_row),
+    EXPECT_EQ(h.row(c.prompt_row - 1),
               std::string(" Please Choose a Default Message Base : ") + c.keys[0]);
   }
 }
@@ -193,8 +193,8 @@ TEST_F(PickerTest, ABaseChoiceThatIsNoByteAsksAgain) {
   EXPECT_EQ(h.state().values.MFILNAME, "File Base 2");
   const int first = find_row(" Please Choose a Default File Base : two");
   ASSERT_NE(first, 0) << h.dump();
-  EXPECT_EQ(h.row(first + 1), " Please Choose a Default File Base : 256");
-  EXPECT_EQ(h.row(first + 2), " Please Choose a Default File Base : 2");
+  EXPECT_EQ(h.row(first), " Please Choose a Default File Base : 256");
+  EXPECT_EQ(h.row(first + 1), " Please Choose a Default File Base : 2");
 }
 
 struct MissingCase {
@@ -234,17 +234,17 @@ TEST_F(PickerTest, AMissingDataDirectoryEndsWithExitCode2) {
 TEST_F(PickerTest, ConferenceListShowsOnlyNamedConferencesInOrder) {
   set_up();
   ASSERT_EQ(pick(pick_conference, "c\r", 'j'), 0);
-  EXPECT_EQ(h.row(1), "N:Conference Name");
-  EXPECT_EQ(h.row(2), "=:=========================================");
-  EXPECT_EQ(h.row(3), "@ Main Board");
-  EXPECT_EQ(h.row(4), "C Computing");
-  EXPECT_EQ(h.row(5), "Please Choose a Conference : c");
-  EXPECT_EQ(h.attr(1, 1), 0x0F);
-  EXPECT_EQ(h.attr(2, 1), 0x09);
-  EXPECT_EQ(h.attr(3, 1), 0x0B);
-  EXPECT_EQ(h.attr(1, 3), 0x0F);
-  EXPECT_EQ(h.attr(3, 3), 0x0B);
-  EXPECT_EQ(h.attr(1, 5), 0x09);
+  EXPECT_EQ(h.row(0), "N:Conference Name");
+  EXPECT_EQ(h.row(1), "=:=========================================");
+  EXPECT_EQ(h.row(2), "@ Main Board");
+  EXPECT_EQ(h.row(3), "C Computing");
+  EXPECT_EQ(h.row(4), "Please Choose a Conference : c");
+  EXPECT_EQ(h.attr(0, 0), 0x0F);
+  EXPECT_EQ(h.attr(1, 0), 0x09);
+  EXPECT_EQ(h.attr(2, 0), 0x0B);
+  EXPECT_EQ(h.attr(0, 2), 0x0F);
+  EXPECT_EQ(h.attr(2, 2), 0x0B);
+  EXPECT_EQ(h.attr(0, 4), 0x09);
   EXPECT_EQ(h.state().values.MCONFTAG, 'C');
   EXPECT_EQ(h.state().values.MCONFNAM, "Computing");
   EXPECT_EQ(h.dos().GetDir(), h.state().ORIGPATH);
@@ -271,9 +271,9 @@ TEST_F(PickerTest, ConferenceChoiceIsTheFirstCharacterOfTheLine) {
     EXPECT_EQ(h.state().values.MCONFNAM, c.name);
     EXPECT_EQ(h.backend().keys_left(), 0u);
   }
-  EXPECT_EQ(h.row(5), "Please Choose a Conference : 1");
-  EXPECT_EQ(h.row(6), "Please Choose a Conference :");
-  EXPECT_EQ(h.row(9), "Please Choose a Conference : c");
+  EXPECT_EQ(h.row(4), "Please Choose a Conference : 1");
+  EXPECT_EQ(h.row(5), "Please Choose a Conference :");
+  EXPECT_EQ(h.row(8), "Please Choose a Conference : c");
 }
 
 TEST_F(PickerTest, AShortConferenceFileIsARunTimeError) {

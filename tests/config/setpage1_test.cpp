@@ -42,7 +42,7 @@ class MenuTest : public ::testing::Test {
   // The first row at or below `from` whose text is `text`; 0 when there is none.
   int find_row(const std::string& text, int from = 1) {
     for (int y = from; y <= 25; ++y)
-      if (h.row(y) == text) return y;
+      if (h.row(y - 1) == text) return y;
     return 0;
   }
 
@@ -77,8 +77,8 @@ const char* const kPageRows[] = {
 
 TEST_F(MenuTest, PageShowsEveryValueOnItsRow) {
   SETPAGE1(h.state());
-  for (int y = 1; y <= 23; ++y) EXPECT_EQ(h.row(y), kPageRows[y - 1]) << "row " << y;
-  EXPECT_EQ(h.row(24), "");
+  for (int y = 1; y <= 23; ++y) EXPECT_EQ(h.row(y - 1), kPageRows[y - 1]) << "row " << y;
+  EXPECT_EQ(h.row(23), "");
   EXPECT_EQ(h.console().WhereY(), 23);
   EXPECT_EQ(h.console().WhereX(), 33);  // right behind "[Q]uit : "
 }
@@ -117,7 +117,7 @@ const CellColour kPageColours[] = {
 TEST_F(MenuTest, PageColoursFollowTheCodes) {
   SETPAGE1(h.state());
   for (const CellColour& c : kPageColours)
-    EXPECT_EQ(h.attr(c.x, c.y), c.attr) << c.what << "\n" << h.dump();
+    EXPECT_EQ(h.attr(c.x - 1, c.y - 1), c.attr) << c.what << "\n" << h.dump();
   EXPECT_EQ(h.console().TextAttr(), 0x09);
 }
 
@@ -130,16 +130,16 @@ TEST_F(MenuTest, SecurityLevelKeepsTheDslLabelInPlace) {
   for (const auto& [sl, text] : cases) {
     h.state().values.MSL = sl;
     SETPAGE1(h.state());
-    EXPECT_EQ(h.row(17), text);
+    EXPECT_EQ(h.row(16), text);
   }
 }
 
 TEST_F(MenuTest, CodesInsideAValueColourTheRestOfTheRow) {
   h.state().values.MBBSNAME = "Kettle^3Hill";
   SETPAGE1(h.state());
-  EXPECT_EQ(h.row(3), "1. BBS Info       : KettleHill");
-  EXPECT_EQ(h.attr(22, 3), 0x0E);
-  EXPECT_EQ(h.attr(28, 3), 0x0B);
+  EXPECT_EQ(h.row(2), "1. BBS Info       : KettleHill");
+  EXPECT_EQ(h.attr(21, 2), 0x0E);
+  EXPECT_EQ(h.attr(27, 2), 0x0B);
 }
 
 struct TextCommand {
@@ -169,8 +169,8 @@ TEST_F(MenuTest, TextCommandsEchoTheKeyAndPrompt) {
   for (const TextCommand& c : kTextCommands) {
     SCOPED_TRACE(c.prompt);
     EXPECT_EQ(run_menu(std::string(1, c.typed)), 255);
-    EXPECT_EQ(h.row(23), std::string("Enter selection (A-O), [Q]uit : ") + c.typed);
-    EXPECT_EQ(h.row(24), std::string(c.prompt) + "^C");
+    EXPECT_EQ(h.row(22), std::string("Enter selection (A-O), [Q]uit : ") + c.typed);
+    EXPECT_EQ(h.row(23), std::string(c.prompt) + "^C");
   }
 }
 
@@ -191,21 +191,21 @@ TEST_F(MenuTest, TextCommandsKeepAtMostTheirCapacityAndRepaint) {
 TEST_F(MenuTest, BaudRateOf115200Keeps11520) {
   EXPECT_EQ(run_menu("O115200\rQ"), 0);
   EXPECT_EQ(h.state().values.MBAUDRATE, "11520");
-  EXPECT_EQ(h.row(21), "O. Baud Rate      : 11520");
+  EXPECT_EQ(h.row(20), "O. Baud Rate      : 11520");
 }
 
 TEST_F(MenuTest, AnEmptyLineEmptiesTheValue) {
   EXPECT_EQ(run_menu("a\rQ"), 0);
   EXPECT_EQ(h.state().values.MHANDLE, "");
-  EXPECT_EQ(h.row(7), "A. Handle/Alias   :");
+  EXPECT_EQ(h.row(6), "A. Handle/Alias   :");
 }
 
 TEST_F(MenuTest, BoardInfoAsksForNamePhoneAndSysopInTurn) {
   EXPECT_EQ(run_menu("1New Board\r555-123-4567\r"), 255);
   const int name_row = find_row("BBS Name : New Board");
   ASSERT_NE(name_row, 0) << h.dump();
-  EXPECT_EQ(h.row(name_row + 1), "BBS Phone Number (###-###-####) : 555-123-4567");
-  EXPECT_EQ(h.row(name_row + 2), "SysOp Name : ^C");
+  EXPECT_EQ(h.row(name_row), "BBS Phone Number (###-###-####) : 555-123-4567");
+  EXPECT_EQ(h.row(name_row + 1), "SysOp Name : ^C");
 
   EXPECT_EQ(run_menu("1New Board\r555-123-4567\rNew Sysop\rQ"), 0);
   EXPECT_EQ(h.state().values.MBBSNAME, "New Board");
@@ -216,16 +216,16 @@ TEST_F(MenuTest, BoardInfoAsksForNamePhoneAndSysopInTurn) {
 
 TEST_F(MenuTest, SecurityLevelsAskWhichLevelInColour) {
   EXPECT_EQ(run_menu("k"), 255);
-  EXPECT_EQ(h.row(23), "Enter selection (A-O), [Q]uit : k");
-  EXPECT_EQ(h.row(24), "[S]L or [D]SL : ^C");
-  EXPECT_EQ(h.attr(1, 24), 0x09);
-  EXPECT_EQ(h.attr(2, 24), 0x0B);
-  EXPECT_EQ(h.attr(3, 24), 0x09);
+  EXPECT_EQ(h.row(22), "Enter selection (A-O), [Q]uit : k");
+  EXPECT_EQ(h.row(23), "[S]L or [D]SL : ^C");
+  EXPECT_EQ(h.attr(0, 23), 0x09);
+  EXPECT_EQ(h.attr(1, 23), 0x0B);
+  EXPECT_EQ(h.attr(2, 23), 0x09);
 
   EXPECT_EQ(run_menu("Ks"), 255);
   const int level_row = find_row("[S]L or [D]SL : s");
   ASSERT_NE(level_row, 0) << h.dump();
-  EXPECT_EQ(h.row(level_row + 1), "SL : ^C");
+  EXPECT_EQ(h.row(level_row), "SL : ^C");
 }
 
 struct LevelCase {
@@ -255,10 +255,10 @@ TEST_F(MenuTest, SecurityLevelsSetTheLevelChosen) {
 
 TEST_F(MenuTest, NodeNumberIsReadAsANumber) {
   EXPECT_EQ(run_menu("L"), 255);
-  EXPECT_EQ(h.row(24), "Node Number : ^C");
+  EXPECT_EQ(h.row(23), "Node Number : ^C");
   EXPECT_EQ(run_menu("l7\rQ"), 0);
   EXPECT_EQ(h.state().values.MNODENUM, 7);
-  EXPECT_EQ(h.row(18), "L. Node Number    : 7");
+  EXPECT_EQ(h.row(17), "L. Node Number    : 7");
 }
 
 // A number prompt answered with something that does not fit a one-byte value asks again
@@ -274,12 +274,12 @@ TEST_F(MenuTest, NumberPromptsAskAgainUntilANumberFits) {
   EXPECT_EQ(run_menu("Labc\r"), 255);
   const int first = find_row("Node Number : abc");
   ASSERT_NE(first, 0) << h.dump();
-  EXPECT_EQ(h.row(first + 1), "Node Number : ^C");
+  EXPECT_EQ(h.row(first), "Node Number : ^C");
 
   EXPECT_EQ(run_menu("Ksmany\r"), 255);
   const int sl = find_row("SL : many");
   ASSERT_NE(sl, 0) << h.dump();
-  EXPECT_EQ(h.row(sl + 1), "SL : ^C");
+  EXPECT_EQ(h.row(sl), "SL : ^C");
 }
 
 TEST_F(MenuTest, QuitEndsTheMenuWithoutAMessage) {
@@ -293,13 +293,13 @@ TEST_F(MenuTest, QuitEndsTheMenuWithoutAMessage) {
 TEST_F(MenuTest, PagesTwoAndThreeSayItAndQuit) {
   EXPECT_EQ(run_menu("2"), 0);
   EXPECT_EQ(h.state().PAGENUM, SetupState::QUIT);
-  EXPECT_EQ(h.row(23), "Enter selection (A-O), [Q]uit : Page 2 selected, Exiting Anyway");
+  EXPECT_EQ(h.row(22), "Enter selection (A-O), [Q]uit : Page 2 selected, Exiting Anyway");
   EXPECT_EQ(h.console().WhereX(), 1);
   EXPECT_EQ(h.console().WhereY(), 24);
 
   EXPECT_EQ(run_menu("3"), 0);
   EXPECT_EQ(h.state().PAGENUM, SetupState::QUIT);
-  EXPECT_EQ(h.row(23), "Enter selection (A-O), [Q]uit : Page 2 selected, Exiting Anyway");
+  EXPECT_EQ(h.row(22), "Enter selection (A-O), [Q]uit : Page 2 selected, Exiting Anyway");
   EXPECT_EQ(h.console().WhereX(), 64);
   EXPECT_EQ(h.console().WhereY(), 23);
 }
@@ -310,8 +310,8 @@ TEST_F(MenuTest, KeysOutsideTheTableDoNothing) {
   const SubstitutionValues before = h.state().values;
   EXPECT_EQ(run_menu("X4z\x1b\r\0Q\0H\0DQ"sv), 0);
   EXPECT_EQ(h.backend().keys_left(), 0u);
-  EXPECT_EQ(h.row(23), "Enter selection (A-O), [Q]uit :");
-  EXPECT_EQ(h.row(24), "");
+  EXPECT_EQ(h.row(22), "Enter selection (A-O), [Q]uit :");
+  EXPECT_EQ(h.row(23), "");
   EXPECT_TRUE(h.state().values.MHANDLE == before.MHANDLE);
   expect_repainted_page();
 }

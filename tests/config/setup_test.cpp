@@ -34,7 +34,7 @@ class SetupTest : public ::testing::Test {
 
   bool screen_shows(const std::string& text) {
     for (int y = 1; y <= 25; ++y)
-      if (h.row(y).find(text) != std::string::npos) return true;
+      if (h.row(y - 1).find(text) != std::string::npos) return true;
     return false;
   }
 
@@ -67,16 +67,16 @@ TEST_F(SetupTest, WelcomeThenAsksForTheHostDirectory) {
   h.write_host();
   h.keys(" ");
   EXPECT_EQ(h.run_setup(), 255);
-  EXPECT_EQ(h.row(1), "");
-  EXPECT_EQ(h.row(2), "  Welcome to Tincta Config.  There are a few questions that");
-  EXPECT_EQ(h.row(3), "  you must answer in order for this  program to replace MCI");
-  EXPECT_EQ(h.row(4), "  codes in the files you will be viewing.");
-  EXPECT_EQ(h.row(5), "");
-  EXPECT_EQ(h.row(6), "Please enter the path of your");
-  EXPECT_EQ(h.row(7), "main Quorvane Files (Ex. C:\\BBS ): ^C");
-  EXPECT_EQ(h.attr(3, 2), 0x0B);
-  EXPECT_EQ(h.attr(1, 6), 0x09);
-  EXPECT_EQ(h.attr(1, 7), 0x09);
+  EXPECT_EQ(h.row(0), "");
+  EXPECT_EQ(h.row(1), "  Welcome to Tincta Config.  There are a few questions that");
+  EXPECT_EQ(h.row(2), "  you must answer in order for this  program to replace MCI");
+  EXPECT_EQ(h.row(3), "  codes in the files you will be viewing.");
+  EXPECT_EQ(h.row(4), "");
+  EXPECT_EQ(h.row(5), "Please enter the path of your");
+  EXPECT_EQ(h.row(6), "main Quorvane Files (Ex. C:\\BBS ): ^C");
+  EXPECT_EQ(h.attr(2, 1), 0x0B);
+  EXPECT_EQ(h.attr(0, 5), 0x09);
+  EXPECT_EQ(h.attr(0, 6), 0x09);
 }
 
 TEST_F(SetupTest, HostDirectoryMayBeTypedInDosOrHostForm) {

@@ -9,6 +9,7 @@
 
 #include "shared/tncrec.h"
 #include "tests/e2e/pty_harness.h"
+#include "tests/support/temp_dir.h"
 
 namespace tincta::e2e {
 
@@ -16,18 +17,7 @@ std::string tincta_path();
 std::string tnccfg_path();
 std::filesystem::path samples_dir();
 
-// A fresh directory under the system's temporary directory, removed with its content.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using ScratchDir = test_support::TempDir;
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::string_view bytes);

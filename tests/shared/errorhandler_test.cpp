@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/program_exit.h"
+#include "tests/support/exit_code.h"
 #include "tests/support/headless.h"
 
 namespace tincta {
@@ -84,12 +85,10 @@ TEST(ErrorHandler, QuittingEndsTheProgramWithTheCallersCode) {
   for (const int quit : {0, 1, 2, 255}) {
     HeadlessBackend backend;
     Console console(backend);
-    try {
-      ERRORHANDLER(console, 2, "F", true, static_cast<std::uint8_t>(quit));
-      ADD_FAILURE() << "returned with DOQUIT set";
-    } catch (const ProgramExit& end) {
-      EXPECT_EQ(end.code, quit);
-    }
+    EXPECT_EQ(test_support::exit_code_of(
+                  [&] { ERRORHANDLER(console, 2, "F", true, static_cast<std::uint8_t>(quit)); }),
+              quit)
+        << "DOQUIT set";
     EXPECT_EQ(row_trimmed(console.screen(), 0), "File \"F\" Not Found") << "message first";
   }
 }

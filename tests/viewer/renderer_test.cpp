@@ -6,6 +6,7 @@
 #include <string>
 
 #include "console/program_exit.h"
+#include "tests/support/exit_code.h"
 #include "tests/viewer/viewer_rig.h"
 #include "viewer/kzstring.h"
 #include "viewer/tncpause.h"
@@ -430,12 +431,8 @@ TEST_P(PauseKeys, EndTheWaitOrTheProgram) {
   rig.state.values.MPAUSE = "P";
   rig.state.TASKING = true;
   rig.backend.push_keys(GetParam().keys);
-  int exit_code = -1;
-  try {
-    KZSTRING(rig.state, rig.console, "a@9b");
-  } catch (const ProgramExit& end) {
-    exit_code = end.code;
-  }
+  const int exit_code =
+      test_support::exit_code_of([&] { KZSTRING(rig.state, rig.console, "a@9b"); }).value_or(-1);
   EXPECT_EQ(exit_code, GetParam().exit_code);
   EXPECT_EQ(rig.backend.keys_left(), GetParam().keys_left);
   EXPECT_EQ(static_cast<int>(rig.interrupts.calls().size()), GetParam().slices);
