@@ -38,7 +38,6 @@ int run_on_terminal(tincta::ViewerState& state) {
 int run_on_stream(tincta::ViewerState& state) {
   std::unique_ptr<tincta::Backend> out = tincta::open_fd_stream_backend(1, true);
   std::unique_ptr<tincta::Backend> err = tincta::open_fd_stream_backend(2, false);
-  state.stream = true;
   try {
     tincta::Console console(*out);
     tincta::Console messages(*err);

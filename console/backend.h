@@ -11,10 +11,10 @@
 namespace tincta {
 
 struct StartInfo {
-  int rows = 25;                      // screen rows of the model
-  Point cursor{0, 0};                 // where the cursor stands at start-up
+  int rows = 25;       // screen rows of the model
+  Point cursor{0, 0};  // where the cursor stands at start-up
   std::uint8_t attr_under_cursor = 0x07;
-  bool cells_known = true;            // false: cells start unknown (a terminal)
+  bool cells_known = true;  // false: cells start unknown (a terminal)
 };
 
 struct KeyInput {
@@ -48,11 +48,12 @@ class Backend {
   virtual void discard_typeahead() = 0;
 
   // Stream back ends (output that is not a terminal) keep no screen: the console hands
-  // them the characters written, with the attribute in force, and its screen operations
-  // do nothing.
+  // them the characters written, with the attribute in force and whether it is plain
+  // (see Cell::plain), and its screen operations do nothing.
   virtual bool is_stream() const { return false; }
-  virtual void stream_text(std::uint8_t attr, std::string_view cp437) {
+  virtual void stream_text(std::uint8_t attr, bool plain, std::string_view cp437) {
     (void)attr;
+    (void)plain;
     (void)cp437;
   }
 };

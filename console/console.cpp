@@ -173,7 +173,7 @@ void Console::put_char(std::uint8_t ch) {
 
 void Console::emit(std::string_view text) {
   if (stream_) {
-    backend_.stream_text(text_attr_, text);
+    backend_.stream_text(text_attr_, plain_, text);
     return;
   }
   put_text(text);

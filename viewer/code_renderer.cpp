@@ -171,13 +171,13 @@ void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const Dial
       console.write_line_end();
       break;
     case Show::ClearWindow:
-      if (!state.stream) console.ClrScr();
+      if (!console.is_stream()) console.ClrScr();
       break;
     case Show::Wait:
-      if (!state.stream) console.Delay(kWaitMs);
+      if (!console.is_stream()) console.Delay(kWaitMs);
       break;
     case Show::Pause:
-      if (!state.stream) PAUSEIT(state, console);
+      if (!console.is_stream()) PAUSEIT(state, console);
       break;
     case Show::PauseOff:
       state.values.MPAUSEOFF = true;

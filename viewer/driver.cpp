@@ -70,10 +70,10 @@ void display_loop(ViewerState& state, Console& console, Console& messages, TextF
 void Run(ViewerState& state, Console& console, Console& messages) {
   state.PCOUNT = 0;
   // A plain stream is never paged.
-  state.values.MPAUSEOFF = state.stream;
+  state.values.MPAUSEOFF = console.is_stream();
   state.TASKING = false;
 
-  if (!state.stream) write_banner(console);
+  if (!console.is_stream()) write_banner(console);
   if (state.dos.ParamCount() < 1) ERRORHANDLER(messages, 220, std::string(), true, 1);
 
   const TINCTAREC TNCR = read_config(state, messages);
@@ -84,7 +84,7 @@ void Run(ViewerState& state, Console& console, Console& messages) {
 
   fill_substitution_values(TNCR, state.values);
 
-  if (state.stream)
+  if (console.is_stream())
     COLORCHNG(console, 7, 0);
   else
     set_up_screen(state, console);

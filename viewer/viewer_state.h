@@ -22,9 +22,6 @@ struct ViewerState {
   bool TASKING = false;
   std::int32_t PCOUNT = 0;
   std::string PAT{};  // where TINCTA.CFG was found
-  // Output is not a terminal: no banner, status line, prompts or paging, and the codes
-  // that act on the screen or wait (@7, @8, @9) do nothing.
-  bool stream = false;
 };
 
 }  // namespace tincta

@@ -41,8 +41,8 @@ class StreamBackend final : public Backend {
   StartInfo start() override { return StartInfo{25, Point{0, 0}, 0x07, true}; }
   bool is_stream() const override { return true; }
 
-  void stream_text(std::uint8_t attr, std::string_view cp437) override {
-    format_.append(attr, cp437, buffer_);
+  void stream_text(std::uint8_t attr, bool plain, std::string_view cp437) override {
+    format_.append(attr, plain, cp437, buffer_);
   }
 
   void present(Screen& screen) override {

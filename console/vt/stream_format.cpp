@@ -3,15 +3,9 @@
 #include "console/cp437.h"
 
 namespace tincta {
-namespace {
-
-constexpr std::uint8_t kStartAttr = 0x07;
-
-}  // namespace
-
-void StreamFormat::append(std::uint8_t attr, std::string_view cp437, std::string& out) {
-  if (attr != kStartAttr) program_colours_ = true;
-  const Pen want = pen_for(attr, !program_colours_);
+void StreamFormat::append(std::uint8_t attr, bool plain, std::string_view cp437, std::string& out) {
+  constexpr std::uint8_t kDefaultPair = 0x07;
+  const Pen want = pen_for(attr, plain || attr == kDefaultPair);
   for (const char c : cp437) {
     const auto byte = static_cast<std::uint8_t>(c);
     switch (byte) {

@@ -18,16 +18,16 @@ class StreamFormat {
   // Without colour the stream is plain UTF-8 text.
   explicit StreamFormat(bool colour) : colour_(colour) {}
 
-  // Appends the characters written in `attr`. Until the program first writes in another
-  // attribute than light grey on black it is taken to have set none, and the text goes
-  // out in the reader's default colours, like any command's output.
-  void append(std::uint8_t attr, std::string_view cp437, std::string& out);
+  // Appends the characters written in `attr`. Plain text (written before the program set
+  // a colour of its own, see Cell::plain) and text in the default pair, light grey on
+  // black, go out in the reader's own colours, like any command's output, so that a file
+  // in the default colours reads as plain text on light and dark themes alike.
+  void append(std::uint8_t attr, bool plain, std::string_view cp437, std::string& out);
   // Ends the stream: the colours are reset if any were sent.
   void finish(std::string& out);
 
  private:
   bool colour_;
-  bool program_colours_ = false;
   bool sent_colour_ = false;
   std::optional<Pen> pen_ = Pen{};
 };

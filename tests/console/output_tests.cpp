@@ -386,13 +386,20 @@ TEST(Output, ALongWriteChecksForBreakAndOffersToPresentOnce) {
   EXPECT_EQ(row_trimmed(console.screen(), 23), std::string(60, 'a' + 99 % 26));
 }
 
-// A stream back end keeps no screen: the text goes to it with the attribute in force.
+// A stream back end keeps no screen: the text goes to it with the attribute in force and
+// whether it is plain.
 struct StreamBackend : HeadlessBackend {
   bool is_stream() const override { return true; }
-  void stream_text(std::uint8_t attr, std::string_view cp437) override {
-    chunks.emplace_back(attr, std::string(cp437));
+  void stream_text(std::uint8_t attr, bool plain, std::string_view cp437) override {
+    chunks.push_back({attr, plain, std::string(cp437)});
   }
-  std::vector<std::pair<std::uint8_t, std::string>> chunks;
+  struct Chunk {
+    std::uint8_t attr;
+    bool plain;
+    std::string text;
+    friend bool operator==(const Chunk&, const Chunk&) = default;
+  };
+  std::vector<Chunk> chunks;
 };
 
 TEST(StreamOutput, HandsTheBytesWithTheAttributeToTheBackEndAndKeepsNoScreen) {
@@ -408,8 +415,8 @@ TEST(StreamOutput, HandsTheBytesWithTheAttributeToTheBackEndAndKeepsNoScreen) {
   console.Window(1, 1, 80, 24);
   console.paint_screen(std::vector<std::uint8_t>(4000, 'x'));
   console.write_number(-42);
-  const std::vector<std::pair<std::uint8_t, std::string>> expected{
-      {0x07, "plain\r\n"}, {0x0C, "red\a\b"}, {0x0C, "-42"}};
+  const std::vector<StreamBackend::Chunk> expected{
+      {0x07, true, "plain\r\n"}, {0x0C, false, "red\a\b"}, {0x0C, false, "-42"}};
   EXPECT_EQ(backend.chunks, expected);
   EXPECT_EQ(row_trimmed(console.screen(), 0), "");
   EXPECT_EQ(console.WindMax(), (Point{79, 24}));

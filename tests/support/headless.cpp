@@ -27,6 +27,14 @@ void HeadlessBackend::press_break_now() {
   break_now_ = true;
 }
 
+HeadlessBackend::HeadlessBackend(Stream) : HeadlessBackend() {
+  stream_ = true;
+}
+
+void HeadlessBackend::stream_text(std::uint8_t, bool, std::string_view cp437) {
+  streamed_ += cp437;
+}
+
 StartInfo HeadlessBackend::start() {
   return start_;
 }

@@ -17,6 +17,12 @@ class HeadlessBackend : public Backend {
  public:
   explicit HeadlessBackend(int rows = 25, Point cursor = {0, 0}, std::uint8_t attr = 0x07);
 
+  // A headless stand-in for the plain stream: the console keeps no screen and hands the
+  // text written to the back end, which keeps it (code page 437, acting codes included).
+  struct Stream {};
+  explicit HeadlessBackend(Stream);
+  const std::string& streamed() const { return streamed_; }
+
   // Queues key codes exactly as ReadKey returns them: "\0H" is Up (0, then scan 72).
   void push_keys(std::string_view dos_codes);
   // Queues a Ctrl-Break after the keys queued so far: break_pending() is true once the
@@ -41,10 +47,14 @@ class HeadlessBackend : public Backend {
   KeyInput read_key() override;  // Break when the script is used up
   bool break_pending() override;
   void discard_typeahead() override;
+  bool is_stream() const override { return stream_; }
+  void stream_text(std::uint8_t attr, bool plain, std::string_view cp437) override;
 
  private:
   void note(std::string event);
   StartInfo start_;
+  bool stream_ = false;
+  std::string streamed_;
   std::deque<KeyInput> keys_;
   bool break_now_ = false;
   int bells_ = 0;

@@ -48,7 +48,8 @@ inline int render_fuzz(const std::uint8_t* data, std::size_t size, Renderer rend
   const std::unique_ptr<char[]> text(new char[size == 0 ? 1 : size]);
   if (size > 0) std::memcpy(text.get(), data, size);
 
-  HeadlessBackend backend(25);
+  HeadlessBackend backend =
+      stream ? HeadlessBackend(HeadlessBackend::Stream{}) : HeadlessBackend(25);
   // Keys: a few of each kind a prompt may meet; the script's end reads as a break.
   backend.push_keys(std::string_view(reinterpret_cast<const char*>(record.data() + 333), 8));
   Console console(backend);
@@ -57,7 +58,6 @@ inline int render_fuzz(const std::uint8_t* data, std::size_t size, Renderer rend
   PlainDosInterrupts interrupts;
   Multitasker multitasker{interrupts};
   ViewerState state{.dos = dos, .multitasker = multitasker};
-  state.stream = stream;
   state.TASKING = (shape & 0x80) != 0;
   fill_substitution_values(decode_tinc_rec(record), state.values);
 

@@ -346,13 +346,13 @@ TEST(Renderer, PauseOffCodeSetsTheSwitchInBothRenderers) {
 
 TEST(Renderer, OnAPlainStreamTheScreenAndWaitCodesDoNothing) {
   ViewerRig rig;
-  rig.state.stream = true;
-  rig.console.write("kept ");
-  KZSTRING(rig.state, rig.console, "a@7b@8c@9d@Me");
-  EXPECT_EQ(rig.row(0), "kept abcd");
-  EXPECT_EQ(rig.row(1), "e");
-  EXPECT_EQ(rig.backend.delays(), 0);
-  EXPECT_EQ(rig.backend.log().size(), 0u) << "no key was read";
+  HeadlessBackend stream{HeadlessBackend::Stream{}};
+  Console console(stream);
+  console.write("kept ");
+  KZSTRING(rig.state, console, "a@7b@8c@9d@Me");
+  EXPECT_EQ(stream.streamed(), "kept abcd\r\ne");
+  EXPECT_EQ(stream.delays(), 0);
+  EXPECT_EQ(stream.log().size(), 0u) << "no key was read";
 }
 
 // --- The pause prompt ---------------------------------------------------------------------

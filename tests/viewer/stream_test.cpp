@@ -33,7 +33,6 @@ struct StreamRun {
       Console console(*out_backend);
       Console messages(*err_backend);
       ViewerState state{.dos = dos, .multitasker = multitasker};
-      state.stream = true;
       MULDETECT(multitasker);
       code = run_viewer(state, console, messages);
     }

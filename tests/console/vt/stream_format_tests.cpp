@@ -14,20 +14,21 @@ namespace {
 struct Piece {
   std::uint8_t attr;
   std::string_view text;
+  bool plain = false;  // written before the program set a colour of its own
 };
 
 std::string Stream(bool colour, std::initializer_list<Piece> pieces) {
   StreamFormat format(colour);
   std::string out;
-  for (const Piece& p : pieces) format.append(p.attr, p.text, out);
+  for (const Piece& p : pieces) format.append(p.attr, p.plain, p.text, out);
   format.finish(out);
   return out;
 }
 
-TEST(StreamFormat, WritesPlainTextUntilTheProgramChoosesColours) {
-  EXPECT_EQ(Stream(true, {{0x07, "usage: Tincta FILE\r\n"}}), "usage: Tincta FILE\n");
-  EXPECT_EQ(Stream(true, {{0x07, "a\r\n"}, {0x1E, "b"}, {0x07, "c"}, {0x8C, "d"}}),
-            "a\n\x1b[93;44mb\x1b[37;40mc\x1b[91;5md\x1b[0m");
+TEST(StreamFormat, WritesPlainTextAndTheDefaultPairInTheReadersColours) {
+  EXPECT_EQ(Stream(true, {{0x07, "usage: Tincta FILE\r\n", true}}), "usage: Tincta FILE\n");
+  EXPECT_EQ(Stream(true, {{0x07, "a\r\n", true}, {0x1E, "b"}, {0x07, "c"}, {0x8C, "d"}}),
+            "a\n\x1b[93;44mb\x1b[0mc\x1b[91;40;5md\x1b[0m");
 }
 
 TEST(StreamFormat, SendsColoursOnlyBeforeSomethingShows) {
@@ -35,8 +36,9 @@ TEST(StreamFormat, SendsColoursOnlyBeforeSomethingShows) {
 }
 
 TEST(StreamFormat, WritesGlyphsAndLeavesOutWhatActsOnAScreen) {
-  EXPECT_EQ(Stream(false, {{0x07, std::string_view("\x01\x1b\x00\xff\xb0\x07\x08\rz\n", 10)}}),
-            "☺←  ░z\n");
+  EXPECT_EQ(
+      Stream(false, {{0x07, std::string_view("\x01\x1b\x00\xff\xb0\x07\x08\rz\n", 10), true}}),
+      "☺←  ░z\n");
 }
 
 TEST(StreamFormat, WithoutColourNeverSendsAnySgr) {
