@@ -24,10 +24,6 @@ Cell& Screen::at(int x, int y) {
   return row(y)[x];
 }
 
-void Screen::scroll_up(int top, int bottom, std::uint8_t fill_attr) {
-  scroll_up(top, bottom, fill_attr, false);
-}
-
 void Screen::scroll_up(int top, int bottom, std::uint8_t fill_attr, bool fill_plain) {
   if (top < 0 || bottom >= rows_ || top > bottom) return;
   const auto first = static_cast<std::ptrdiff_t>(top);
@@ -69,10 +65,6 @@ void Screen::scroll_up(int top, int bottom, std::uint8_t fill_attr, bool fill_pl
   }
   scrolls_.push_back(ScrollOp{top, bottom, 1, fill_attr, fill_plain});
   if (scrolls_.size() > kMaxPendingScrolls) collapse_scrolls();
-}
-
-void Screen::scroll_up_rect(int left, int top, int right, int bottom, std::uint8_t fill_attr) {
-  scroll_up_rect(left, top, right, bottom, fill_attr, false);
 }
 
 void Screen::scroll_up_rect(int left, int top, int right, int bottom, std::uint8_t fill_attr,

@@ -80,12 +80,10 @@ class Screen {
 
   // Shifts full-width rows top..bottom up by one, blanking the new bottom row in
   // fill_attr; cheap (row indirection) and recorded as a ScrollOp for back ends.
-  void scroll_up(int top, int bottom, std::uint8_t fill_attr);
   void scroll_up(int top, int bottom, std::uint8_t fill_attr, bool fill_plain);
   // Shifts rows top..bottom of the columns left..right up by one (a narrow window): the
   // cells are copied and the rows marked dirty; cells never written arrive as plain
   // blanks, since a repaint cannot move what the terminal showed before.
-  void scroll_up_rect(int left, int top, int right, int bottom, std::uint8_t fill_attr);
   void scroll_up_rect(int left, int top, int right, int bottom, std::uint8_t fill_attr,
                       bool fill_plain);
 

@@ -21,11 +21,6 @@ char fold(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool entry_exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
-
 // The entry of `dir` called `name` but for case; the first in byte order where several
 // are, so that the same tree always resolves the same way.
 std::optional<std::string> find_ignoring_case(const std::string& dir, const std::string& name) {
@@ -42,6 +37,11 @@ std::optional<std::string> find_ignoring_case(const std::string& dir, const std:
 }
 
 }  // namespace
+
+bool entry_exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
 
 std::optional<DosPathForm> parse_dos_path(std::string_view path) {
   DosPathForm form;

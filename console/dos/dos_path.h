@@ -26,6 +26,9 @@ std::optional<DosPathForm> parse_dos_path(std::string_view path);
 // Letters a-z and A-Z compared alike; every other byte as it stands.
 bool names_equal_ignoring_case(std::string_view a, std::string_view b);
 
+// True when anything (a dangling link too) stands at the host path.
+bool entry_exists(const std::string& path);
+
 // `dir` + '/' + `name`, without doubling a separator.
 std::string join_path(std::string_view dir, std::string_view name);
 // The directory above `dir` ("/" stays "/").

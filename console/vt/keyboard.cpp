@@ -69,6 +69,16 @@ VtKeyboard::Woken VtKeyboard::wait(int timeout_ms) {
   return woken;
 }
 
+KeyInput VtKeyboard::read_key(const std::function<void()>& after_wait) {
+  for (;;) {
+    if (posix::break_requested()) return KeyInput{KeyInput::Kind::Break, 0};
+    if (decoder_.has_key()) return decoder_.pop();
+    if (!available()) return KeyInput{KeyInput::Kind::Break, 0};
+    wait(-1);
+    if (after_wait) after_wait();
+  }
+}
+
 void VtKeyboard::discard() {
   decoder_.clear();
   if (fd_ >= 0) posix::discard_typed_input(fd_);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "console/vt/key_decoder.h"
 
@@ -25,6 +26,11 @@ class VtKeyboard {
   // Waits at most timeout_ms (-1: without limit) for input or a wake-up, and reads the
   // input. An escape sequence left incomplete is settled when its time is up.
   Woken wait(int timeout_ms);
+
+  // Blocks until a key is decoded: Break when a Ctrl-Break is waiting (a key or a signal
+  // from outside) or when there is no keyboard any more. `after_wait` runs after every
+  // wait (a back end redraws there after a signal).
+  KeyInput read_key(const std::function<void()>& after_wait = {});
 
   // Forgets the keys decoded and what the terminal holds not yet read.
   void discard();

@@ -72,15 +72,7 @@ class StreamBackend final : public Backend {
     }
   }
 
-  KeyInput read_key() override {
-    VtKeyboard& keys = keyboard();
-    for (;;) {
-      if (posix::break_requested()) return KeyInput{KeyInput::Kind::Break, 0};
-      if (keys.decoder().has_key()) return keys.decoder().pop();
-      if (!keys.available()) return KeyInput{KeyInput::Kind::Break, 0};
-      keys.wait(-1);
-    }
-  }
+  KeyInput read_key() override { return keyboard().read_key(); }
 
   bool break_pending() override {
     return posix::break_requested() || (keyboard_ && keyboard_->decoder().break_pending());

@@ -279,12 +279,6 @@ int TerminalGuard::wake_fd() const {
   return g_shared.wake_read;
 }
 
-void TerminalGuard::drain_wake() const {
-  char buffer[64];
-  while (g_shared.wake_read >= 0 && ::read(g_shared.wake_read, buffer, sizeof buffer) > 0) {
-  }
-}
-
 unsigned TerminalGuard::take_events() const {
   return g_shared.events.exchange(0);
 }

@@ -53,7 +53,6 @@ class TerminalGuard {
 
   // Readable when a signal wants a waiting key read woken.
   int wake_fd() const;
-  void drain_wake() const;
   // The SignalEvent bits seen since the last call.
   unsigned take_events() const;
 

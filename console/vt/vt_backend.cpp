@@ -113,13 +113,7 @@ class VtBackend final : public Backend {
   }
 
   KeyInput read_key() override {
-    for (;;) {
-      if (posix::break_requested()) return KeyInput{KeyInput::Kind::Break, 0};
-      if (keyboard_.decoder().has_key()) return keyboard_.decoder().pop();
-      if (!keyboard_.available()) return KeyInput{KeyInput::Kind::Break, 0};
-      keyboard_.wait(-1);
-      redraw_after_signal();
-    }
+    return keyboard_.read_key([this] { redraw_after_signal(); });
   }
 
   bool break_pending() override {

@@ -30,7 +30,7 @@ std::vector<int> dirty_list(const Screen::Changes& changes) {
 TEST(ScreenScroll, MovesRowsUpAndBringsInABlankRowInTheFillAttribute) {
   Screen screen(25, true);
   for (int y = 0; y < 25; ++y) put(screen, y, "row " + std::to_string(y));
-  screen.scroll_up(0, 23, 0x1E);
+  screen.scroll_up(0, 23, 0x1E, false);
   EXPECT_EQ(row_trimmed(screen, 0), "row 1");
   EXPECT_EQ(row_trimmed(screen, 22), "row 23");
   EXPECT_EQ(row_trimmed(screen, 23), "");
@@ -41,13 +41,13 @@ TEST(ScreenScroll, MovesRowsUpAndBringsInABlankRowInTheFillAttribute) {
 TEST(ScreenScroll, ConsecutiveScrollsOfOneRangeMergeIntoOneOperation) {
   Screen screen(25, true);
   screen.take_changes();
-  screen.scroll_up(0, 23, 0x07);
-  screen.scroll_up(0, 23, 0x07);
-  put(screen, 23, "typed between");     // a write between scrolls does not split them
-  screen.scroll_up(0, 23, 0x0E);        // another foreground: the blanks look the same
-  screen.scroll_up(0, 23, 0x17);        // another background
-  screen.scroll_up(0, 24, 0x17);        // another range
-  screen.scroll_up(0, 24, 0x17, true);  // plain fill
+  screen.scroll_up(0, 23, 0x07, false);
+  screen.scroll_up(0, 23, 0x07, false);
+  put(screen, 23, "typed between");      // a write between scrolls does not split them
+  screen.scroll_up(0, 23, 0x0E, false);  // another foreground: the blanks look the same
+  screen.scroll_up(0, 23, 0x17, false);  // another background
+  screen.scroll_up(0, 24, 0x17, false);  // another range
+  screen.scroll_up(0, 24, 0x17, true);   // plain fill
   const Screen::Changes changes = screen.take_changes();
   const std::vector<ScrollOp> expected{
       {0, 23, 4, 0x17, false},
@@ -60,8 +60,8 @@ TEST(ScreenScroll, ConsecutiveScrollsOfOneRangeMergeIntoOneOperation) {
 TEST(ScreenScroll, RowsBroughtInUnderAnotherBackgroundAreRepaintedAfterAMergedReplay) {
   Screen screen(25, true);
   screen.take_changes();
-  screen.scroll_up(0, 23, 0x07);  // brings in row 23 with a black background
-  screen.scroll_up(0, 23, 0x1F);  // row 23 moves to 22; the new row 23 is blue
+  screen.scroll_up(0, 23, 0x07, false);  // brings in row 23 with a black background
+  screen.scroll_up(0, 23, 0x1F, false);  // row 23 moves to 22; the new row 23 is blue
   const Screen::Changes changes = screen.take_changes();
   ASSERT_EQ(changes.scrolls, (std::vector<ScrollOp>{{0, 23, 2, 0x1F, false}}));
   // The replay fills both new rows blue: row 22 (black) must be repainted, row 23 not.
@@ -79,15 +79,15 @@ TEST(ScreenScroll, DirtyRowsMoveWithTheScroll) {
   put(screen, 10, "written");
   put(screen, 0, "scrolled away");
   put(screen, 24, "outside");
-  screen.scroll_up(0, 23, 0x07);
-  screen.scroll_up(0, 23, 0x07);
+  screen.scroll_up(0, 23, 0x07, false);
+  screen.scroll_up(0, 23, 0x07, false);
   EXPECT_EQ(dirty_list(screen.take_changes()), (std::vector<int>{8, 24}));
 }
 
 TEST(ScreenScroll, UnknownCellsMoveWithAFullScreenScrollAndTheNewRowIsKnown) {
   Screen screen(25, false);
   put(screen, 24, "prompt$ tincta");
-  screen.scroll_up(0, 24, 0x07);
+  screen.scroll_up(0, 24, 0x07, false);
   EXPECT_TRUE(screen.at(0, 23).known);
   EXPECT_FALSE(screen.at(20, 23).known);  // beyond what was written
   EXPECT_FALSE(screen.at(0, 22).known);
@@ -100,7 +100,7 @@ TEST(ScreenScroll, NarrowRectangleCopiesOnlyItsColumnsAndMarksItsRows) {
   put(screen, 4, "bbbbbbbbbb");
   put(screen, 5, "cccccccccc");
   screen.take_changes();
-  screen.scroll_up_rect(2, 3, 5, 5, 0x4F);
+  screen.scroll_up_rect(2, 3, 5, 5, 0x4F, false);
   EXPECT_EQ(row_trimmed(screen, 3), "aabbbbaaaa");
   EXPECT_EQ(row_trimmed(screen, 4), "bbccccbbbb");
   EXPECT_EQ(row_text(screen, 5).substr(0, 10), "cc    cccc");
@@ -114,7 +114,7 @@ TEST(ScreenScroll, NarrowRectangleCopiesOnlyItsColumnsAndMarksItsRows) {
 TEST(ScreenScroll, FullWidthRectangleIsRecordedAsAScroll) {
   Screen screen(25, true);
   screen.take_changes();
-  screen.scroll_up_rect(0, 0, kScreenCols - 1, 23, 0x07);
+  screen.scroll_up_rect(0, 0, kScreenCols - 1, 23, 0x07, false);
   EXPECT_EQ(screen.take_changes().scrolls, (std::vector<ScrollOp>{{0, 23, 1, 0x07, false}}));
 }
 
@@ -122,9 +122,9 @@ TEST(ScreenScroll, RangesOffTheScreenAreIgnored) {
   Screen screen(25, true);
   put(screen, 0, "stays");
   screen.take_changes();
-  screen.scroll_up(0, 25, 0x07);
-  screen.scroll_up(5, 4, 0x07);
-  screen.scroll_up_rect(5, 0, 10, 30, 0x07);
+  screen.scroll_up(0, 25, 0x07, false);
+  screen.scroll_up(5, 4, 0x07, false);
+  screen.scroll_up_rect(5, 0, 10, 30, 0x07, false);
   EXPECT_EQ(row_trimmed(screen, 0), "stays");
   EXPECT_TRUE(screen.take_changes().scrolls.empty());
 }
@@ -201,7 +201,7 @@ TEST(ScreenChanges, ReplayingTheRecordReproducesTheModel) {
       screen.scroll_up(0, next(2) ? 23 : 24, kFills[next(3)], next(2) == 0);
     } else if (what < 80) {
       const auto left = static_cast<int>(next(40));
-      screen.scroll_up_rect(left, std::min(y, 20), left + 10, 22, 0x1F);
+      screen.scroll_up_rect(left, std::min(y, 20), left + 10, 22, 0x1F, false);
     } else if (what < 85) {
       shadow.apply(screen);
       shadow.expect_matches(screen, "step " + std::to_string(step));
@@ -218,7 +218,7 @@ TEST(ScreenChanges, AnUndrainedRecordStaysBoundedAndStillReplaysCorrectly) {
   Shadow shadow(25);
   for (int i = 0; i < 5000; ++i) {
     screen.at(i % 80, 24) = Cell{'x', 0x07, true, false};
-    screen.scroll_up(0, 24, static_cast<std::uint8_t>(i & 1));
+    screen.scroll_up(0, 24, static_cast<std::uint8_t>(i & 1), false);
     ASSERT_LE(screen.pending_scrolls(), 1024u);
   }
   shadow.apply(screen);
