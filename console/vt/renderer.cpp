@@ -39,6 +39,20 @@ std::string Cup(int x, int y) {
   return s;
 }
 
+// The pen for a blank: only its background shows, so the foreground and blink already
+// set are kept.
+Pen keep_foreground(const Pen& want, const std::optional<Pen>& current) {
+  if (!current) return want;
+  Pen pen = *current;
+  pen.bg = want.bg;
+  return pen;
+}
+
+Pen pen_for_cell(const Cell& cell, const std::optional<Pen>& current) {
+  const Pen want = pen_for(cell.attr, cell.plain);
+  return is_blank(cell.ch) ? keep_foreground(want, current) : want;
+}
+
 }  // namespace
 
 VtRenderer::VtRenderer(int model_rows, int cols, int rows, ColourDepth depth)
@@ -144,13 +158,7 @@ void VtRenderer::replay(const ScrollOp& op, std::string& out) {
   }
   set_region(top, bottom, out);
   // The terminal fills the rows it brings in with the current background.
-  Pen fill = pen_for(op.fill_attr, op.fill_plain);
-  if (pen_) {
-    const int bg = fill.bg;
-    fill = *pen_;
-    fill.bg = bg;
-  }
-  set_pen(fill, out);
+  set_pen(keep_foreground(pen_for(op.fill_attr, op.fill_plain), pen_), out);
   if (count <= kMaxLineFeeds) {
     move_to(cx_ >= 0 ? cx_ : 0, bottom, out);
     out.append(static_cast<std::size_t>(count), '\n');
@@ -169,78 +177,90 @@ void VtRenderer::replay(const ScrollOp& op, std::string& out) {
   }
 }
 
-void VtRenderer::diff_row(const Cell* cells, int y, std::string& out) {
-  Shown* shown = shadow_row(y);
-  const int cols = visible_cols();
-  const bool wide = cols_ > kScreenCols;
-  bool need[kScreenCols];
+// Which cells of row y differ from what the terminal shows; how many do.
+int VtRenderer::changed_cells(const Cell* cells, int y, bool* need) {
+  const Shown* shown = shadow_row(y);
   int needed = 0;
-  for (int x = 0; x < cols; ++x) {
+  for (int x = 0; x < visible_cols(); ++x) {
     need[x] = cells[x].known && !same_look(cells[x], shown[x]);
     needed += need[x] ? 1 : 0;
   }
+  return needed;
+}
+
+// Where an erase to the end of the row takes over from writing cells, or -1: the row
+// ends in known blanks of one background (`tail` is the first of them) of which enough
+// changed, or the part right of column 80 on a wide terminal must be cleared.
+int VtRenderer::erase_start(int y, const bool* need, BlankTail tail) const {
+  const int cols = visible_cols();
+  const bool wide = cols_ > kScreenCols;
   const bool stale_right = wide && right_stale_[static_cast<std::size_t>(y)];
+  if (tail.from >= cols) return -1;
+  int first = -1;
+  int count = 0;
+  for (int x = tail.from; x < cols; ++x) {
+    if (!need[x]) continue;
+    if (first < 0) first = x;
+    ++count;
+  }
+  // On a wide terminal a cleared row is erased to the edge, so that nothing stale shows
+  // right of column 80.
+  const bool right_unclear = wide && !right_clear_[static_cast<std::size_t>(y)];
+  if (count >= kMinErasedCells || (count > 0 && right_unclear)) return first;
+  if (count == 0 && stale_right) return cols;
+  return -1;
+}
+
+VtRenderer::BlankTail VtRenderer::blank_tail(const Cell* cells) const {
+  const int cols = visible_cols();
+  BlankTail tail{cols, Pen::kDefault};
+  if (!cells[cols - 1].known || !is_blank(cells[cols - 1].ch)) return tail;
+  tail.bg = pen_for(cells[cols - 1].attr, cells[cols - 1].plain).bg;
+  tail.from = cols - 1;
+  while (tail.from > 0 && cells[tail.from - 1].known && is_blank(cells[tail.from - 1].ch) &&
+         pen_for(cells[tail.from - 1].attr, cells[tail.from - 1].plain).bg == tail.bg) {
+    --tail.from;
+  }
+  return tail;
+}
+
+// True when rewriting the known cells between the cursor and column x of its row costs
+// no more bytes than moving over them.
+bool VtRenderer::rewrite_pays(const Cell* cells, int x, int y) const {
+  if (cy_ != y || cx_ < 0 || cx_ >= x || x - cx_ > kMaxRewriteGap) return false;
+  for (int g = cx_; g < x; ++g) {
+    if (!cells[g].known) return false;
+  }
+  std::string rewrite;
+  std::optional<Pen> pen = pen_;
+  for (int g = cx_; g < x; ++g) {
+    const Pen want = pen_for_cell(cells[g], pen);
+    append_sgr(rewrite, pen, want, depth_);
+    pen = want;
+    rewrite += cp437_glyph_utf8(cells[g].ch);
+  }
+  return rewrite.size() <= move_bytes(x, y).size();
+}
+
+void VtRenderer::diff_row(const Cell* cells, int y, std::string& out) {
+  bool need[kScreenCols];
+  const int needed = changed_cells(cells, y, need);
+  const bool stale_right = cols_ > kScreenCols && right_stale_[static_cast<std::size_t>(y)];
   if (needed == 0 && !stale_right) return;
 
-  // The row's tail of known blanks of one background, from column `tail`.
-  int tail = cols;
-  int tail_bg = Pen::kDefault;
-  if (cells[cols - 1].known && is_blank(cells[cols - 1].ch)) {
-    tail_bg = pen_for(cells[cols - 1].attr, cells[cols - 1].plain).bg;
-    tail = cols - 1;
-    while (tail > 0 && cells[tail - 1].known && is_blank(cells[tail - 1].ch) &&
-           pen_for(cells[tail - 1].attr, cells[tail - 1].plain).bg == tail_bg) {
-      --tail;
-    }
-  }
-  int erase_from = -1;
-  if (tail < cols) {
-    int first = -1;
-    int count = 0;
-    for (int x = tail; x < cols; ++x) {
-      if (!need[x]) continue;
-      if (first < 0) first = x;
-      ++count;
-    }
-    // On a wide terminal a cleared row is erased to the edge, so that nothing stale
-    // shows right of column 80.
-    const bool right_unclear = wide && !right_clear_[static_cast<std::size_t>(y)];
-    if (count >= kMinErasedCells || (count > 0 && right_unclear)) erase_from = first;
-    if (count == 0 && stale_right) erase_from = cols;
-  }
-  const int limit = erase_from >= 0 ? erase_from : cols;
-
+  const BlankTail tail = blank_tail(cells);
+  const int erase_from = erase_start(y, need, tail);
+  const int limit = erase_from >= 0 ? erase_from : visible_cols();
   for (int x = 0; x < limit; ++x) {
     if (!need[x]) continue;
-    // Rewriting a short run of unchanged cells may cost less than moving over it.
-    if (cy_ == y && cx_ >= 0 && cx_ < x && x - cx_ <= kMaxRewriteGap) {
-      bool rewritable = true;
-      for (int g = cx_; g < x; ++g) rewritable = rewritable && cells[g].known;
-      if (rewritable) {
-        std::string rewrite;
-        std::optional<Pen> pen = pen_;
-        for (int g = cx_; g < x; ++g) {
-          Pen want = pen_for(cells[g].attr, cells[g].plain);
-          if (is_blank(cells[g].ch) && pen) {
-            const int bg = want.bg;
-            want = *pen;
-            want.bg = bg;
-          }
-          append_sgr(rewrite, pen, want, depth_);
-          pen = want;
-          rewrite += cp437_glyph_utf8(cells[g].ch);
-        }
-        if (rewrite.size() <= move_bytes(x, y).size()) {
-          const int from = cx_;
-          for (int g = from; g < x; ++g) write_cell(cells[g], g, y, out);
-        }
-      }
+    if (rewrite_pays(cells, x, y)) {
+      for (int g = cx_; g < x; ++g) write_cell(cells[g], g, y, out);
     }
     move_to(x, y, out);
     write_cell(cells[x], x, y, out);
   }
   if (erase_from >= 0) {
-    erase_line(erase_from, y, tail_bg, out);
+    erase_line(erase_from, y, tail.bg, out);
   } else if (stale_right) {
     const Cell& last = cells[kScreenCols - 1];
     erase_line(kScreenCols, y, last.known ? pen_for(last.attr, last.plain).bg : Pen::kDefault, out);
@@ -248,13 +268,7 @@ void VtRenderer::diff_row(const Cell* cells, int y, std::string& out) {
 }
 
 void VtRenderer::write_cell(const Cell& cell, int x, int y, std::string& out) {
-  Pen want = pen_for(cell.attr, cell.plain);
-  if (is_blank(cell.ch) && pen_) {
-    // Foreground and blink do not show on a blank: keep what is set.
-    const int bg = want.bg;
-    want = *pen_;
-    want.bg = bg;
-  }
+  const Pen want = pen_for_cell(cell, pen_);
   set_pen(want, out);
   out += cp437_glyph_utf8(cell.ch);
   shadow_row(y)[x] = Shown{cell.ch, want, true};

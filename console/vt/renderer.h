@@ -56,7 +56,16 @@ class VtRenderer {
 
   void clear_screen(std::string& out);
   void replay(const ScrollOp& op, std::string& out);
+  // A row's tail of known blanks of one background, from column `from`.
+  struct BlankTail {
+    int from;
+    int bg;
+  };
   void diff_row(const Cell* cells, int y, std::string& out);
+  int changed_cells(const Cell* cells, int y, bool* need);
+  BlankTail blank_tail(const Cell* cells) const;
+  int erase_start(int y, const bool* need, BlankTail tail) const;
+  bool rewrite_pays(const Cell* cells, int x, int y) const;
   void draw_notice(std::string& out);
   void erase_line(int x, int y, int bg, std::string& out);
   void write_cell(const Cell& cell, int x, int y, std::string& out);
