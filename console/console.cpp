@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
-#include <cstring>
 
 #include "console/program_exit.h"
 
@@ -136,26 +134,11 @@ void Console::put_text(std::string_view text) {
     const auto* const limit = p + std::min(room, end - p);
     Cell* out = screen_.row(cur.y) + cur.x;
     const auto* q = p;
-    if constexpr (std::endian::native == std::endian::little && sizeof(Cell) == 4) {
-      // One 32-bit store a cell: the character is the low byte of the cell's pattern.
-      cell.ch = 0;
-      std::uint32_t pattern;
-      std::memcpy(&pattern, &cell, sizeof pattern);
-      auto* bytes = reinterpret_cast<unsigned char*>(out);
-      for (; q < limit; ++q) {
-        const std::uint8_t ch = *q;
-        if (kActing[ch]) break;
-        const std::uint32_t value = pattern | ch;
-        std::memcpy(bytes, &value, sizeof value);
-        bytes += sizeof value;
-      }
-    } else {
-      for (; q < limit; ++q) {
-        const std::uint8_t ch = *q;
-        if (kActing[ch]) break;
-        cell.ch = ch;
-        *out++ = cell;
-      }
+    for (; q < limit; ++q) {
+      const std::uint8_t ch = *q;
+      if (kActing[ch]) break;
+      cell.ch = ch;
+      *out++ = cell;
     }
     cur.x += static_cast<int>(q - p);
     p = q;

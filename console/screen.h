@@ -6,7 +6,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 namespace tincta {
@@ -28,13 +28,8 @@ struct Cell {
 
 static_assert(sizeof(Cell) == 4);
 
-// Fills n cells with one value: 32-bit stores the compiler can widen, where assigning the
-// struct would store its four members one by one.
 inline void fill_cells(Cell* out, std::size_t n, const Cell& value) {
-  std::uint32_t word;
-  std::memcpy(&word, &value, sizeof word);
-  auto* bytes = reinterpret_cast<unsigned char*>(out);
-  for (std::size_t i = 0; i < n; ++i) std::memcpy(bytes + i * sizeof word, &word, sizeof word);
+  std::fill_n(out, n, value);
 }
 
 struct Point {

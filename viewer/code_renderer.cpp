@@ -2,8 +2,6 @@
 #include "viewer/code_renderer.h"
 
 #include <array>
-#include <bit>
-#include <cstring>
 #include <variant>
 
 #include "console/console.h"
@@ -209,29 +207,9 @@ constexpr auto kIntroducer = [] {
   return is;
 }();
 
-// A mask of the introducer bytes among the eight bytes of w: a byte equal to c becomes
-// zero under w ^ (c in every byte), and (v - 0x01..) & ~v & 0x80.. sets the high bit of
-// the lowest zero byte of v (bytes above it may be set falsely, never those below).
-constexpr std::uint64_t introducer_mask(std::uint64_t w) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighs = 0x8080808080808080;
-  auto zero_bytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
-  return zero_bytes(w ^ (kOnes * '|')) | zero_bytes(w ^ (kOnes * '^')) |
-         zero_bytes(w ^ (kOnes * '@')) | zero_bytes(w ^ (kOnes * 3));
-}
-
-// The position of the next introducer at or after i, or the string's length. Ordinary
-// text is passed over eight bytes at a time.
+// The position of the next introducer at or after i, or the string's length.
 std::size_t next_introducer(std::string_view codes, std::size_t i) {
   const std::size_t n = codes.size();
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; i + 8 <= n; i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, codes.data() + i, sizeof w);
-      if (const std::uint64_t mask = introducer_mask(w))
-        return i + static_cast<std::size_t>(std::countr_zero(mask)) / 8;
-    }
-  }
   while (i < n && !kIntroducer[static_cast<std::uint8_t>(codes[i])]) ++i;
   return i;
 }
