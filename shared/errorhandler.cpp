@@ -47,7 +47,7 @@ constexpr std::array<Message, 9> kMessages{{
      {Plain("152 \xB3"
             "Drive not ready")},
      1},
-    {220,
+    {kMissingArgument,
      {Plain(""), Plain("Usage   : Tincta FILE.ASC"), Plain("Example : Tincta MENUCMD.ASC")},
      3},
 }};

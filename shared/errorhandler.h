@@ -9,6 +9,9 @@ namespace tincta {
 
 class Console;
 
+// The reporter's own code beside the DOS error numbers: the program's argument is missing.
+inline constexpr std::uint8_t kMissingArgument = 220;
+
 // Writes the message of code E (2, 3, 4, 5, 6, 15, 50, 152, 220) at the cursor; an
 // unknown E writes nothing and returns. With DOQUIT set the program then ends with
 // exit code QUIT (throws ProgramExit).

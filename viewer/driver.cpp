@@ -22,6 +22,10 @@ namespace {
 
 constexpr std::int32_t kPageLines = 24;
 constexpr std::string_view kConfigName = "TINCTA.CFG";
+// Exit codes of the start-up checks.
+constexpr std::uint8_t kUsageExit = 1;
+constexpr std::uint8_t kConfigMissingExit = 1;
+constexpr std::uint8_t kFileMissingExit = 2;
 
 void write_banner(Console& console) {
   console.write_line_end();
@@ -36,10 +40,11 @@ void write_banner(Console& console) {
 TINCTAREC read_config(ViewerState& state, Console& messages) {
   // The path is kept whole: a host path cut short would name no file at all.
   state.PAT = state.dos.FSearch(kConfigName, state.dos.GetEnv("PATH"));
-  if (state.PAT.empty()) ERRORHANDLER(messages, 2, std::string(kConfigName), true, 1);
+  if (state.PAT.empty())
+    ERRORHANDLER(messages, kFileNotFound, std::string(kConfigName), true, kConfigMissingExit);
   RecordFile VIEWCFG;
   if (VIEWCFG.Reset(state.dos, state.PAT, kTincRecSize) != kOk)
-    ERRORHANDLER(messages, 2, std::string(kConfigName), true, 1);
+    ERRORHANDLER(messages, kFileNotFound, std::string(kConfigName), true, kConfigMissingExit);
   std::array<std::uint8_t, kTincRecSize> bytes{};
   check_io(messages, VIEWCFG.Read(bytes));
   check_io(messages, VIEWCFG.Close());
@@ -74,13 +79,15 @@ void Run(ViewerState& state, Console& console, Console& messages) {
   state.TASKING = false;
 
   if (!console.is_stream()) write_banner(console);
-  if (state.dos.ParamCount() < 1) ERRORHANDLER(messages, 220, std::string(), true, 1);
+  if (state.dos.ParamCount() < 1)
+    ERRORHANDLER(messages, kMissingArgument, std::string(), true, kUsageExit);
 
   const TINCTAREC TNCR = read_config(state, messages);
 
   const std::string name = state.dos.ParamStr(1);
   TextFile F;
-  if (F.Reset(state.dos, name) != kOk) ERRORHANDLER(messages, 2, name, true, 2);
+  if (F.Reset(state.dos, name) != kOk)
+    ERRORHANDLER(messages, kFileNotFound, name, true, kFileMissingExit);
 
   fill_substitution_values(TNCR, state.values);
 
