@@ -1,9 +1,11 @@
 # The terminal back ends' pure parts: code page 437, the key decoder, the vt renderer
-# (checked by feeding its bytes into libvterm) and the stream format.
+# (checked by feeding its bytes into libvterm), the stream format and the terminal's
+# capabilities.
 tincta_test(console_vt_tests
   vt_cp437_tests.cpp
   vt_key_decoder_tests.cpp
   vt_renderer_tests.cpp
   vt_stream_format_tests.cpp
+  vt/terminal_caps_tests.cpp
   LIBS tincta_console tincta_pty_harness)
 tincta_fuzz_target(key_decoder vt_fuzz_key_decoder.cpp LIBS tincta_console)

@@ -1,0 +1,88 @@
+#include "console/vt/terminal_caps.h"
+
+#include <algorithm>
+
+namespace tincta {
+namespace {
+
+// GNU screen and the Linux console garble or ignore 24-bit SGR, and COLORTERM reaches
+// them unchanged from the terminal around them (or from an ssh client's desktop).
+constexpr std::string_view kNoTrueColourFamilies[] = {"screen", "linux"};
+
+// A colour count from which colour numbers are RGB values (direct colour).
+constexpr int kDirectColours = 1 << 24;
+
+// The capabilities the back end relies on as the control sequences it writes itself: a
+// description counts as having one when it gives it as CSI ... <final>.
+struct SequenceCap {
+  const char* name;
+  char final;
+  bool TerminalCaps::*field;
+};
+
+constexpr SequenceCap kSequenceCaps[] = {
+    {"cup", 'H', &TerminalCaps::usable},
+    {"csr", 'r', &TerminalCaps::scroll_region},
+    {"indn", 'S', &TerminalCaps::scroll_up_n},
+    {"rin", 'T', &TerminalCaps::scroll_down_n},
+};
+
+bool InFamily(std::string_view term, std::string_view family) {
+  if (!term.starts_with(family)) return false;
+  const std::string_view rest = term.substr(family.size());
+  return rest.empty() || rest[0] == '-' || rest[0] == '.';
+}
+
+bool DeniedTrueColour(std::string_view term) {
+  return std::any_of(std::begin(kNoTrueColourFamilies), std::end(kNoTrueColourFamilies),
+                     [term](std::string_view family) { return InFamily(term, family); });
+}
+
+// Without the padding old descriptions end their strings with ("$<5>", "$<2*/>").
+std::string_view WithoutPadding(std::string_view s) {
+  while (s.ends_with('>')) {
+    const auto start = s.rfind("$<");
+    if (start == std::string_view::npos) break;
+    s = s.substr(0, start);
+  }
+  return s;
+}
+
+bool HasCsi(const TerminfoQuery& description, const char* name, char final) {
+  const std::optional<std::string> value = description.string(name);
+  if (!value) return false;
+  const std::string_view s = WithoutPadding(*value);
+  const bool csi = s.starts_with("\x1b[") || s.starts_with("\x9b");
+  return csi && s.back() == final;
+}
+
+// RGB (a flag, or a number or string of bits per colour) is ncurses' name, Tc tmux's.
+bool DescribesTrueColour(const TerminfoQuery& description, int colours) {
+  return description.flag("RGB") || description.number("RGB") || description.string("RGB") ||
+         description.flag("Tc") || colours >= kDirectColours;
+}
+
+}  // namespace
+
+TerminalCaps CapsFor(std::string_view term, std::string_view colorterm,
+                     const TerminfoQuery* description) {
+  const bool colorterm_true = colorterm == "truecolor" || colorterm == "24bit";
+  TerminalCaps caps;
+  if (description == nullptr) {
+    caps.usable = term != "dumb";
+    caps.true_colour = colorterm_true && !DeniedTrueColour(term);
+    return caps;
+  }
+  caps.known = true;
+  for (const SequenceCap& cap : kSequenceCaps) {
+    caps.*cap.field = HasCsi(*description, cap.name, cap.final);
+  }
+  caps.bce = description->flag("bce");
+  caps.colours = std::max(description->number("colors").value_or(0), 0);
+  caps.bright_by_bold = caps.colours < 16;
+  caps.true_colour = caps.colours > 0 && !DeniedTrueColour(term) &&
+                     (colorterm_true || DescribesTrueColour(*description, caps.colours));
+  return caps;
+}
+
+}  // namespace tincta
