@@ -1,6 +1,6 @@
 # The terminal back ends: code page 437, the key decoder, the vt renderer and the POSIX
 # terminal (vt), and the plain stream for output that is not a terminal; the terminal's
-# capabilities (terminfo).
+# capabilities (terminfo) and character set (the locale's).
 target_sources(tincta_console PRIVATE
   cp437.cpp
   key_decoder.cpp
@@ -13,7 +13,8 @@ target_sources(tincta_console PRIVATE
   vt_backend.cpp
   stream_backend.cpp
   vt/terminal_caps.cpp
-  vt/terminfo_lookup.cpp)
+  vt/terminfo_lookup.cpp
+  vt/charset.cpp)
 
 # The terminal's description comes from ncurses' terminfo library (libtinfo).
 find_path(TINCTA_TERM_H_DIR term.h REQUIRED)
