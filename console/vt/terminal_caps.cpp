@@ -5,9 +5,21 @@
 namespace tincta {
 namespace {
 
+// Terminals whose behaviour the description cannot say, known by the TERM name's family.
 // GNU screen and the Linux console garble or ignore 24-bit SGR, and COLORTERM reaches
-// them unchanged from the terminal around them (or from an ssh client's desktop).
-constexpr std::string_view kNoTrueColourFamilies[] = {"screen", "linux"};
+// them unchanged from the terminal around them (or an ssh client's desktop). The Linux
+// console takes SGR 90-97 as bold with 30-37 and keeps the bold through a later 30-37,
+// so bright colours must be bold there (linux-16color's own setaf says so).
+struct Family {
+  std::string_view name;
+  bool no_true_colour;
+  bool bright_by_bold;
+};
+
+constexpr Family kFamilies[] = {
+    {"screen", true, false},
+    {"linux", true, true},
+};
 
 // A colour count from which colour numbers are RGB values (direct colour).
 constexpr int kDirectColours = 1 << 24;
@@ -33,9 +45,11 @@ bool InFamily(std::string_view term, std::string_view family) {
   return rest.empty() || rest[0] == '-' || rest[0] == '.';
 }
 
-bool DeniedTrueColour(std::string_view term) {
-  return std::any_of(std::begin(kNoTrueColourFamilies), std::end(kNoTrueColourFamilies),
-                     [term](std::string_view family) { return InFamily(term, family); });
+const Family* FamilyOf(std::string_view term) {
+  for (const Family& family : kFamilies) {
+    if (InFamily(term, family.name)) return &family;
+  }
+  return nullptr;
 }
 
 // Without the padding old descriptions end their strings with ("$<5>", "$<2*/>").
@@ -66,22 +80,25 @@ bool DescribesTrueColour(const TerminfoQuery& description, int colours) {
 
 TerminalCaps CapsFor(std::string_view term, std::string_view colorterm,
                      const TerminfoQuery* description) {
+  const Family* family = FamilyOf(term);
+  const bool true_colour_allowed = family == nullptr || !family->no_true_colour;
   const bool colorterm_true = colorterm == "truecolor" || colorterm == "24bit";
   TerminalCaps caps;
   if (description == nullptr) {
     caps.usable = term != "dumb";
-    caps.true_colour = colorterm_true && !DeniedTrueColour(term);
-    return caps;
+    caps.true_colour = colorterm_true && true_colour_allowed;
+  } else {
+    caps.known = true;
+    for (const SequenceCap& cap : kSequenceCaps) {
+      caps.*cap.field = HasCsi(*description, cap.name, cap.final);
+    }
+    caps.bce = description->flag("bce");
+    caps.colours = std::max(description->number("colors").value_or(0), 0);
+    caps.bright_by_bold = caps.colours < 16;
+    caps.true_colour = caps.colours > 0 && true_colour_allowed &&
+                       (colorterm_true || DescribesTrueColour(*description, caps.colours));
   }
-  caps.known = true;
-  for (const SequenceCap& cap : kSequenceCaps) {
-    caps.*cap.field = HasCsi(*description, cap.name, cap.final);
-  }
-  caps.bce = description->flag("bce");
-  caps.colours = std::max(description->number("colors").value_or(0), 0);
-  caps.bright_by_bold = caps.colours < 16;
-  caps.true_colour = caps.colours > 0 && !DeniedTrueColour(term) &&
-                     (colorterm_true || DescribesTrueColour(*description, caps.colours));
+  if (family != nullptr && family->bright_by_bold) caps.bright_by_bold = true;
   return caps;
 }
 

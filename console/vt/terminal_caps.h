@@ -12,7 +12,8 @@
 //   - bce, scroll_region (csr), scroll_up_n (indn) and scroll_down_n (rin): the
 //     description has the capability, in the ANSI form the back end sends (CSI ... r,
 //     CSI ... S, CSI ... T).
-//   - colours: the description's colour count, 0 when it has none; below 16 a bright
+//   - colours: the description's colour count, 0 when it has none; below 16, and on the
+//     Linux console (TERM linux, linux-*, linux.*) whatever its count, a bright
 //     foreground is bold with the dark colour (bright_by_bold), never SGR 90-97.
 //   - true_colour: COLORTERM is truecolor or 24bit, or the description has the RGB or Tc
 //     capability or direct colour (colors 2^24 or more); never for a description without

@@ -138,7 +138,8 @@ TEST(TerminalCaps, FollowTermColortermAndTheDescription) {
       {"screen.xterm-256color", "truecolor", With(screen256, "Tc"),
        "known usable csr indn rin 256"},
       {"linux", "truecolor", linux_console, "known usable bce csr 8 bold"},
-      {"linux-16color", "truecolor", Colours(linux_console, 16), "known usable bce csr 16"},
+      {"linux-16color", "truecolor", Colours(linux_console, 16), "known usable bce csr 16 bold"},
+      {"linux", "", std::nullopt, "usable bce csr indn rin 16 bold"},
       {"screensaver", "truecolor", xterm256, "known usable bce csr indn rin 256 rgb"},
       // Old and limited terminals.
       {"vt100", "truecolor", vt100, "known usable csr 0 bold"},
