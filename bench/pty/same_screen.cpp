@@ -1,8 +1,9 @@
 // same_screen A B: compares two pane captures (tmux capture-pane -p -e) as a terminal
 // shows them: each is drawn in a terminal emulator, then the cells are compared, glyph
 // and colours for a character, the background alone for a blank (whose foreground and
-// blink cannot be seen, and whose black may be the terminal's own default). Prints the
-// first difference; exit code 0 when the screens look the same.
+// blink cannot be seen). The terminal's own default colours count as light grey on
+// black, the default pair of the console (which the plain stream leaves to the reader's
+// colours). Prints the first difference; exit code 0 when the screens look the same.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -24,15 +25,20 @@ void Draw(TerminalEmulator& screen, const char* path) {
   while (std::getline(in, line)) screen.feed(line + "\r\n");
 }
 
-int blank_background(const EmulatedCell& cell) {
+int foreground(const EmulatedCell& cell) {
+  return cell.fg == tincta::e2e::kDefaultColour ? 7 : cell.fg;
+}
+
+int background(const EmulatedCell& cell) {
   return cell.bg == tincta::e2e::kDefaultColour ? 0 : cell.bg;
 }
 
 bool look_the_same(const EmulatedCell& a, const EmulatedCell& b) {
   const bool blank_a = a.glyph == " ";
   const bool blank_b = b.glyph == " ";
-  if (blank_a || blank_b) return blank_a && blank_b && blank_background(a) == blank_background(b);
-  return a.glyph == b.glyph && a.fg == b.fg && a.bg == b.bg && a.blink == b.blink;
+  if (blank_a || blank_b) return blank_a && blank_b && background(a) == background(b);
+  return a.glyph == b.glyph && foreground(a) == foreground(b) && background(a) == background(b) &&
+         a.blink == b.blink;
 }
 
 }  // namespace
