@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -32,7 +33,19 @@ int TextFile::Reset(const Dos& dos, std::string_view name) {
   pos_ = len_ = 0;
   at_end_ = false;
   pending_error_ = 0;
+  eol_ = kCr;
+  first_block_ = true;
   return kOk;
+}
+
+// A file whose first block holds a LF and no CR at all was written on a host whose
+// line end is LF (a checkout, a Linux editor, an ASCII-mode transfer): it is read with LF
+// as its line end. Every other file keeps CR, with a lone LF an ordinary character.
+void TextFile::decide_line_end() {
+  first_block_ = false;
+  const std::uint8_t* data = buf_.data();
+  if (std::memchr(data, kCr, len_) == nullptr && std::memchr(data, kLf, len_) != nullptr)
+    eol_ = kLf;
 }
 
 int TextFile::fill() {
@@ -43,47 +56,60 @@ int TextFile::fill() {
     if (n < 0) return dos_error_from_errno(errno, kDiskReadError);
     if (n == 0) at_end_ = true;
     len_ = static_cast<std::size_t>(n);
+    if (first_block_) decide_line_end();
     return kOk;
   }
 }
 
 int TextFile::ReadLn(std::string& line) {
   line.clear();
+  bool ended = false;
+  if (int err = ReadPiece(line, kTextLineMax, ended); err != kOk) return err;
+  // Past its 255th character the rest of the line is read and dropped.
+  std::string rest;
+  while (!ended) {
+    rest.clear();
+    if (int err = ReadPiece(rest, kTextFileBlockSize, ended); err != kOk) return err;
+  }
+  return kOk;
+}
+
+int TextFile::ReadPiece(std::string& piece, std::size_t max, bool& line_ended) {
+  line_ended = false;
   if (fd_ < 0) return kFileNotOpen;
   if (pending_error_ != 0) return std::exchange(pending_error_, 0);
 
-  // The line, and past its 255th character the rest up to the line end, which is read
-  // and dropped; Ctrl-Z is left in place so that Eof sees it.
-  bool ended_by_cr = false;
+  // Ctrl-Z is left in place so that Eof sees it.
+  std::size_t room = max;
+  bool ended_by_eol = false;
   while (!at_end_) {
     if (pos_ == len_) {
       if (int err = fill(); err != kOk) return err;
       continue;
     }
+    if (room == 0) return kOk;
     const std::uint8_t* start = buf_.data() + pos_;
-    const std::uint8_t* stop = start;
     const std::uint8_t* limit = buf_.data() + len_;
-    // memchr scans a block many bytes at a time; Ctrl-Z is looked for only up to the CR.
-    const auto* cr = static_cast<const std::uint8_t*>(std::memchr(start, kCr, len_ - pos_));
-    if (cr != nullptr)
-      stop = cr;
-    else
-      stop = limit;
+    // memchr scans a block many bytes at a time; Ctrl-Z is looked for only up to the
+    // line end.
+    const auto* eol = static_cast<const std::uint8_t*>(std::memchr(start, eol_, len_ - pos_));
+    const std::uint8_t* stop = eol != nullptr ? eol : limit;
     if (const void* z = std::memchr(start, kCtrlZ, static_cast<std::size_t>(stop - start))) {
       stop = static_cast<const std::uint8_t*>(z);
     }
-    const std::size_t room = kTextLineMax - line.size();
-    const auto run = static_cast<std::size_t>(stop - start);
-    line.append(reinterpret_cast<const char*>(start), run < room ? run : room);
+    const auto run = std::min(static_cast<std::size_t>(stop - start), room);
+    piece.append(reinterpret_cast<const char*>(start), run);
     pos_ += run;
-    if (stop == limit) continue;
-    if (*stop == kCr) {
+    room -= run;
+    if (start + run != stop || stop == limit) continue;
+    if (*stop == eol_) {
       ++pos_;
-      ended_by_cr = true;
+      ended_by_eol = true;
     }
     break;
   }
-  if (!ended_by_cr) return kOk;
+  line_ended = true;
+  if (!ended_by_eol || eol_ == kLf) return kOk;
 
   // A LF right after the CR belongs to the line end, even in the next block.
   if (pos_ == len_ && !at_end_) {

@@ -14,8 +14,9 @@ namespace tincta {
 
 // The text-file line reader: CR ends a line (a LF right after it is skipped), a LF alone
 // is an ordinary character, Ctrl-Z or the end of the file ends the file, lines hold at
-// most 255 characters and the rest of a longer line is skipped. Reads in large blocks,
-// so memory does not grow with the file.
+// most 255 characters and the rest of a longer line is skipped. A file whose first block
+// holds at least one LF and no CR at all has LF line ends instead (the host's own). Reads
+// in large blocks, so memory does not grow with the file.
 inline constexpr std::size_t kTextFileBlockSize = 64 * 1024;
 inline constexpr std::size_t kTextLineMax = 255;
 
@@ -28,6 +29,10 @@ class TextFile {
 
   int Reset(const Dos& dos, std::string_view name);
   int ReadLn(std::string& line);
+  // Appends at most `max` characters of the current line to `piece`; `line_ended` is set
+  // once the line's end (or Ctrl-Z, or the file's end) is reached, and the line end is
+  // then passed over. For lines read whole however long they are, in bounded memory.
+  int ReadPiece(std::string& piece, std::size_t max, bool& line_ended);
   // True at the end of the file or when the next character is Ctrl-Z; an error while
   // looking ahead is kept for the next ReadLn.
   bool Eof();
@@ -36,12 +41,15 @@ class TextFile {
 
  private:
   int fill();  // refills the buffer; 0 or an error number
+  void decide_line_end();
   int fd_ = -1;
   std::vector<std::uint8_t> buf_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool at_end_ = false;
   int pending_error_ = 0;
+  std::uint8_t eol_ = 13;    // the line end: CR, or LF for a file of LF line ends
+  bool first_block_ = true;  // the line end is decided on the first block read
 };
 
 }  // namespace tincta

@@ -253,6 +253,18 @@ TEST(DriverScreen, ALongLineShowsIts255CharactersAndACtrlZEndsTheFile) {
   EXPECT_FALSE(screen_has(v.rig, "After"));
 }
 
+TEST(DriverScreen, AFileOfLfLineEndsShowsLineByLineWithPaging) {
+  std::string file;
+  for (int i = 1; i <= 30; ++i)
+    file += "|1" + std::to_string(i % 6) + "Menu " + std::to_string(i) + "\n";
+  Viewing v(file);
+  v.rig.backend.push_keys("y");
+  EXPECT_EQ(run_tincta(v.rig), 0) << v.rig.dump();
+  EXPECT_EQ(v.rig.backend.keys_left(), 0u) << "one Continue prompt, after line 24";
+  EXPECT_EQ(v.rig.row(22), "Menu 30");
+  EXPECT_EQ(v.rig.row(16), "Menu 24");
+}
+
 // --- Paging --------------------------------------------------------------------------------
 
 struct PagingCase {

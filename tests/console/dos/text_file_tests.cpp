@@ -67,7 +67,9 @@ TEST_F(TextFileTest, SplitsLinesAtCarriageReturns) {
   } cases[] = {
       {"CR LF", "one\r\ntwo\r\n", {"one", "two"}},
       {"CR alone", "one\rtwo\r", {"one", "two"}},
-      {"LF alone is an ordinary character", "one\ntwo\n", {"one\ntwo\n"}},
+      {"a lone LF in a file with CRs is an ordinary character",
+       "one\ntwo\r\nthree\r\n",
+       {"one\ntwo", "three"}},
       {"LF after the skipped LF stays", "one\r\n\ntwo", {"one", "\ntwo"}},
       {"CR CR LF gives an empty line", "one\r\r\ntwo", {"one", "", "two"}},
       {"last line without line end", "one\r\ntwo", {"one", "two"}},
@@ -76,9 +78,10 @@ TEST_F(TextFileTest, SplitsLinesAtCarriageReturns) {
       {"Ctrl-Z at a line start", "one\r\n\x1athree", {"one"}},
       {"empty file", "", {}},
       {"300 characters give 255, next read at next line", x300 + "\r\nnext", {x255, "next"}},
-      {"LF-only file cut at 255",
-       std::string(150, 'a') + "\n" + std::string(150, 'b') + "\n",
-       {std::string(150, 'a') + "\n" + std::string(104, 'b')}},
+      {"LF-only file: LF ends its lines", "one\ntwo\n\nfour\n", {"one", "two", "", "four"}},
+      {"LF-only file without a last line end", "one\ntwo", {"one", "two"}},
+      {"LF-only file cut at 255, next read at next line", x300 + "\nnext\n", {x255, "next"}},
+      {"LF-only file ended by Ctrl-Z", "one\ntwo\x1a\nthree\n", {"one", "two"}},
       {"Ctrl-Z in the skipped rest still ends the file", x300 + "\x1a\r\nmore", {x255}},
   };
   for (const auto& c : cases) EXPECT_EQ(lines_of(c.content), c.expected) << c.what;
@@ -100,6 +103,40 @@ TEST_F(TextFileTest, LineEndSplitAcrossBlocksIsOneLineEnd) {
   expected.push_back("next");
   ASSERT_EQ(content[kBlock - 1], '\r');
   EXPECT_TRUE(same_lines(lines_of(content), expected));
+}
+
+TEST_F(TextFileTest, ACarriageReturnOnlyBeyondTheFirstBlockLeavesLfLineEnds) {
+  std::string content;
+  Lines expected;
+  while (content.size() < kTextFileBlockSize + 100) {
+    content += std::string(99, 'a') + "\n";
+    expected.push_back(std::string(99, 'a'));
+  }
+  content += "cr\rhere\n";
+  expected.push_back("cr\rhere");
+  EXPECT_TRUE(same_lines(lines_of(content), expected));
+}
+
+TEST_F(TextFileTest, PiecesOfALineComeWholeHoweverLongTheLine) {
+  const std::string long_line(3 * kTextFileBlockSize + 17, 'x');
+  tree_.write("FILE.ANS", long_line + "\r\nnext\r\n");
+  TextFile f;
+  ASSERT_EQ(f.Reset(dos_, "FILE.ANS"), kOk);
+  std::string line;
+  bool ended = false;
+  int pieces = 0;
+  while (!ended) {
+    std::string piece;
+    ASSERT_EQ(f.ReadPiece(piece, 4096, ended), kOk);
+    EXPECT_LE(piece.size(), 4096u);
+    line += piece;
+    ++pieces;
+  }
+  EXPECT_EQ(line, long_line);
+  EXPECT_GE(pieces, 48);
+  ASSERT_EQ(f.ReadLn(line), kOk);
+  EXPECT_EQ(line, "next");
+  EXPECT_TRUE(f.Eof());
 }
 
 TEST_F(TextFileTest, CtrlZAtStartOfNextBlockEndsFile) {
