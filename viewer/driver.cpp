@@ -63,6 +63,7 @@ void display_loop(ViewerState& state, Console& console, Console& messages, TextF
   std::string S;
   while (!F.Eof()) {
     check_io(messages, F.ReadLn(S));
+    if (!state.holds_escapes) state.holds_escapes = S.find("\x1b[") != std::string::npos;
     KZSTRING(state, console, S);
     COLORCHNG(console, kColourUnchanged, 0);
     console.write_line_end();

@@ -22,6 +22,9 @@ struct ViewerState {
   bool TASKING = false;
   std::int32_t PCOUNT = 0;
   std::string PAT{};  // where TINCTA.CFG was found
+  // A line shown held an escape sequence's introducer (ESC [), which shows as glyphs
+  // here: the file is ANSI art or holds ANSI colours.
+  bool holds_escapes = false;
 };
 
 }  // namespace tincta

@@ -265,6 +265,19 @@ TEST(DriverScreen, AFileOfLfLineEndsShowsLineByLineWithPaging) {
   EXPECT_EQ(v.rig.row(16), "Menu 24");
 }
 
+TEST(DriverScreen, NotesWhetherALineHeldAnEscapeSequence) {
+  const std::pair<std::string, bool> cases[] = {
+      {"plain\r\nmenu\r\n", false},
+      {"a lone \x1b is a glyph\r\n", false},
+      {"menu\r\n\x1b[1;33mart\r\n", true},
+  };
+  for (const auto& [file, holds] : cases) {
+    Viewing v(file);
+    EXPECT_EQ(run_tincta(v.rig), 0);
+    EXPECT_EQ(v.rig.state.holds_escapes, holds) << file;
+  }
+}
+
 // --- Paging --------------------------------------------------------------------------------
 
 struct PagingCase {
