@@ -17,6 +17,6 @@ ensure_packages() {
   fi
 }
 
-BUILD_PACKAGES=(cmake ninja-build g++ make zlib1g-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ make libpng-dev zlib1g-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux libvterm-dev pkg-config console-data)
 ASAN_PACKAGES=(clang libclang-rt-14-dev)
