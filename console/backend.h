@@ -56,6 +56,25 @@ class Backend {
     (void)plain;
     (void)cp437;
   }
+
+  // Back ends that keep what leaves the screen (a picture of a whole file) are told before
+  // a row scrolls out of the top of the window and before ClrScr blanks the window.
+  // keeps_rows() is asked once, at the console's start; the others are never called when
+  // it is false.
+  virtual bool keeps_rows() const { return false; }
+  // `cells` is the whole screen row at the window's top; the window spans columns
+  // left..right (0-based, inclusive), the part that scrolls away.
+  virtual void row_leaving(const Cell* cells, int left, int right) {
+    (void)cells;
+    (void)left;
+    (void)right;
+  }
+  // The window min..max (0-based screen corners, inclusive) is about to be blanked.
+  virtual void window_clearing(const Screen& screen, Point min, Point max) {
+    (void)screen;
+    (void)min;
+    (void)max;
+  }
 };
 
 }  // namespace tincta

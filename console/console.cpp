@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <utility>
 
 #include "console/program_exit.h"
 
@@ -25,6 +26,7 @@ Console::Console(Backend& backend)
       start_(backend.start()),
       screen_(start_.rows, start_.cells_known),
       stream_(backend.is_stream()),
+      keeps_rows_(backend.keeps_rows()),
       text_attr_(static_cast<std::uint8_t>(start_.attr_under_cursor & 0x7F)),
       wind_max_{kScreenCols - 1, screen_.rows() - 1} {
   screen_.cursor.x = std::clamp(start_.cursor.x, 0, kScreenCols - 1);
@@ -66,6 +68,7 @@ void Console::fill_blank(int y, int left, int right) {
 
 void Console::ClrScr() {
   if (stream_) return;
+  if (keeps_rows_) backend_.window_clearing(screen_, wind_min_, wind_max_);
   for (int y = wind_min_.y; y <= wind_max_.y; ++y) fill_blank(y, wind_min_.x, wind_max_.x);
   screen_.cursor = wind_min_;
 }
@@ -94,6 +97,9 @@ void Console::line_feed() {
   if (screen_.cursor.y < wind_max_.y) {
     ++screen_.cursor.y;
     return;
+  }
+  if (keeps_rows_) {
+    backend_.row_leaving(std::as_const(screen_).row(wind_min_.y), wind_min_.x, wind_max_.x);
   }
   screen_.scroll_up_rect(wind_min_.x, wind_min_.y, wind_max_.x, wind_max_.y, text_attr_, plain_);
 }

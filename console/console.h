@@ -92,6 +92,7 @@ class Console {
   StartInfo start_;
   Screen screen_;
   bool stream_;
+  bool keeps_rows_;  // the back end is told of rows leaving the screen
   std::uint8_t text_attr_ = 0x07;
   Point wind_min_{0, 0};
   Point wind_max_{kScreenCols - 1, 24};

@@ -1,0 +1,53 @@
+// A back end that turns everything a program shows into one tall picture: every row that
+// scrolls out of the window goes to a RowSink as it leaves, a clear of the window first
+// hands on the rows it blanks (the picture goes on with a fresh screen), and finish()
+// adds the rows still on the screen. Blank rows at the end of the picture, and before
+// each clear, are left out; only a count of them is kept until a row that is not blank
+// follows, so memory stays bounded however tall the picture.
+//
+// It shows nothing, never waits, and has no keyboard: a key read gets Ctrl-Break.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "console/backend.h"
+#include "console/picture/row_sink.h"
+#include "console/screen.h"
+
+namespace tincta {
+
+class ScreenRecorder final : public Backend {
+ public:
+  // The console starts as `rows` rows of blanks in light grey on black, the cursor at
+  // the top-left.
+  explicit ScreenRecorder(RowSink& sink, int rows = 25);
+
+  // Hands on the rows still on `screen` (the console's, at the end), then finishes the
+  // sink and returns what it reports: empty when the picture was written.
+  std::string finish(const Screen& screen);
+
+  StartInfo start() override;
+  void present(Screen& screen) override;
+  void maybe_present(Screen& screen) override;
+  void bell() override {}
+  void delay(int ms) override { (void)ms; }
+  KeyInput read_key() override { return KeyInput{KeyInput::Kind::Break, 0}; }
+  bool break_pending() override { return false; }
+  void discard_typeahead() override {}
+  bool keeps_rows() const override { return true; }
+  void row_leaving(const Cell* cells, int left, int right) override;
+  void window_clearing(const Screen& screen, Point min, Point max) override;
+
+ private:
+  // Columns outside left..right are taken as blanks: they did not leave.
+  void take(const Cell* cells, int left, int right);
+  void drop_pending_blanks() { pending_blanks_ = 0; }
+
+  RowSink& sink_;
+  int rows_;
+  std::size_t pending_blanks_ = 0;
+  bool finished_ = false;
+};
+
+}  // namespace tincta

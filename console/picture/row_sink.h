@@ -1,0 +1,21 @@
+// Where the rows of a picture go, top to bottom: an image, a page, a stream. A writer keeps
+// its first failure and reports it when the picture is finished.
+#pragma once
+
+#include <string>
+
+#include "console/screen.h"
+
+namespace tincta {
+
+class RowSink {
+ public:
+  virtual ~RowSink() = default;
+  // One row of kScreenCols cells, below the rows added before.
+  virtual void add_row(const Cell* cells) = 0;
+  // No more rows: completes the output. Empty when all went well, else a one-line message
+  // of the first failure.
+  virtual std::string finish() = 0;
+};
+
+}  // namespace tincta

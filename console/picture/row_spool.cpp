@@ -1,0 +1,69 @@
+#include "console/picture/row_spool.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace tincta {
+
+RowSpool::RowSpool(std::size_t memory_rows) : memory_rows_(memory_rows) {}
+
+bool RowSpool::fail(std::string what) {
+  if (error_.empty()) error_ = std::move(what) + ": " + std::strerror(errno);
+  return false;
+}
+
+bool RowSpool::spill() {
+  file_.reset(std::tmpfile());
+  if (!file_) return fail("cannot make a temporary file for the picture");
+  if (!memory_.empty() &&
+      std::fwrite(memory_.data(), 1, memory_.size(), file_.get()) != memory_.size()) {
+    return fail("cannot write the picture's temporary file");
+  }
+  std::vector<std::uint8_t>().swap(memory_);
+  return true;
+}
+
+bool RowSpool::append(const Cell* cells) {
+  if (!error_.empty()) return false;
+  std::uint8_t packed[kSpoolRowBytes];
+  for (int x = 0; x < kScreenCols; ++x) {
+    packed[2 * x] = cells[x].ch;
+    packed[2 * x + 1] = cells[x].attr;
+  }
+  if (!file_ && rows_ >= memory_rows_ && !spill()) return false;
+  if (file_) {
+    if (std::fwrite(packed, 1, sizeof packed, file_.get()) != sizeof packed) {
+      return fail("cannot write the picture's temporary file");
+    }
+  } else {
+    memory_.insert(memory_.end(), packed, packed + sizeof packed);
+  }
+  ++rows_;
+  return true;
+}
+
+bool RowSpool::rewind() {
+  if (!error_.empty()) return false;
+  read_ = 0;
+  if (file_ && (std::fflush(file_.get()) != 0 || std::fseek(file_.get(), 0, SEEK_SET) != 0)) {
+    return fail("cannot read the picture's temporary file back");
+  }
+  return true;
+}
+
+bool RowSpool::next(std::uint8_t* out) {
+  if (!error_.empty() || read_ >= rows_) return false;
+  if (file_) {
+    if (std::fread(out, 1, kSpoolRowBytes, file_.get()) != kSpoolRowBytes) {
+      if (!std::ferror(file_.get())) errno = EIO;  // shorter than written: it changed
+      return fail("cannot read the picture's temporary file back");
+    }
+  } else {
+    std::memcpy(out, memory_.data() + read_ * kSpoolRowBytes, kSpoolRowBytes);
+  }
+  ++read_;
+  return true;
+}
+
+}  // namespace tincta

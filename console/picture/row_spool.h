@@ -1,0 +1,47 @@
+// Rows of cells kept until a picture is complete (a PNG states its height before its
+// first row): in memory up to a bound, beyond it in an anonymous temporary file, so that
+// memory stays bounded however tall the picture. Two bytes a cell: character, attribute.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "console/screen.h"
+
+namespace tincta {
+
+inline constexpr std::size_t kSpoolRowBytes = 2 * kScreenCols;
+
+class RowSpool {
+ public:
+  // Rows beyond `memory_rows` go to the temporary file.
+  explicit RowSpool(std::size_t memory_rows = 2048);
+
+  // False once anything failed (see error()); later rows are then dropped.
+  bool append(const Cell* cells);
+  std::size_t rows() const { return rows_; }
+
+  // Reading back, after the last append: rewind(), then next() for each row in order
+  // (character and attribute of each cell into `out`, kSpoolRowBytes bytes).
+  bool rewind();
+  bool next(std::uint8_t* out);
+
+  const std::string& error() const { return error_; }
+
+ private:
+  bool fail(std::string what);
+  bool spill();
+
+  std::size_t memory_rows_;
+  std::vector<std::uint8_t> memory_;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, std::fclose};
+  std::size_t rows_ = 0;
+  std::size_t read_ = 0;
+  std::string error_;
+};
+
+}  // namespace tincta

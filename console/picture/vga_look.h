@@ -1,0 +1,52 @@
+// How the VGA shows a cell: its sixteen colours, which colours a cell's attribute gives in
+// the visible phase of blink (or, with ice colours, with the blink bit as a bright
+// background), and which glyphs are blank.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace tincta {
+
+struct Rgb {
+  std::uint8_t r, g, b;
+};
+
+// By DOS colour number; brown (6) is the VGA's #AA5500, not dark yellow.
+inline constexpr std::array<Rgb, 16> kVgaPalette = {{
+    {0x00, 0x00, 0x00},
+    {0x00, 0x00, 0xAA},
+    {0x00, 0xAA, 0x00},
+    {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00},
+    {0xAA, 0x00, 0xAA},
+    {0xAA, 0x55, 0x00},
+    {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55},
+    {0x55, 0x55, 0xFF},
+    {0x55, 0xFF, 0x55},
+    {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55},
+    {0xFF, 0x55, 0xFF},
+    {0xFF, 0xFF, 0x55},
+    {0xFF, 0xFF, 0xFF},
+}};
+
+struct CellLook {
+  std::uint8_t fg;  // 0-15
+  std::uint8_t bg;  // 0-7, or 0-15 with ice colours
+  bool blink;       // the foreground blinks (never with ice colours)
+};
+
+constexpr CellLook look_of(std::uint8_t attr, bool ice) {
+  const bool blink_bit = (attr & 0x80) != 0;
+  return CellLook{static_cast<std::uint8_t>(attr & 0x0F),
+                  static_cast<std::uint8_t>((attr >> 4) & (ice ? 0x0F : 0x07)), blink_bit && !ice};
+}
+
+// 0x00 and 0xFF (no-break space) show as blanks like the space itself.
+constexpr bool is_blank_glyph(std::uint8_t ch) {
+  return ch == 0x20 || ch == 0x00 || ch == 0xFF;
+}
+
+}  // namespace tincta

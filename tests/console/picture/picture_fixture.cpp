@@ -1,0 +1,100 @@
+#include "tests/console/picture/picture_fixture.h"
+
+#include <png.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+
+namespace tincta::picture_test {
+namespace {
+
+void Put(Row& row, int col, std::string_view text, std::uint8_t attr) {
+  for (const char c : text)
+    row[static_cast<std::size_t>(col++)] = Cell{static_cast<std::uint8_t>(c), attr};
+}
+
+}  // namespace
+
+std::vector<Row> fixture_rows() {
+  std::vector<Row> rows(6);
+  Row& swatches = rows[kSwatchRow];
+  for (int c = 0; c < 16; ++c)
+    swatches[static_cast<std::size_t>(c)] = Cell{0xDB, static_cast<std::uint8_t>(c)};
+  for (int bg = 0; bg < 8; ++bg) {
+    swatches[static_cast<std::size_t>(16 + bg)] =
+        Cell{static_cast<std::uint8_t>('a' + bg), static_cast<std::uint8_t>(bg << 4 | 0x0F)};
+    swatches[static_cast<std::size_t>(24 + bg)] =
+        Cell{static_cast<std::uint8_t>('A' + bg), static_cast<std::uint8_t>(bg << 4)};
+  }
+  Put(swatches, 34, "Tincta <&> \"quoted\" 'single'", 0x1E);
+  Put(swatches, 64, "plain", 0x07);
+
+  Row& lines = rows[kLineRow];
+  for (int c = 0xB0; c <= 0xDF; ++c)
+    lines[static_cast<std::size_t>(c - 0xB0)] = Cell{static_cast<std::uint8_t>(c), 0x1B};
+  for (int x = 50; x < 70; ++x) lines[static_cast<std::size_t>(x)] = Cell{0xC4, 0x4F};
+  lines[70] = Cell{0xC5, 0x4F};
+  lines[71] = Cell{0xB4, 0x4F};
+
+  Row& blink = rows[kBlinkRow];
+  blink[kBlinkBlockCol] = Cell{0xDB, 0x8E};
+  blink[kBlinkBlankCol] = Cell{' ', 0xC0};
+  Put(blink, 3, "Blinking", 0x8E);
+  Put(blink, 12, "on red", 0xCF);
+  for (int c = 0; c < 32; ++c)
+    blink[static_cast<std::size_t>(20 + c)] = Cell{static_cast<std::uint8_t>(c), 0x0A};
+  blink[53] = Cell{0x7F, 0x0A};
+  blink[54] = Cell{0xFF, 0x0A};
+
+  Row& letters = rows[3];
+  for (int c = 0x80; c < 0xB0; ++c)
+    letters[static_cast<std::size_t>(c - 0x80)] = Cell{static_cast<std::uint8_t>(c), 0x07};
+  for (int c = 0xE0; c < 0xFF; ++c)
+    letters[static_cast<std::size_t>(48 + c - 0xE0)] = Cell{static_cast<std::uint8_t>(c), 0x0D};
+
+  // Row 4 stays blank; row 5 is a bar of brown with dark grey text on it.
+  Row& bar = rows[5];
+  for (Cell& cell : bar) cell = Cell{' ', 0x60};
+  Put(bar, 2, "brown bar", 0x68);
+  return rows;
+}
+
+std::string Golden(const std::string& name, const std::string& fresh) {
+  const std::string path = std::string(TINCTA_SOURCE_DIR) + "/tests/console/picture/golden/" + name;
+  const char* update = std::getenv("TINCTA_UPDATE_GOLDENS");
+  if (update != nullptr && std::string_view(update) == "1") {
+    std::ofstream(path, std::ios::binary) << fresh;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::array<std::uint8_t, 3> Image::at(std::uint32_t x, std::uint32_t y) const {
+  const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+  return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+Image decode_png(const std::string& bytes) {
+  Image image;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+    image.error = png.message;
+    return image;
+  }
+  png.format = PNG_FORMAT_RGB;
+  image.width = png.width;
+  image.height = png.height;
+  image.rgb.resize(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
+    image.error = png.message;
+  }
+  png_image_free(&png);
+  return image;
+}
+
+}  // namespace tincta::picture_test
