@@ -207,6 +207,8 @@ constexpr auto kIntroducer = [] {
   return is;
 }();
 
+constexpr char kEsc = '\x1b';
+
 // The position of the next introducer at or after i, or the string's length.
 std::size_t next_introducer(std::string_view codes, std::size_t i) {
   const std::size_t n = codes.size();
@@ -223,8 +225,8 @@ constexpr bool is_digit(char c) {
 
 }  // namespace
 
-void render_codes(ViewerState& state, Console& console, std::string_view codes,
-                  const Dialect& dialect) {
+std::size_t render_codes(ViewerState& state, Console& console, std::string_view codes,
+                         const Dialect& dialect) {
   const std::size_t n = codes.size();
   std::size_t i = 0;
   while (i < n) {
@@ -232,19 +234,28 @@ void render_codes(ViewerState& state, Console& console, std::string_view codes,
     if (end > i) {
       console.write(std::string_view(codes.data() + i, end - i));
       i = end;
-      if (i == n) return;
+      if (i == n) return n;
     }
-    // An introducer with nothing after it is a code cut off by the end: dropped.
-    if (i + 1 >= n) return;
+    // An introducer with nothing after it is a code cut off by the end.
+    if (i + 1 >= n) return i;
     const char introducer = codes[i];
     const char d = codes[i + 1];
+    // With escape sequences acting, a code never takes the ESC of one: it is cut off there.
+    if (state.ansi && d == kEsc) {
+      ++i;
+      continue;
+    }
     if (introducer == '|') {
       if (!is_pipe_tens(d)) {
         i += 2;
         continue;
       }
-      if (i + 2 >= n) return;
+      if (i + 2 >= n) return i;
       const char e = codes[i + 2];
+      if (state.ansi && e == kEsc) {
+        i += 2;
+        continue;
+      }
       if (is_digit(e)) apply_pipe(console, (d - '0') * 10 + (e - '0'), dialect.background_base);
       i += 3;
     } else if (introducer == '@') {
@@ -255,6 +266,7 @@ void render_codes(ViewerState& state, Console& console, std::string_view codes,
       i += 2;
     }
   }
+  return n;
 }
 
 }  // namespace tincta

@@ -3,6 +3,7 @@
 // glyphs. The two differ only in what a Dialect says.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -21,8 +22,9 @@ struct Dialect {
 inline constexpr Dialect kLineDialect{16, false};
 inline constexpr Dialect kPauseDialect{15, true};
 
-// Renders `codes` at the cursor. A code cut off by the end of the string shows nothing.
-void render_codes(ViewerState& state, Console& console, std::string_view codes,
-                  const Dialect& dialect);
+// Renders `codes` at the cursor. A code cut off by the end of the string shows nothing;
+// the position where it starts is returned (the length when no code was cut off).
+std::size_t render_codes(ViewerState& state, Console& console, std::string_view codes,
+                         const Dialect& dialect);
 
 }  // namespace tincta

@@ -22,6 +22,9 @@ namespace {
 
 constexpr std::int32_t kPageLines = 24;
 constexpr std::string_view kConfigName = "TINCTA.CFG";
+// The size of the pieces in which a line read whole is rendered.
+constexpr std::size_t kAnsiPiece = 4096;
+
 // Exit codes of the start-up checks.
 constexpr std::uint8_t kUsageExit = 1;
 constexpr std::uint8_t kConfigMissingExit = 1;
@@ -59,12 +62,31 @@ void set_up_screen(ViewerState& state, Console& console) {
   console.ClrScr();
 }
 
+// With escape sequences acting, a line of ANSI art may run to thousands of bytes: it is
+// rendered piece by piece, a code cut off by a piece's end carried over to the next.
+void render_whole_line(ViewerState& state, Console& console, Console& messages, TextFile& F) {
+  std::string piece;
+  bool ended = false;
+  while (!ended) {
+    check_io(messages, F.ReadPiece(piece, kAnsiPiece, ended));
+    if (ended) {
+      KZSTRING(state, console, piece);
+    } else {
+      piece.erase(0, render_line_piece(state, console, piece));
+    }
+  }
+}
+
 void display_loop(ViewerState& state, Console& console, Console& messages, TextFile& F) {
   std::string S;
   while (!F.Eof()) {
-    check_io(messages, F.ReadLn(S));
-    if (!state.holds_escapes) state.holds_escapes = S.find("\x1b[") != std::string::npos;
-    KZSTRING(state, console, S);
+    if (state.ansi) {
+      render_whole_line(state, console, messages, F);
+    } else {
+      check_io(messages, F.ReadLn(S));
+      if (!state.holds_escapes) state.holds_escapes = S.find("\x1b[") != std::string::npos;
+      KZSTRING(state, console, S);
+    }
     COLORCHNG(console, kColourUnchanged, 0);
     console.write_line_end();
     ++state.PCOUNT;

@@ -2,6 +2,7 @@
 // its pipe, caret and MCI codes expanded.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace tincta {
@@ -10,5 +11,9 @@ class Console;
 struct ViewerState;
 
 void KZSTRING(ViewerState& state, Console& console, std::string_view O);
+
+// One piece of a line that is rendered piece by piece: as KZSTRING, but a code cut off by
+// the piece's end is left for the next piece; returns how much of `piece` was rendered.
+std::size_t render_line_piece(ViewerState& state, Console& console, std::string_view piece);
 
 }  // namespace tincta

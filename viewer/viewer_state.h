@@ -25,6 +25,9 @@ struct ViewerState {
   // A line shown held an escape sequence's introducer (ESC [), which shows as glyphs
   // here: the file is ANSI art or holds ANSI colours.
   bool holds_escapes = false;
+  // Escape sequences act as an ANSI driver has them act (the console interprets them);
+  // lines are then read whole, however long, and a code never takes an ESC.
+  bool ansi = false;
 };
 
 }  // namespace tincta

@@ -265,6 +265,26 @@ TEST(DriverScreen, AFileOfLfLineEndsShowsLineByLineWithPaging) {
   EXPECT_EQ(v.rig.row(16), "Menu 24");
 }
 
+TEST(DriverScreen, WithEscapeSequencesActingALongLineIsShownWholeWithCodesAcrossPieces) {
+  std::string line;
+  for (int i = 0; i < 1000; ++i) line += "|14AB|07CD";  // 10,000 bytes: pieces end inside codes
+  Viewing v(line + "\r\nEND\r\n");
+  v.rig.state.ansi = true;
+  EXPECT_EQ(run_tincta(v.rig), 0) << v.rig.dump();
+  std::string quads;
+  for (int i = 0; i < 20; ++i) quads += "ABCD";
+  int end_row = -1;
+  for (int y = 0; y < 24; ++y) {
+    if (v.rig.row(y) == "END") end_row = y;
+  }
+  ASSERT_GE(end_row, 2) << v.rig.dump();
+  EXPECT_EQ(v.rig.row(end_row - 1), "") << "a full row, then a line end";
+  EXPECT_EQ(v.rig.row(end_row - 2), quads) << v.rig.dump();
+  for (int x = 0; x < 80; ++x) {
+    EXPECT_EQ(v.rig.attr(x, end_row - 2), x % 4 < 2 ? 0x0E : 0x07) << x;
+  }
+}
+
 TEST(DriverScreen, NotesWhetherALineHeldAnEscapeSequence) {
   const std::pair<std::string, bool> cases[] = {
       {"plain\r\nmenu\r\n", false},

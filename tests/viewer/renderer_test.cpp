@@ -253,6 +253,22 @@ TEST(Renderer, FindsEachKindOfCodeAtAnyPositionInALongRun) {
   }
 }
 
+TEST(Renderer, WithEscapeSequencesActingACodeIsCutOffAtAnEsc) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"a@\x1b[0mb", "a\x1b[0mb"}, {"a|\x1b[0mb", "a\x1b[0mb"},    {"a|1\x1b[0mb", "a\x1b[0mb"},
+      {"a^\x1b[0mb", "a\x1b[0mb"}, {"a\x03\x1b[0mb", "a\x1b[0mb"}, {"a|12b", "ab"},
+  };
+  for (const auto& [line, shown] : cases) {
+    ViewerRig rig;
+    rig.state.ansi = true;
+    KZSTRING(rig.state, rig.console, line);
+    EXPECT_EQ(rig.row(0), shown) << line;
+  }
+  ViewerRig plain;  // without them, the introducer takes the ESC as the spec has it
+  KZSTRING(plain.state, plain.console, "a@\x1b[0mb");
+  EXPECT_EQ(plain.row(0), "a[0mb");
+}
+
 TEST(Renderer, LeavesTheAttributeForTheNextString) {
   ViewerRig rig;
   KZSTRING(rig.state, rig.console, "|12^8");
