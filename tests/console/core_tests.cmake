@@ -4,3 +4,4 @@ tincta_test(console_core_tests
   core_input_tests.cpp
   core_ansi_tests.cpp
   LIBS tincta_console)
+tincta_fuzz_target(ansi core_fuzz_ansi.cpp LIBS tincta_console)
