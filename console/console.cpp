@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 #include <utility>
 
+#include "console/ansi.h"
 #include "console/program_exit.h"
 
 namespace tincta {
@@ -66,6 +68,17 @@ void Console::fill_blank(int y, int left, int right) {
              Cell{' ', text_attr_, true, plain_});
 }
 
+void Console::move_cells(int from_x, int from_y, int to_x, int to_y, int n) {
+  // A back end repaints the cells instead of moving them, so it cannot move what the
+  // terminal showed before the program started: such cells arrive as plain blanks.
+  constexpr Cell kUnknownMoved{' ', 0x07, true, true};
+  std::array<Cell, kScreenCols> cells;
+  const Cell* src = std::as_const(screen_).row(from_y) + from_x;
+  std::transform(src, src + n, cells.begin(),
+                 [&](const Cell& c) { return c.known ? c : kUnknownMoved; });
+  std::copy(cells.begin(), cells.begin() + n, screen_.row(to_y) + to_x);
+}
+
 void Console::ClrScr() {
   if (stream_) return;
   if (keeps_rows_) backend_.window_clearing(screen_, wind_min_, wind_max_);
@@ -76,6 +89,74 @@ void Console::ClrScr() {
 void Console::ClrEol() {
   if (stream_) return;
   fill_blank(screen_.cursor.y, screen_.cursor.x, wind_max_.x);
+}
+
+void Console::set_wrap(bool on) {
+  wrap_ = on;
+}
+
+void Console::clear_to_window_end() {
+  if (stream_) return;
+  ClrEol();
+  for (int y = screen_.cursor.y + 1; y <= wind_max_.y; ++y) fill_blank(y, wind_min_.x, wind_max_.x);
+}
+
+void Console::clear_from_window_start() {
+  if (stream_) return;
+  for (int y = wind_min_.y; y < screen_.cursor.y; ++y) fill_blank(y, wind_min_.x, wind_max_.x);
+  clear_to_line_start();
+}
+
+void Console::clear_to_line_start() {
+  if (stream_) return;
+  fill_blank(screen_.cursor.y, wind_min_.x, screen_.cursor.x);
+}
+
+void Console::clear_window_row() {
+  if (stream_) return;
+  fill_blank(screen_.cursor.y, wind_min_.x, wind_max_.x);
+}
+
+void Console::erase_chars(int n) {
+  if (stream_ || n < 1) return;
+  const int x = screen_.cursor.x;
+  fill_blank(screen_.cursor.y, x, x + std::min(n, wind_max_.x - x + 1) - 1);
+}
+
+void Console::insert_chars(int n) {
+  if (stream_ || n < 1) return;
+  const Point cur = screen_.cursor;
+  n = std::min(n, wind_max_.x - cur.x + 1);
+  move_cells(cur.x, cur.y, cur.x + n, cur.y, wind_max_.x - cur.x + 1 - n);
+  fill_blank(cur.y, cur.x, cur.x + n - 1);
+}
+
+void Console::delete_chars(int n) {
+  if (stream_ || n < 1) return;
+  const Point cur = screen_.cursor;
+  n = std::min(n, wind_max_.x - cur.x + 1);
+  move_cells(cur.x + n, cur.y, cur.x, cur.y, wind_max_.x - cur.x + 1 - n);
+  fill_blank(cur.y, wind_max_.x - n + 1, wind_max_.x);
+}
+
+void Console::insert_lines(int n) {
+  if (stream_ || n < 1) return;
+  const int top = screen_.cursor.y;
+  n = std::min(n, wind_max_.y - top + 1);
+  const int width = wind_max_.x - wind_min_.x + 1;
+  for (int y = wind_max_.y; y >= top + n; --y)
+    move_cells(wind_min_.x, y - n, wind_min_.x, y, width);
+  for (int y = top; y < top + n; ++y) fill_blank(y, wind_min_.x, wind_max_.x);
+}
+
+void Console::delete_lines(int n) {
+  if (stream_ || n < 1) return;
+  const int top = screen_.cursor.y;
+  n = std::min(n, wind_max_.y - top + 1);
+  // Recorded as scrolls of the rows below the cursor, which a back end replays cheaply.
+  for (int i = 0; i < n; ++i) {
+    screen_.scroll_up_rect(wind_min_.x, top, wind_max_.x, wind_max_.y, text_attr_, plain_);
+  }
 }
 
 void Console::GotoXY(int x, int y) {
@@ -149,8 +230,12 @@ void Console::put_text(std::string_view text) {
     cur.x += static_cast<int>(q - p);
     p = q;
     if (cur.x > wind_max_.x) {
-      cur.x = wind_min_.x;
-      line_feed();
+      if (wrap_) [[likely]] {
+        cur.x = wind_min_.x;
+        line_feed();
+      } else {
+        cur.x = wind_max_.x;  // the next character overwrites the edge column
+      }
     }
   }
 }
@@ -168,9 +253,24 @@ void Console::emit(std::string_view text) {
   put_text(text);
 }
 
+void Console::set_ansi(bool on) {
+  if (on == ansi()) return;
+  if (on) {
+    ansi_ = std::make_unique<AnsiInterpreter>(*this);
+    return;
+  }
+  ansi_->finish();
+  ansi_.reset();
+  wrap_ = true;
+}
+
 void Console::write(std::string_view cp437) {
   check_break();
-  emit(cp437);
+  if (ansi_) [[unlikely]] {
+    ansi_->feed(cp437);
+  } else {
+    emit(cp437);
+  }
   // A back end's own check of whether a flush is due (a clock read) would cost more than
   // a short write itself; ask it only every few kilobytes or every hundred-odd writes.
   present_budget_ -= static_cast<std::ptrdiff_t>(cp437.size()) + kWriteCost;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,8 @@
 #include "console/screen.h"
 
 namespace tincta {
+
+class AnsiInterpreter;
 
 class Console {
  public:
@@ -50,6 +53,26 @@ class Console {
   void write_line_end();                    // 13 then 10
   void write_line(std::string_view cp437);  // text, then a line end
   void write_number(std::int64_t n);        // decimal, '-' for negatives
+  // ANSI mode (off at start): when on, what write() is given goes through the
+  // escape-sequence interpreter of console/ansi.h, which acts on the model. Turning it
+  // off shows a lone ESC still waiting as its glyph and turns wrapping back on.
+  void set_ansi(bool on);
+  bool ansi() const { return ansi_ != nullptr; }
+
+  // Operations of ANSI mode that the DOS console has no call for. All stay within the
+  // window and blank in TextAttr; the cursor stays where it is.
+  void set_wrap(bool on);  // off: output past the right edge overwrites the edge column
+  bool wrap() const { return wrap_; }
+  void clear_to_window_end();      // from the cursor to the window's bottom-right
+  void clear_from_window_start();  // from the window's top-left to the cursor
+  void clear_to_line_start();      // the cursor's row, from the left edge to the cursor
+  void clear_window_row();         // the cursor's row, edge to edge
+  void erase_chars(int n);         // n cells from the cursor (not beyond the right edge)
+  void insert_chars(int n);        // at the cursor; the row's end is pushed out
+  void delete_chars(int n);        // at the cursor; blanks come in at the right edge
+  void insert_lines(int n);        // at the cursor's row; the window's last rows go
+  void delete_lines(int n);        // from the cursor's row; blank rows come in below
+
   // Paints a whole 80 x 25 image of (character, attribute) byte pairs; the cursor stays.
   void paint_screen(std::span<const std::uint8_t> image);
 
@@ -79,6 +102,8 @@ class Console {
   bool plain_output() const { return plain_; }
 
  private:
+  friend class AnsiInterpreter;  // writes its plain runs through emit()
+
   void put_char(std::uint8_t ch);
   void line_feed();
   // Output without the Ctrl-Break check, to the stream or the model.
@@ -86,6 +111,8 @@ class Console {
   void put_text(std::string_view cp437);
   void act(std::uint8_t code);  // one of the codes 7, 8, 10, 13
   void fill_blank(int y, int left, int right);
+  // Copies n cells of row `from_y` at `from_x` to row `to_y` at `to_x` (overlap allowed).
+  void move_cells(int from_x, int from_y, int to_x, int to_y, int n);
   [[noreturn]] void do_break();
 
   Backend& backend_;
@@ -98,6 +125,8 @@ class Console {
   Point wind_max_{kScreenCols - 1, 24};
   std::string previous_line_;  // for Ctrl-D / Ctrl-F recall
   bool plain_ = true;
+  bool wrap_ = true;
+  std::unique_ptr<AnsiInterpreter> ansi_;
   static constexpr std::ptrdiff_t kWriteCost = 16;
   static constexpr std::ptrdiff_t kPresentBudget = 4096;
   std::ptrdiff_t present_budget_ = 0;

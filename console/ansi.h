@@ -1,0 +1,145 @@
+// The console's ANSI mode: an escape-sequence interpreter in front of character output
+// that acts on the screen model as a DOS ANSI driver did, with the extras BBS terminals
+// added. It never passes a byte on to a back end: a sequence changes the model (cursor,
+// TextAttr, cells, wrapping) or nothing; every other byte goes to the console's ordinary
+// output, so it shows as a glyph or acts (7, 8, 10, 13) exactly as without the mode.
+// State lasts across feed() calls, so a sequence may be split anywhere; memory is fixed.
+//
+// What it takes (CSI is ESC [; n defaults to 1, and 0 counts as 1 for moves):
+//   n A/B/C/D up/down/forward/back; r;c H and f position; n E/F next/previous line;
+//   n G column; n d row; s/u and ESC 7/8 save/restore the position. Moves are clamped to
+//   the window and never scroll.
+//   0/1/2 J erase to the window's end / from its start / all (2 also homes the cursor);
+//   0/1/2 K the same on the cursor's row; n X erase characters; n L/M insert/delete lines;
+//   n @/P insert/delete characters. All within the window, blanks in TextAttr.
+//   ?7 h/l (also =7 h/l, as DOS wrote it) wrapping at the window's right edge on/off;
+//   with it off, output past the edge overwrites the edge column.
+//   SGR m, below. PabloDraw's 24-bit colours 0;r;g;b t (background) and 1;r;g;b t
+//   (foreground) take the nearest VGA colour: of the 16 for a foreground, of the 8 that
+//   an attribute's background can hold for a background (the blink bit is never set for
+//   it, or the cell would blink wherever iCE colours are off).
+//
+// SGR works on a rendition (foreground 0-7, background 0-7, bright, blink, reverse,
+// concealed) that becomes the attribute as a DOS driver made it: bright is the
+// foreground's intensity bit and stays with the shown foreground when reverse swaps the
+// two colours (1;31;42;7 is light green on red); concealed shows the foreground in the
+// shown background's colour without intensity; blink is bit 7 whatever else is on.
+// 0 is light grey on black with all else off; 1, 5, 7, 8 on and 22, 25, 27, 28 off;
+// 30-37 and 40-47 in ANSI order (31 red is DOS 4, 34 blue is DOS 1, 33 is brown: bright
+// makes it yellow); 39 light grey; 49 black; an empty parameter is 0; 38 and 48 are
+// passed over with their arguments; other codes are ignored one by one. Where the program
+// has set TextAttr itself since the last SGR (a pipe code, say), the rendition is taken
+// afresh from TextAttr (reverse and concealed off), so mixed files keep their colours.
+//
+// Swallowed without effect: ?25 h/l, device-status and attribute queries (never
+// answered: an answer would be keys nobody typed), the DOS driver's key reassignment
+// CSI ... p (quoted strings at the start of a parameter are read as part of it), any
+// other well-formed sequence (private markers, intermediates, sub-parameters included),
+// and ANSI music. Music is CSI M or CSI N with nothing between the bracket and the
+// letter; its text runs to Ctrl-N, or ends before any byte that music text cannot hold
+// (a control code, DEL, a byte above 127), which then acts as usual. CSI with any
+// parameter before M (CSI 1 M, CSI 0 M) is delete lines.
+//
+// A sequence with more than 16 parameters or more than 64 bytes between the bracket and
+// its final byte, or with a parameter byte out of place, is malformed: it is read up to
+// its final byte and does nothing. A control code, DEL or a byte above 127 inside a
+// sequence ends it, showing nothing of it, and is then taken as ordinary output (so a
+// cut-off sequence at a line's end keeps the line end); an ESC inside one starts anew.
+// An ESC followed by anything but [, 7 or 8 shows as its glyph, and so does the
+// following byte; the C1 byte 0x9B is an ordinary glyph.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "console/screen.h"
+
+namespace tincta {
+
+class Console;
+
+class AnsiInterpreter {
+ public:
+  explicit AnsiInterpreter(Console& console);
+
+  // Interprets the bytes a program writes; ordinary text goes to the console in runs.
+  void feed(std::string_view bytes);
+  // The input is over: a lone ESC still waiting shows as its glyph, and an unfinished
+  // sequence is dropped.
+  void finish();
+
+  static constexpr int kMaxParams = 16;
+  static constexpr int kMaxLength = 64;   // bytes between ESC [ and the final byte
+  static constexpr int kMaxValue = 9999;  // parameters saturate here
+
+ private:
+  enum class State : std::uint8_t { kGround, kEscape, kCsi, kMusic };
+  using Handler = void (AnsiInterpreter::*)();
+  struct PrivateMode {
+    char marker;
+    int mode;
+    char final;
+    Handler handler;
+  };
+
+  void start_sequence();
+  const char* read_sequence(const char* p, const char* end);
+  const char* read_music(const char* p, const char* end);
+  void dispatch(std::uint8_t final);
+  int count(int fallback) const;            // parameter 1, with 0 taken as the fallback
+  int param_or(int i, int fallback) const;  // parameter i+1, or the fallback when absent
+
+  // Moves the cursor to window-relative (x, y), clamped to the window.
+  void move_to(int x, int y);
+  int window_width() const;
+  int window_height() const;
+
+  void cursor_up();
+  void cursor_down();
+  void cursor_forward();
+  void cursor_back();
+  void cursor_position();
+  void next_line();
+  void previous_line();
+  void cursor_column();
+  void cursor_row();
+  void save_position();
+  void restore_position();
+  void erase_display();
+  void erase_line();
+  void erase_characters();
+  void insert_lines();
+  void delete_lines();
+  void insert_characters();
+  void delete_characters();
+  void select_graphic_rendition();
+  void true_colour();
+  void wrap_on();
+  void wrap_off();
+  void take_rendition();  // afresh from TextAttr where the program has set it since
+  void apply_rendition();
+
+  static const std::array<Handler, 63> kFinals;
+  static const PrivateMode kPrivateModes[];
+
+  Console& console_;
+  State state_ = State::kGround;
+
+  // The sequence being read.
+  std::array<std::uint16_t, kMaxParams> params_{};
+  int last_param_ = 0;       // index of the parameter being read
+  int length_ = 0;           // bytes since ESC [
+  std::uint8_t marker_ = 0;  // a private marker (< = > ?) right after the bracket
+  std::uint8_t quote_ = 0;   // inside a quoted string: its quote
+  bool at_param_start_ = true;
+  bool inert_ = false;  // malformed, over-long or of a kind that does nothing
+
+  // The rendition: an attribute byte (foreground 0-7 and its intensity, background, blink)
+  // with reverse in bit 8 and concealed in bit 9.
+  std::uint16_t rendition_ = 0x07;
+  int rendition_attr_ = -1;  // the TextAttr the rendition last gave, -1 before any SGR
+  Point saved_{0, 0};        // screen position of CSI s / ESC 7
+};
+
+}  // namespace tincta
