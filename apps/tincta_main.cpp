@@ -1,10 +1,13 @@
-// Tincta FILE.ASC: shows a board's text file in colour with its codes expanded. On a
-// terminal it draws the 80x25 console; otherwise the file goes out as a plain stream
+// Tincta [OPTION]... FILE.ASC: shows a board's text file in colour with its codes
+// expanded. The options are read first (--help and --version end the program there). On
+// a terminal it draws the 80x25 console; otherwise the file goes out as a plain stream
 // of colours and text, and messages go to standard error.
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "apps/tincta_command.h"
 #include "console/console.h"
 #include "console/dos/dos.h"
 #include "console/program_exit.h"
@@ -51,8 +54,12 @@ int run_on_stream(tincta::ViewerState& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  tincta::CommandLine command = tincta::read_command_line(tincta::kViewerCommand, args);
+  if (command.exit) return tincta::finish(tincta::kViewerCommand.text.name, *command.exit);
+
   tincta::SystemClock clock;
-  tincta::Dos dos = tincta::Dos::from_process(argc, argv, clock);
+  tincta::Dos dos = tincta::Dos::from_process(std::move(command.operands), clock);
   tincta::PlainDosInterrupts interrupts;
   tincta::Multitasker multitasker{interrupts};
   tincta::ViewerState state{.dos = dos, .multitasker = multitasker};

@@ -1,11 +1,15 @@
-// TNCCFG: the configuration program on the process's own terminal. It is interactive
-// only: without a terminal on both standard input and output it says so and ends.
+// TNCCFG [OPTION]...: the configuration program on the process's own terminal. The
+// options are read first (--help and --version need no terminal; an argument that is
+// no option is refused). It is interactive only: without a terminal on both standard
+// input and output it says so and ends.
 #include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "apps/tnccfg_command.h"
 #include "config/setup.h"
 #include "console/console.h"
 #include "console/dos/dos.h"
@@ -21,6 +25,10 @@ constexpr int kNotATerminal = 64;
 
 int main(int argc, char** argv) {
   using namespace tincta;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  CommandLine command = read_command_line(kConfigCommand, args);
+  if (command.exit) return finish(kConfigCommand.text.name, *command.exit);
+
   if (!stdout_is_terminal() || !isatty(STDIN_FILENO)) {
     std::fputs("TNCCFG: interactive only: standard input and output must be a terminal\n", stderr);
     return kNotATerminal;
@@ -32,7 +40,7 @@ int main(int argc, char** argv) {
     return kNotATerminal;
   }
   SystemClock clock;
-  Dos dos = Dos::from_process(argc, argv, clock);
+  Dos dos = Dos::from_process(std::move(command.operands), clock);
   int code = 0;
   {
     Console console(*backend);

@@ -115,8 +115,9 @@ void pick_base(SetupState& state, const BaseList& list, std::uint8_t typed) {
   CWRITE(console, list.prompt);
   const int choice =
       std::min<int>(read_byte_number(console, [&] { CWRITE(console, list.prompt); }), BASMAX);
-  // Base 0 (also the only choice of an empty list) names no base: the sample base
-  // stays what it was.
+  state.values.*list.number = static_cast<std::uint8_t>(choice);
+  // Base 0 (the only choice an empty list offers) reads no record, so no name comes
+  // with it: the name held before stays.
   if (choice > 0) {
     check_io(console, file.Seek(0));
     std::string name;
@@ -124,7 +125,6 @@ void pick_base(SetupState& state, const BaseList& list, std::uint8_t typed) {
       check_io(console, file.Read(record));
       name = list.name_of(record);
     }
-    state.values.*list.number = static_cast<std::uint8_t>(choice);
     state.values.*list.name = name;
   }
   close_and_return(state, file);

@@ -43,6 +43,12 @@ Dos::Dos(std::string cwd, std::map<std::string, std::string> env, std::vector<st
 }
 
 Dos Dos::from_process(int argc, char** argv, Clock& clock) {
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return from_process(std::move(args), clock);
+}
+
+Dos Dos::from_process(std::vector<std::string> args, Clock& clock) {
   std::string cwd = "/";
   std::string buf(PATH_MAX, '\0');
   if (::getcwd(buf.data(), buf.size()) != nullptr) cwd = buf.c_str();
@@ -53,8 +59,6 @@ Dos Dos::from_process(int argc, char** argv, Clock& clock) {
     if (eq == std::string_view::npos) continue;
     env.emplace(std::string(entry.substr(0, eq)), std::string(entry.substr(eq + 1)));
   }
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
   return Dos(std::move(cwd), std::move(env), std::move(args), clock);
 }
 

@@ -31,6 +31,8 @@ class Dos {
       Clock& clock);
   // The process's own starting directory, environment and command line.
   static Dos from_process(int argc, char** argv, Clock& clock);
+  // The same with `args` as the command line: what is left once the options are read.
+  static Dos from_process(std::vector<std::string> args, Clock& clock);
 
   int ParamCount() const { return static_cast<int>(args_.size()); }
   std::string ParamStr(int i) const;  // 1-based; empty when absent

@@ -53,13 +53,17 @@ struct BasePicker {
   const char* prompt;
   std::uint8_t V::*number;
   std::string V::*name;
+  int menu_row;  // counted from 0
+  const char* menu_label;
 };
 
 const BasePicker kBasePickers[] = {
     {"message bases", pick_message_base, "MBASES.DAT", message_base_file,
-     " Please Choose a Default Message Base : ", &V::MMSGBASENUM, &V::MMSGBASNAME},
+     " Please Choose a Default Message Base : ", &V::MMSGBASENUM, &V::MMSGBASNAME, 13,
+     "H. Message Base   : "},
     {"file bases", pick_file_base, "FBASES.DAT", file_base_file,
-     " Please Choose a Default File Base : ", &V::MFILNUM, &V::MFILNAME},
+     " Please Choose a Default File Base : ", &V::MFILNUM, &V::MFILNAME, 14,
+     "I. File Base      : "},
 };
 
 void write_bases(ConfigHarness& h, const BasePicker& p, const std::vector<std::uint8_t>& bytes) {
@@ -159,30 +163,38 @@ TEST_F(PickerTest, AChoiceBeyondTheLastPicksTheLastAndTheMenuShowsIt) {
   EXPECT_EQ(h.row(13), "H. Message Base   : #12 Board 12");
 }
 
-// Base 0 names no base, and an empty list offers nothing else: the sample base stays.
-TEST_F(PickerTest, NoBaseChosenKeepsTheBaseHeldBefore) {
+// Base 0 (the only choice an empty list offers) is stored, and reads no name: the name
+// held before stays with it.
+TEST_F(PickerTest, BaseZeroIsStoredWithTheNameHeldBefore) {
   set_up();
   struct Case {
     const char* what;
-    std::vector<std::uint8_t> file;
+    std::vector<std::uint8_t> (*file)(const BasePicker&);
     const char* keys;
     int prompt_row;
   };
   const Case cases[] = {
-      {"an empty file", {}, "3\r", 3},
-      {"a file shorter than one record", std::vector<std::uint8_t>(200, 'x'), "1\r", 3},
-      {"a choice of 0", message_base_file(numbered_names("Base ", 5)), "0\r", 8},
+      {"an empty file", [](const BasePicker&) { return std::vector<std::uint8_t>{}; }, "3\r", 3},
+      {"a file shorter than one record",
+       [](const BasePicker&) { return std::vector<std::uint8_t>(200, 'x'); }, "1\r", 3},
+      {"a choice of 0", [](const BasePicker& p) { return p.file_of(numbered_names("Base ", 5)); },
+       "0\r", 8},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    write_bytes(h.at("BBS/DATA/MBASES.DAT"), c.file);
-    h.enter_menu_state();
-    ASSERT_EQ(pick(pick_message_base, c.keys), 0);
-    EXPECT_EQ(h.state().values.MMSGBASENUM, 1);
-    EXPECT_EQ(h.state().values.MMSGBASNAME, "General Messages");
-    EXPECT_EQ(h.dos().GetDir(), h.state().ORIGPATH);
-    EXPECT_EQ(h.row(c.prompt_row - 1),
-              std::string(" Please Choose a Default Message Base : ") + c.keys[0]);
+  for (const BasePicker& p : kBasePickers) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(p.what) + ", " + c.what);
+      write_bases(h, p, c.file(p));
+      h.enter_menu_state();
+      h.state().values.*p.number = 7;
+      h.state().values.*p.name = "Chosen Before";
+      ASSERT_EQ(pick(p.pick, c.keys), 0);
+      EXPECT_EQ(h.state().values.*p.number, 0);
+      EXPECT_EQ(h.state().values.*p.name, "Chosen Before");
+      EXPECT_EQ(h.dos().GetDir(), h.state().ORIGPATH);
+      EXPECT_EQ(h.row(c.prompt_row - 1), std::string(p.prompt) + c.keys[0]);
+      SETPAGE1(h.state());
+      EXPECT_EQ(h.row(p.menu_row), std::string(p.menu_label) + "#0 Chosen Before") << h.dump();
+    }
   }
 }
 
