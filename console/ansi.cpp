@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/console.h"
+#include "console/vga_look.h"
 
 namespace tincta {
 namespace {
@@ -16,24 +17,14 @@ constexpr std::uint8_t kMusicEnd = 0x0E;  // Ctrl-N
 // ANSI colour order to DOS colour numbers (the same swap works both ways).
 constexpr std::uint8_t kAnsiToDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
-struct Rgb {
-  int r, g, b;
-};
-// The VGA colours of DOS colours 0-15.
-constexpr Rgb kVga[16] = {
-    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
-    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
-    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
-};
-
 // The DOS colour among the first `colours` nearest to (r, g, b); ties go to the lower.
 std::uint8_t nearest_colour(int r, int g, int b, int colours) {
   int best = 0;
   int best_distance = std::numeric_limits<int>::max();
   for (int i = 0; i < colours; ++i) {
-    const int dr = r - kVga[i].r;
-    const int dg = g - kVga[i].g;
-    const int db = b - kVga[i].b;
+    const int dr = r - kVgaPalette[i].r;
+    const int dg = g - kVgaPalette[i].g;
+    const int db = b - kVgaPalette[i].b;
     const int distance = dr * dr + dg * dg + db * db;
     if (distance < best_distance) {
       best = i;

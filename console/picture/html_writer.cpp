@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "console/cp437.h"
-#include "console/picture/vga_look.h"
+#include "console/vga_look.h"
 
 namespace tincta {
 namespace {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/picture/vga_look.h"
+#include "console/vga_look.h"
 
 namespace tincta {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "console/picture/vga_look.h"
+#include "console/vga_look.h"
 
 namespace tincta {
 namespace {

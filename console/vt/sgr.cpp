@@ -3,19 +3,10 @@
 #include <array>
 #include <string_view>
 
+#include "console/vga_look.h"
+
 namespace tincta {
 namespace {
-
-struct Rgb {
-  std::uint8_t r, g, b;
-};
-
-// The VGA text-mode palette, DOS colour order.
-constexpr Rgb kVgaPalette[16] = {
-    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
-    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
-    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
-};
 
 void append_param(std::string& out, int n) {
   if (!out.empty()) out.push_back(';');

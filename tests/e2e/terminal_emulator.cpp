@@ -6,19 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "console/vga_look.h"
+
 namespace tincta::e2e {
 namespace {
-
-struct Rgb {
-  int r, g, b;
-};
-
-// The VGA palette in DOS colour order, to recognise 24-bit colours.
-constexpr Rgb kVga[16] = {
-    {0, 0, 0},     {0, 0, 170},     {0, 170, 0},    {0, 170, 170},   {170, 0, 0},   {170, 0, 170},
-    {170, 85, 0},  {170, 170, 170}, {85, 85, 85},   {85, 85, 255},   {85, 255, 85}, {85, 255, 255},
-    {255, 85, 85}, {255, 85, 255},  {255, 255, 85}, {255, 255, 255},
-};
 
 int dos_colour(const VTermColor& c, bool background) {
   if (background ? VTERM_COLOR_IS_DEFAULT_BG(&c) : VTERM_COLOR_IS_DEFAULT_FG(&c)) {
@@ -30,7 +21,9 @@ int dos_colour(const VTermColor& c, bool background) {
     return (a & 8) | ((a & 1) << 2) | (a & 2) | ((a & 4) >> 2);  // red and blue swap places
   }
   for (int i = 0; i < 16; ++i) {
-    if (kVga[i].r == c.rgb.red && kVga[i].g == c.rgb.green && kVga[i].b == c.rgb.blue) return i;
+    if (kVgaPalette[i].r == c.rgb.red && kVgaPalette[i].g == c.rgb.green &&
+        kVgaPalette[i].b == c.rgb.blue)
+      return i;
   }
   return kOtherColour;
 }

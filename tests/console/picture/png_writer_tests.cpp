@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "console/picture/png_writer.h"
-#include "console/picture/vga_look.h"
+#include "console/vga_look.h"
 #include "tests/console/picture/picture_fixture.h"
 #include "tests/console/picture/test_fonts.h"
 
