@@ -3,16 +3,10 @@
 #include <array>
 #include <string_view>
 
+#include "bench/coded_gen.h"
+
 namespace tincta::bench {
 namespace {
-
-std::uint32_t Next(std::uint32_t& state) {
-  // xorshift32, as in coded_gen.cpp.
-  state ^= state << 13;
-  state ^= state >> 17;
-  state ^= state << 5;
-  return state;
-}
 
 constexpr int kCells = 79;  // a full row would wrap before its line end
 
@@ -38,7 +32,7 @@ std::string ansi_art(const AnsiArtOptions& options) {
   art.reserve(static_cast<std::size_t>(options.rows) * kCells * 13);
   for (long row = 0; row < options.rows; ++row) {
     for (int cell = 0; cell < kCells; ++cell) {
-      const std::uint32_t r = Next(state);
+      const std::uint32_t r = next_random(state);
       art += "\x1b[";
       if (r % 3 == 0) {
         art += kAttributes[(r >> 4) % kAttributes.size()];

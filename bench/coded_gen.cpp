@@ -6,14 +6,6 @@
 namespace tincta::bench {
 namespace {
 
-std::uint32_t Next(std::uint32_t& state) {
-  // xorshift32: small, fast and the same on every machine.
-  state ^= state << 13;
-  state ^= state >> 17;
-  state ^= state << 5;
-  return state;
-}
-
 constexpr std::array<std::string_view, 24> kWords = {
     "the",     "board", "files",   "message", "upload",   "scan", "callers", "door",
     "game",    "sysop", "network", "echo",    "area",     "new",  "read",    "post",
@@ -27,7 +19,7 @@ std::string coded_line(std::uint32_t& state, bool mci) {
   std::string line;
   line.reserve(96);
   while (line.size() < 60) {
-    const std::uint32_t r = Next(state);
+    const std::uint32_t r = next_random(state);
     switch (r % 8) {
       case 0:
       case 1: {

@@ -8,6 +8,15 @@
 
 namespace tincta::bench {
 
+// xorshift32: small, fast and the same on every machine; the generators' one source of
+// numbers.
+inline std::uint32_t next_random(std::uint32_t& state) {
+  state ^= state << 13;
+  state ^= state >> 17;
+  state ^= state << 5;
+  return state;
+}
+
 struct CodedFileOptions {
   std::uint32_t seed = 1;
   long lines = 1000;
