@@ -1,7 +1,8 @@
 // TNCCFG end to end: the built configuration program on a real pseudo-terminal, driven
 // with real keys through a whole session in a scratch copy of the sample host
 // installation; then the viewer, in the same directory, shows the values just saved.
-// Also the host-directory answers that end the program, and TNCCFG without a terminal.
+// Also the host-directory answers that end the program, the run-time error reports
+// (below the prompt, naming the directory or file), and TNCCFG without a terminal.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -195,6 +196,82 @@ TEST(TnccfgOnATerminal, TakesTheHostDirectoryInDosFormOrEndsWithItsReport) {
       EXPECT_EQ(s.row(7 + static_cast<int>(i)), c.report[i]) << s.screen().dump();
     }
     EXPECT_EQ(fs::exists(host.dir.path() / "TINCTA.CFG"), c.exit_code == 0);
+    expect_terminal_given_back(s);
+  }
+}
+
+// Rows y (0-based) to the bottom as one text, so that a report longer than a row reads
+// whole.
+std::string rows_from(const PtySession& s, int y) {
+  std::string text;
+  for (; y < 25; ++y) {
+    std::string row = s.row(y);
+    row.resize(80, ' ');
+    text += row;
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// A session straight to Q, whose save fails: the report stands on the row below the
+// menu prompt and names the file.
+void expect_refused_save(const HostCopy& host, int exit_code, const std::string& report) {
+  PtySession s(host.tnccfg());
+  ASSERT_NO_FATAL_FAILURE(start_session(s, "BBS"));
+  ASSERT_TRUE(row_is(s, 2, "1. BBS Info       : " + host_general(host).BBSNAME))
+      << s.screen().dump();
+  s.send("Q");
+  const auto status = s.wait_exit();
+  ASSERT_TRUE(status) << s.screen().dump();
+  EXPECT_EQ(*status, (ExitStatus{true, exit_code}));
+  EXPECT_EQ(s.row(kSelectionRow), kSelection) << s.screen().dump();
+  EXPECT_EQ(rows_from(s, kSelectionRow + 1), report) << s.screen().dump();
+  expect_terminal_given_back(s);
+}
+
+TEST(TnccfgSaving, AReadOnlyTinctaCfgIsReportedBelowTheMenuPromptByItsPath) {
+  HostCopy host;
+  const fs::path cfg = host.dir.path() / "TINCTA.CFG";
+  write_file(cfg, "old");
+  fs::permissions(cfg, fs::perms::owner_read);
+  ASSERT_NO_FATAL_FAILURE(
+      expect_refused_save(host, 5, "Runtime error 5: file access denied (" + cfg.string() + ")"));
+  EXPECT_EQ(read_file(cfg), "old");
+}
+
+// A directory that cannot be entered at start-up is named in the report: the data
+// directory as QUORVANE.DAT gives it, the starting directory as the system names it.
+TEST(TnccfgOnATerminal, StartUpRunTimeErrorsNameTheDirectory) {
+  {
+    SCOPED_TRACE("data directory missing");
+    HostCopy host;
+    fs::remove_all(host.data());
+    PtySession s(host.tnccfg());
+    ASSERT_NO_FATAL_FAILURE(start_session(s, "BBS"));
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.screen().dump();
+    EXPECT_EQ(*status, (ExitStatus{true, 3}));
+    EXPECT_EQ(s.row(7), "Runtime error 3: path not found (C:\\BBS\\DATA)") << s.screen().dump();
+    expect_terminal_given_back(s);
+  }
+  {
+    SCOPED_TRACE("starting directory gone while the prompt waits");
+    HostCopy host;
+    const fs::path start = host.dir.path() / "start";
+    fs::create_directory(start);
+    ProgramSpec spec = host.tnccfg();
+    spec.cwd = start.string();
+    PtySession s(spec);
+    ASSERT_TRUE(s.wait_for_text(kTitleLine)) << s.screen().dump();
+    s.send("x");
+    ASSERT_TRUE(wait_for_prompt(s, kHostPrompt)) << s.screen().dump();
+    fs::remove(start);
+    s.send((host.dir.path() / "BBS").string() + "\r");
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.screen().dump();
+    EXPECT_EQ(*status, (ExitStatus{true, 3}));
+    EXPECT_EQ(rows_from(s, 7), "Runtime error 3: path not found (" + start.string() + ")")
+        << s.screen().dump();
+    EXPECT_FALSE(fs::exists(host.dir.path() / "TINCTA.CFG"));
     expect_terminal_given_back(s);
   }
 }
