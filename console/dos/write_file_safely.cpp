@@ -16,13 +16,22 @@ namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the kernel allows
 
+// Anyone may plant a link in a directory that others write to as well (a sticky /tmp):
+// following a link of theirs would let them choose the file that the save replaces. The
+// kernel's own guard against this never applies, since the links are read by hand.
+bool trusted_link_owner(uid_t owner) {
+  return owner == ::geteuid() || owner == 0;
+}
+
 // The file that `path` finally names: each symbolic link on the way is followed, so that
 // the link stays a link and its target takes the new content. A dangling link names the
-// file it would point to.
+// file it would point to. A link owned by someone other than the user or the superuser
+// is refused with 5, access denied.
 int follow_links(std::string& path) {
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return kOk;
+    if (!trusted_link_owner(st.st_uid)) return kAccessDenied;
     std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
     ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
     if (n < 0) return dos_error_from_errno(errno, kAccessDenied);

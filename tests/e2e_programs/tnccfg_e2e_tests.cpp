@@ -2,9 +2,13 @@
 // with real keys through a whole session in a scratch copy of the sample host
 // installation; then the viewer, in the same directory, shows the values just saved.
 // Also the host-directory answers that end the program, the run-time error reports
-// (below the prompt, naming the directory or file), and TNCCFG without a terminal.
+// (below the prompt, naming the directory or file), a save refused for a link that
+// another user planted, and TNCCFG without a terminal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -212,6 +216,13 @@ std::string rows_from(const PtySession& s, int y) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // A session straight to Q, whose save fails: the report stands on the row below the
 // menu prompt and names the file.
 void expect_refused_save(const HostCopy& host, int exit_code, const std::string& report) {
@@ -236,6 +247,30 @@ TEST(TnccfgSaving, AReadOnlyTinctaCfgIsReportedBelowTheMenuPromptByItsPath) {
   ASSERT_NO_FATAL_FAILURE(
       expect_refused_save(host, 5, "Runtime error 5: file access denied (" + cfg.string() + ")"));
   EXPECT_EQ(read_file(cfg), "old");
+}
+
+// Another user plants TINCTA.CFG as a link in a directory everyone may write to, pointing
+// at a file only the superuser may write; the superuser's save must not replace it.
+TEST(TnccfgSaving, ALinkPlantedByAnotherUserIsRefusedAndNothingIsWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to plant a link as another user";
+  constexpr uid_t kNobody = 65534;
+  HostCopy host;
+  ScratchDir elsewhere;
+  const fs::path secret = elsewhere.path() / "secret";
+  write_file(secret, "root only");
+  fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(::chmod(host.dir.path().c_str(), 01777), 0);
+  const fs::path cfg = host.dir.path() / "TINCTA.CFG";
+  fs::create_symlink(secret, cfg);
+  ASSERT_EQ(::lchown(cfg.c_str(), kNobody, kNobody), 0);
+  const std::vector<std::string> before = names_in(host.dir.path());
+
+  ASSERT_NO_FATAL_FAILURE(
+      expect_refused_save(host, 5, "Runtime error 5: file access denied (" + cfg.string() + ")"));
+  EXPECT_EQ(read_file(secret), "root only");
+  EXPECT_EQ(fs::read_symlink(cfg), secret);
+  EXPECT_EQ(names_in(host.dir.path()), before);
+  EXPECT_EQ(names_in(elsewhere.path()), std::vector<std::string>{"secret"});
 }
 
 // A directory that cannot be entered at start-up is named in the report: the data
