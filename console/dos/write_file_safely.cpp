@@ -10,6 +10,7 @@
 
 #include "console/dos/dos_path.h"
 #include "console/dos/file_open.h"
+#include "console/dos/save_temporaries.h"
 
 namespace tincta {
 namespace {
@@ -50,11 +51,12 @@ std::string base_name(const std::string& path) {
 // it later, a new file gets 0666 less the umask from the kernel itself, which spares
 // reading the process-wide umask.
 int create_temporary(const std::string& target, bool replacing, std::string& temp, int& fd) {
-  const std::string stem = join_path(parent_path(target), "." + base_name(target) + ".");
+  const std::string dir = parent_path(target);
+  const std::string base = base_name(target);
   std::random_device seed;
   std::mt19937_64 rng(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = stem + std::to_string(rng() % 1'000'000'000) + ".tmp";
+    temp = join_path(dir, temporary_name(base, ::getpid(), rng() % 1'000'000'000));
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                 replacing ? 0600 : 0666);
     if (fd >= 0) return kOk;
@@ -109,6 +111,8 @@ int write_file_safely(const Dos& dos, std::string_view name, std::span<const std
   struct stat old;
   const bool replacing = ::stat(target.c_str(), &old) == 0;
   if (replacing && (!S_ISREG(old.st_mode) || is_read_only_file(target))) return kAccessDenied;
+
+  remove_stale_temporaries(parent_path(target), base_name(target));
 
   std::string temp;
   int fd = -1;

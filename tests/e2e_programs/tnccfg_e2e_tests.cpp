@@ -2,13 +2,15 @@
 // with real keys through a whole session in a scratch copy of the sample host
 // installation; then the viewer, in the same directory, shows the values just saved.
 // Also the host-directory answers that end the program, the run-time error reports
-// (below the prompt, naming the directory or file), a save refused for a link that
-// another user planted, and TNCCFG without a terminal.
+// (below the prompt, naming the directory or file), saves refused or cleaned up after
+// (a planted link, a killed save's temporary file), and TNCCFG without a terminal.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -16,6 +18,9 @@
 #include <vector>
 
 #include "config/records.h"
+#include "console/dos/dos.h"
+#include "console/dos/save_temporaries.h"
+#include "console/dos/write_file_safely.h"
 #include "shared/tncrec.h"
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e_programs/program_fixture.h"
@@ -271,6 +276,48 @@ TEST(TnccfgSaving, ALinkPlantedByAnotherUserIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(fs::read_symlink(cfg), secret);
   EXPECT_EQ(names_in(host.dir.path()), before);
   EXPECT_EQ(names_in(elsewhere.path()), std::vector<std::string>{"secret"});
+}
+
+// A save killed part-way leaves its temporary file; the next save clears it, and leaves
+// one that a living process may still be writing.
+TEST(TnccfgSaving, TheNextSaveClearsWhatAKilledSaveLeftBehind) {
+  HostCopy host;
+  const fs::path dir = host.dir.path();
+  const pid_t killed = ::fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    SystemClock clock;
+    Dos dos(dir.string(), {}, {}, clock);
+    SafeWriteSteps steps;
+    steps.write = [](int, const void*, std::size_t) -> ssize_t {
+      ::raise(SIGKILL);
+      return -1;
+    };
+    const std::uint8_t byte = 0;
+    write_file_safely(dos, "TINCTA.CFG", std::span(&byte, 1), steps);
+    ::_exit(0);
+  }
+  int wait_status = 0;
+  ASSERT_EQ(::waitpid(killed, &wait_status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(wait_status));
+  std::string left;
+  for (const std::string& name : names_in(dir))
+    if (temporary_owner("TINCTA.CFG", name) == killed) left = name;
+  ASSERT_FALSE(left.empty()) << "the killed save left no temporary file";
+  const std::string in_progress = temporary_name("TINCTA.CFG", ::getpid(), 1);
+  write_file(dir / in_progress, "");
+
+  PtySession s(host.tnccfg());
+  ASSERT_NO_FATAL_FAILURE(start_session(s, "BBS"));
+  ASSERT_TRUE(row_is(s, 2, "1. BBS Info       : " + host_general(host).BBSNAME))
+      << s.screen().dump();
+  s.send("Q");
+  const auto status = s.wait_exit();
+  ASSERT_TRUE(status) << s.screen().dump();
+  EXPECT_EQ(*status, (ExitStatus{true, 0}));
+  EXPECT_FALSE(fs::exists(dir / left));
+  EXPECT_TRUE(fs::exists(dir / in_progress));
+  EXPECT_EQ(fs::file_size(dir / "TINCTA.CFG"), kTincRecSize);
 }
 
 // A directory that cannot be entered at start-up is named in the report: the data

@@ -1,6 +1,8 @@
 // Saving a file so that no failure loses the previous one: replacement, permissions,
-// read-only files, symbolic links (and links planted by other users), and failing steps
-// that must leave the old file whole and no temporary file behind.
+// read-only files, symbolic links (and links planted by other users), failing steps that
+// must leave the old file whole and no temporary file behind, and the temporary files
+// of killed saves that the next save clears.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,11 +10,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "console/dos/save_temporaries.h"
 #include "console/dos/write_file_safely.h"
 #include "tests/console/dos/dos_fixture.h"
 
@@ -46,6 +50,15 @@ int run_in_child(uid_t uid, const std::function<int()>& body) {
   int status = 0;
   if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// The id of a process that has ended (and been waited for), so that no process has it.
+pid_t ended_process() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return pid;
 }
 
 std::string link_text(const std::string& path) {
@@ -276,6 +289,96 @@ TEST_F(WriteSafelyTest, LinksOfOtherUsersAreRefusedAndLeftAsTheyAre) {
       std::filesystem::remove(tree_.path("shared/" + std::string(hop.name)));
     tree_.write("nobody/own.cfg", "own");
   }
+}
+
+TEST_F(WriteSafelyTest, AKilledSaveLeavesATemporaryFileThatTheNextSaveClears) {
+  tree_.write("TINCTA.CFG", "old");
+  const pid_t saver = ::fork();
+  ASSERT_GE(saver, 0);
+  if (saver == 0) {
+    SafeWriteSteps killed;
+    killed.write = [](int, const void*, std::size_t) -> ssize_t {
+      ::raise(SIGKILL);
+      return -1;
+    };
+    write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_), killed);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  const Names left = entries();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[1], "TINCTA.CFG");
+  EXPECT_EQ(temporary_owner("TINCTA.CFG", left[0]), saver) << left[0];
+  EXPECT_EQ(tree_.read("TINCTA.CFG"), "old");
+
+  ASSERT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_)), kOk);
+  EXPECT_EQ(entries(), Names{"TINCTA.CFG"});
+  EXPECT_EQ(tree_.read("TINCTA.CFG"), new_);
+}
+
+// Only a temporary file of this file's own name, of the saving user, that no save can
+// still be writing (its process has ended, or it is older than any save takes) goes.
+TEST_F(WriteSafelyTest, StaleTemporaryFilesGoAndEverythingElseStays) {
+  const std::string ended = std::to_string(ended_process());
+  const std::string alive = std::to_string(::getpid());
+  const bool root = ::geteuid() == 0;
+  enum Kind { kFile, kOldFile, kDirectory, kLink, kOtherUsersFile };
+  const struct {
+    std::string name;
+    Kind kind;
+    bool removed;
+  } cases[] = {
+      {".TINCTA.CFG." + ended + ".42.tmp", kFile, true},
+      {".TINCTA.CFG." + alive + ".42.tmp", kOldFile, true},
+      {".TINCTA.CFG." + alive + ".43.tmp", kFile, false},  // a save in progress
+      {".TINCTA.CFG." + ended + ".44.tmp", kDirectory, false},
+      {".TINCTA.CFG." + ended + ".45.tmp", kLink, false},
+      {".TINCTA.CFG." + ended + ".46.tmp", root ? kOtherUsersFile : kFile, !root},
+      {".OTHER.CFG." + ended + ".1.tmp", kOldFile, false},
+      {"TINCTA.CFG." + ended + ".1.tmp", kOldFile, false},
+      {".TINCTA.CFG." + ended + ".1.tmp~", kOldFile, false},
+      {".TINCTA.CFG." + ended + "..tmp", kOldFile, false},
+      {".TINCTA.CFG.12345.tmp", kOldFile, false},
+      {".TINCTA.CFG.0.1.tmp", kOldFile, false},
+      {".TINCTA.CFG.-1.1.tmp", kOldFile, false},
+      {".TINCTA.CFG.99999999999999999999.1.tmp", kOldFile, false},
+      {".TINCTA.CFG.x" + ended + ".1.tmp", kOldFile, false},
+  };
+  tree_.write("TINCTA.CFG", "old");
+  tree_.write("sub/.TINCTA.CFG." + ended + ".1.tmp", "another directory's");
+  const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
+  for (const auto& c : cases) {
+    const std::string at = tree_.path(c.name);
+    switch (c.kind) {
+      case kDirectory:
+        tree_.mkdir(c.name);
+        break;
+      case kLink:
+        ASSERT_EQ(::symlink("TINCTA.CFG", at.c_str()), 0);
+        break;
+      default:
+        tree_.write(c.name, "left over");
+        break;
+    }
+    if (c.kind == kOtherUsersFile) {
+      ASSERT_EQ(::chown(at.c_str(), kNobody, kNobody), 0);
+    }
+    if (c.kind != kFile) {
+      ASSERT_EQ(::utimensat(AT_FDCWD, at.c_str(), long_ago, AT_SYMLINK_NOFOLLOW), 0);
+    }
+  }
+  ASSERT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_)), kOk);
+  for (const auto& c : cases) EXPECT_EQ(tree_.exists(c.name), !c.removed) << c.name;
+  EXPECT_TRUE(tree_.exists("sub/.TINCTA.CFG." + ended + ".1.tmp"));
+  EXPECT_EQ(tree_.read("TINCTA.CFG"), new_);
+}
+
+TEST(SaveTemporaries, ANameCarriesTheProcessThatWritesIt) {
+  EXPECT_EQ(temporary_name("TINCTA.CFG", 4242, 7), ".TINCTA.CFG.4242.7.tmp");
+  EXPECT_EQ(temporary_owner("TINCTA.CFG", temporary_name("TINCTA.CFG", 4242, 7)), 4242);
+  EXPECT_EQ(temporary_owner("tincta.cfg", ".TINCTA.CFG.4242.7.tmp"), std::nullopt);
 }
 
 }  // namespace
