@@ -71,7 +71,7 @@ void open_list(SetupState& state, RecordFile& file, std::string_view name, std::
 
 void close_and_return(SetupState& state, RecordFile& file) {
   check_io(state.console, file.Close());
-  check_io(state.console, state.dos.ChDir(state.ORIGPATH));
+  check_io(state.console, state.dos.ChDir(state.ORIGPATH), state.ORIGPATH);
 }
 
 void list_entry(Console& console, int number, const std::string& name) {

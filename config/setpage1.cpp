@@ -118,7 +118,7 @@ void edit_levels(SetupState& state, std::uint8_t, std::uint8_t typed) {
     echo_key(console, choice);
     edit_number(console, "DSL : ", state.values.MDSL);
   }
-  check_io(console, state.dos.ChDir(state.ORIGPATH));
+  check_io(console, state.dos.ChDir(state.ORIGPATH), state.ORIGPATH);
 }
 
 void edit_node(SetupState& state, std::uint8_t, std::uint8_t typed) {

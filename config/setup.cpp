@@ -164,7 +164,8 @@ void enter_data_directory(SetupState& state) {
   std::string target =
       state.DDATAPATH.empty() ? host : state.dos.resolve_under(state.DDATAPATH, host);
   if (target.empty()) target = state.DDATAPATH;  // not found: the change reports it
-  check_io(state.console, state.dos.ChDir(target));
+  // Named as the host's file gives it, which is what the sysop can look up.
+  check_io(state.console, state.dos.ChDir(target), state.DDATAPATH);
   state.DDATAPATH = state.dos.GetDir();
 }
 
@@ -178,11 +179,13 @@ void read_strings(SetupState& state) {
 
 // --- Saving: one record, written whole or not at all, in the starting directory.
 
+constexpr std::string_view kConfigName = "TINCTA.CFG";
+
 void save(SetupState& state) {
   const TINCTAREC TNCR = record_from_values(state.values);
   const auto bytes = encode_tinc_rec(TNCR);
-  const int result = write_file_safely(state.dos, "TINCTA.CFG", bytes, state.write_steps);
-  if (result != kOk) run_error(state.console, result);
+  const int result = write_file_safely(state.dos, kConfigName, bytes, state.write_steps);
+  if (result != kOk) run_error(state.console, result, state.dos.host_path(kConfigName));
 }
 
 }  // namespace
@@ -213,7 +216,7 @@ void SETUP(SetupState& state) {
   read_general(state);
   enter_data_directory(state);
   read_strings(state);
-  check_io(console, state.dos.ChDir(state.ORIGPATH));
+  check_io(console, state.dos.ChDir(state.ORIGPATH), state.ORIGPATH);
   SETPAGE1(state);
   run_menu(state);
   save(state);

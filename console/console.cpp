@@ -167,6 +167,10 @@ void Console::GotoXY(int x, int y) {
   screen_.cursor = {sx, sy};
 }
 
+bool Console::at_line_start() const {
+  return stream_ ? stream_at_line_start_ : screen_.cursor.x == wind_min_.x;
+}
+
 int Console::WhereX() const {
   return screen_.cursor.x - wind_min_.x + 1;
 }
@@ -248,6 +252,7 @@ void Console::put_char(std::uint8_t ch) {
 void Console::emit(std::string_view text) {
   if (stream_) {
     backend_.stream_text(text_attr_, plain_, text);
+    if (!text.empty()) stream_at_line_start_ = text.back() == '\n' || text.back() == '\r';
     return;
   }
   put_text(text);

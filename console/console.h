@@ -95,6 +95,9 @@ class Console {
   void check_break();
 
   bool is_stream() const { return stream_; }
+  // True when the next character starts a row: on the screen the cursor is at the
+  // window's left edge; on a stream nothing has been written yet or a line end was last.
+  bool at_line_start() const;
   const Screen& screen() const { return screen_; }
   Backend& backend() { return backend_; }
   // True until the program sets a colour of its own (TextColor, TextBackground,
@@ -127,6 +130,7 @@ class Console {
   bool plain_ = true;
   bool wrap_ = true;
   std::unique_ptr<AnsiInterpreter> ansi_;
+  bool stream_at_line_start_ = true;
   static constexpr std::ptrdiff_t kWriteCost = 16;
   static constexpr std::ptrdiff_t kPresentBudget = 4096;
   std::ptrdiff_t present_budget_ = 0;

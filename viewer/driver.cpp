@@ -49,8 +49,9 @@ TINCTAREC read_config(ViewerState& state, Console& messages) {
   if (VIEWCFG.Reset(state.dos, state.PAT, kTincRecSize) != kOk)
     ERRORHANDLER(messages, kFileNotFound, std::string(kConfigName), true, kConfigMissingExit);
   std::array<std::uint8_t, kTincRecSize> bytes{};
-  check_io(messages, VIEWCFG.Read(bytes));
-  check_io(messages, VIEWCFG.Close());
+  // Named as found: along PATH it need not be the one the user thinks of.
+  check_io(messages, VIEWCFG.Read(bytes), state.PAT);
+  check_io(messages, VIEWCFG.Close(), state.PAT);
   return decode_tinc_rec(bytes);
 }
 

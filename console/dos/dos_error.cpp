@@ -74,4 +74,14 @@ std::string run_error_report(int code) {
   return report;
 }
 
+std::string run_error_report(int code, std::string_view path) {
+  std::string report = run_error_report(code);
+  if (!path.empty()) {
+    report += " (";
+    report += path;
+    report += ')';
+  }
+  return report;
+}
+
 }  // namespace tincta

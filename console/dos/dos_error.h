@@ -34,7 +34,9 @@ int dos_error_from_errno(int err, int otherwise);
 // without one.
 std::string_view dos_error_reason(int code);
 // The whole report line: "Runtime error 2: file not found" (no reason where none is
-// known).
+// known). With a path, the file or directory concerned follows in brackets:
+// "Runtime error 3: path not found (C:\BBS\DATA)"; an empty path adds nothing.
 std::string run_error_report(int code);
+std::string run_error_report(int code, std::string_view path);
 
 }  // namespace tincta

@@ -10,19 +10,29 @@
 
 #include "console/dos/dos_path.h"
 #include "console/dos/file_open.h"
+#include "console/dos/save_temporaries.h"
 
 namespace tincta {
 namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the kernel allows
 
+// Anyone may plant a link in a directory that others write to as well (a sticky /tmp):
+// following a link of theirs would let them choose the file that the save replaces. The
+// kernel's own guard against this never applies, since the links are read by hand.
+bool trusted_link_owner(uid_t owner) {
+  return owner == ::geteuid() || owner == 0;
+}
+
 // The file that `path` finally names: each symbolic link on the way is followed, so that
 // the link stays a link and its target takes the new content. A dangling link names the
-// file it would point to.
+// file it would point to. A link owned by someone other than the user or the superuser
+// is refused with 5, access denied.
 int follow_links(std::string& path) {
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat st;
     if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return kOk;
+    if (!trusted_link_owner(st.st_uid)) return kAccessDenied;
     std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
     ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
     if (n < 0) return dos_error_from_errno(errno, kAccessDenied);
@@ -41,11 +51,12 @@ std::string base_name(const std::string& path) {
 // it later, a new file gets 0666 less the umask from the kernel itself, which spares
 // reading the process-wide umask.
 int create_temporary(const std::string& target, bool replacing, std::string& temp, int& fd) {
-  const std::string stem = join_path(parent_path(target), "." + base_name(target) + ".");
+  const std::string dir = parent_path(target);
+  const std::string base = base_name(target);
   std::random_device seed;
   std::mt19937_64 rng(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = stem + std::to_string(rng() % 1'000'000'000) + ".tmp";
+    temp = join_path(dir, temporary_name(base, ::getpid(), rng() % 1'000'000'000));
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
                 replacing ? 0600 : 0666);
     if (fd >= 0) return kOk;
@@ -100,6 +111,8 @@ int write_file_safely(const Dos& dos, std::string_view name, std::span<const std
   struct stat old;
   const bool replacing = ::stat(target.c_str(), &old) == 0;
   if (replacing && (!S_ISREG(old.st_mode) || is_read_only_file(target))) return kAccessDenied;
+
+  remove_stale_temporaries(parent_path(target), base_name(target));
 
   std::string temp;
   int fd = -1;

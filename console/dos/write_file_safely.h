@@ -18,7 +18,9 @@ namespace tincta {
 // Writes `bytes` as the file `name` so that a failure leaves any previous file whole:
 // a temporary file in the same directory, flushed, renamed over the old one, the
 // directory flushed. Keeps an existing file's permissions, replaces a symbolic link's
-// target (not the link), and fails with 5 where the existing file may not be written.
+// target (not the link), and fails with 5 where the existing file may not be written or
+// a link on the way belongs to another user than the one saving or the superuser. Stale
+// temporary files of earlier saves of that file are cleared first (save_temporaries.h).
 int write_file_safely(const Dos& dos, std::string_view name, std::span<const std::uint8_t> bytes);
 
 struct SafeWriteSteps {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "config/setpage1.h"
 #include "config/tncans.h"
 #include "tests/config/config_harness.h"
 
@@ -39,6 +40,13 @@ class SetupTest : public ::testing::Test {
   }
 
   std::vector<std::uint8_t> saved() { return read_bytes(h.at("TINCTA.CFG")); }
+
+  // Rows y (0-based) to the bottom as one text, so that a long line reads whole.
+  std::string rows_from(int y) const {
+    std::string text;
+    for (; y < 25; ++y) text += row_text(h.screen(), y);
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
 
   ConfigHarness h;
 };
@@ -129,7 +137,7 @@ struct HostFileCase {
   const char* file;
   std::uintmax_t size;  // cut to this size, or removed when 0
   int exit_code;
-  const char* message;  // nullptr: the run-time error report
+  const char* message;
 };
 
 const HostFileCase kHostFileCases[] = {
@@ -138,7 +146,7 @@ const HostFileCase kHostFileCases[] = {
      "File \"QUORVANE.DAT\" Not Found"},
     {"missing STRING.DAT", "BBS/DATA/STRING.DAT", 0, 2, "File \"STRING.DAT\" Not Found"},
     {"short STRING.DAT", "BBS/DATA/STRING.DAT", 100, 2, "File \"STRING.DAT\" Not Found"},
-    {"missing data directory", "BBS/DATA", 0, 3, nullptr},
+    {"missing data directory", "BBS/DATA", 0, 3, "Runtime error 3: path not found (C:\\BBS\\DATA)"},
 };
 
 TEST_F(SetupTest, MissingHostFilesEndTheProgramWithTheirReport) {
@@ -150,9 +158,7 @@ TEST_F(SetupTest, MissingHostFilesEndTheProgramWithTheirReport) {
     else
       fs::resize_file(h.at(c.file), c.size);
     EXPECT_EQ(run("C:\\BBS"), c.exit_code);
-    if (c.message) {
-      EXPECT_TRUE(screen_shows(c.message)) << h.dump();
-    }
+    EXPECT_TRUE(screen_shows(c.message)) << h.dump();
     EXPECT_FALSE(fs::exists(h.at("TINCTA.CFG")));
   }
 }
@@ -374,13 +380,41 @@ TEST_F(SetupTest, AFailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
   EXPECT_EQ(names, (std::vector<std::string>{"BBS", "TINCTA.CFG"}));
 }
 
-TEST_F(SetupTest, AReadOnlyFileIsNotReplaced) {
+TEST_F(SetupTest, AReadOnlyFileIsNotReplacedAndTheReportNamesItBelowThePrompt) {
   h.write_host();
   const std::vector<std::uint8_t> old(617, 0x55);
   write_bytes(h.at("TINCTA.CFG"), old);
   fs::permissions(h.at("TINCTA.CFG"), fs::perms::owner_read | fs::perms::group_read);
   EXPECT_EQ(run("BBS"), 5);
   EXPECT_EQ(saved(), old);
+  EXPECT_EQ(h.row(22), "Enter selection (A-O), [Q]uit :") << h.dump();
+  EXPECT_EQ(rows_from(23),
+            "Runtime error 5: file access denied (" + h.at("TINCTA.CFG").string() + ")")
+      << h.dump();
+}
+
+// The menu's commands come back to the starting directory; when it has gone, the report
+// names it.
+TEST_F(SetupTest, AVanishedStartingDirectoryIsNamedInTheReport) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"security levels", "Kx"},
+      {"message base", "H 1\r"},  // a key for the pause after 24 bases
+      {"file base", "I1\r"},
+      {"conference", "Jc\r"},
+  };
+  for (const auto& [what, keys] : cases) {
+    SCOPED_TRACE(what);
+    ConfigHarness fresh;
+    fresh.write_host();
+    fresh.enter_menu_state();
+    fresh.state().ORIGPATH = fresh.at("gone").string();
+    fresh.keys(keys);
+    EXPECT_EQ(fresh.run([&] { run_menu(fresh.state()); }), 3);
+    bool shown = false;
+    const std::string report = "Runtime error 3: path not found (" + fresh.state().ORIGPATH + ")";
+    for (int y = 0; y < 25; ++y) shown = shown || fresh.row(y) == report;
+    EXPECT_TRUE(shown) << fresh.dump();
+  }
 }
 
 TEST_F(SetupTest, ASymbolicLinkStaysALinkAndItsTargetIsWritten) {

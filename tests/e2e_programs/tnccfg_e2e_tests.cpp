@@ -1,9 +1,16 @@
 // TNCCFG end to end: the built configuration program on a real pseudo-terminal, driven
 // with real keys through a whole session in a scratch copy of the sample host
 // installation; then the viewer, in the same directory, shows the values just saved.
-// Also the host-directory answers that end the program, and TNCCFG without a terminal.
+// Also the host-directory answers that end the program, the run-time error reports
+// (below the prompt, naming the directory or file), saves refused or cleaned up after
+// (a planted link, a killed save's temporary file), and TNCCFG without a terminal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <span>
@@ -11,6 +18,9 @@
 #include <vector>
 
 #include "config/records.h"
+#include "console/dos/dos.h"
+#include "console/dos/save_temporaries.h"
+#include "console/dos/write_file_safely.h"
 #include "shared/tncrec.h"
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e_programs/program_fixture.h"
@@ -195,6 +205,155 @@ TEST(TnccfgOnATerminal, TakesTheHostDirectoryInDosFormOrEndsWithItsReport) {
       EXPECT_EQ(s.row(7 + static_cast<int>(i)), c.report[i]) << s.screen().dump();
     }
     EXPECT_EQ(fs::exists(host.dir.path() / "TINCTA.CFG"), c.exit_code == 0);
+    expect_terminal_given_back(s);
+  }
+}
+
+// Rows y (0-based) to the bottom as one text, so that a report longer than a row reads
+// whole.
+std::string rows_from(const PtySession& s, int y) {
+  std::string text;
+  for (; y < 25; ++y) {
+    std::string row = s.row(y);
+    row.resize(80, ' ');
+    text += row;
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A session straight to Q, whose save fails: the report stands on the row below the
+// menu prompt and names the file.
+void expect_refused_save(const HostCopy& host, int exit_code, const std::string& report) {
+  PtySession s(host.tnccfg());
+  ASSERT_NO_FATAL_FAILURE(start_session(s, "BBS"));
+  ASSERT_TRUE(row_is(s, 2, "1. BBS Info       : " + host_general(host).BBSNAME))
+      << s.screen().dump();
+  s.send("Q");
+  const auto status = s.wait_exit();
+  ASSERT_TRUE(status) << s.screen().dump();
+  EXPECT_EQ(*status, (ExitStatus{true, exit_code}));
+  EXPECT_EQ(s.row(kSelectionRow), kSelection) << s.screen().dump();
+  EXPECT_EQ(rows_from(s, kSelectionRow + 1), report) << s.screen().dump();
+  expect_terminal_given_back(s);
+}
+
+TEST(TnccfgSaving, AReadOnlyTinctaCfgIsReportedBelowTheMenuPromptByItsPath) {
+  HostCopy host;
+  const fs::path cfg = host.dir.path() / "TINCTA.CFG";
+  write_file(cfg, "old");
+  fs::permissions(cfg, fs::perms::owner_read);
+  ASSERT_NO_FATAL_FAILURE(
+      expect_refused_save(host, 5, "Runtime error 5: file access denied (" + cfg.string() + ")"));
+  EXPECT_EQ(read_file(cfg), "old");
+}
+
+// Another user plants TINCTA.CFG as a link in a directory everyone may write to, pointing
+// at a file only the superuser may write; the superuser's save must not replace it.
+TEST(TnccfgSaving, ALinkPlantedByAnotherUserIsRefusedAndNothingIsWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to plant a link as another user";
+  constexpr uid_t kNobody = 65534;
+  HostCopy host;
+  ScratchDir elsewhere;
+  const fs::path secret = elsewhere.path() / "secret";
+  write_file(secret, "root only");
+  fs::permissions(secret, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(::chmod(host.dir.path().c_str(), 01777), 0);
+  const fs::path cfg = host.dir.path() / "TINCTA.CFG";
+  fs::create_symlink(secret, cfg);
+  ASSERT_EQ(::lchown(cfg.c_str(), kNobody, kNobody), 0);
+  const std::vector<std::string> before = names_in(host.dir.path());
+
+  ASSERT_NO_FATAL_FAILURE(
+      expect_refused_save(host, 5, "Runtime error 5: file access denied (" + cfg.string() + ")"));
+  EXPECT_EQ(read_file(secret), "root only");
+  EXPECT_EQ(fs::read_symlink(cfg), secret);
+  EXPECT_EQ(names_in(host.dir.path()), before);
+  EXPECT_EQ(names_in(elsewhere.path()), std::vector<std::string>{"secret"});
+}
+
+// A save killed part-way leaves its temporary file; the next save clears it, and leaves
+// one that a living process may still be writing.
+TEST(TnccfgSaving, TheNextSaveClearsWhatAKilledSaveLeftBehind) {
+  HostCopy host;
+  const fs::path dir = host.dir.path();
+  const pid_t killed = ::fork();
+  ASSERT_GE(killed, 0);
+  if (killed == 0) {
+    SystemClock clock;
+    Dos dos(dir.string(), {}, {}, clock);
+    SafeWriteSteps steps;
+    steps.write = [](int, const void*, std::size_t) -> ssize_t {
+      ::raise(SIGKILL);
+      return -1;
+    };
+    const std::uint8_t byte = 0;
+    write_file_safely(dos, "TINCTA.CFG", std::span(&byte, 1), steps);
+    ::_exit(0);
+  }
+  int wait_status = 0;
+  ASSERT_EQ(::waitpid(killed, &wait_status, 0), killed);
+  ASSERT_TRUE(WIFSIGNALED(wait_status));
+  std::string left;
+  for (const std::string& name : names_in(dir))
+    if (temporary_owner("TINCTA.CFG", name) == killed) left = name;
+  ASSERT_FALSE(left.empty()) << "the killed save left no temporary file";
+  const std::string in_progress = temporary_name("TINCTA.CFG", ::getpid(), 1);
+  write_file(dir / in_progress, "");
+
+  PtySession s(host.tnccfg());
+  ASSERT_NO_FATAL_FAILURE(start_session(s, "BBS"));
+  ASSERT_TRUE(row_is(s, 2, "1. BBS Info       : " + host_general(host).BBSNAME))
+      << s.screen().dump();
+  s.send("Q");
+  const auto status = s.wait_exit();
+  ASSERT_TRUE(status) << s.screen().dump();
+  EXPECT_EQ(*status, (ExitStatus{true, 0}));
+  EXPECT_FALSE(fs::exists(dir / left));
+  EXPECT_TRUE(fs::exists(dir / in_progress));
+  EXPECT_EQ(fs::file_size(dir / "TINCTA.CFG"), kTincRecSize);
+}
+
+// A directory that cannot be entered at start-up is named in the report: the data
+// directory as QUORVANE.DAT gives it, the starting directory as the system names it.
+TEST(TnccfgOnATerminal, StartUpRunTimeErrorsNameTheDirectory) {
+  {
+    SCOPED_TRACE("data directory missing");
+    HostCopy host;
+    fs::remove_all(host.data());
+    PtySession s(host.tnccfg());
+    ASSERT_NO_FATAL_FAILURE(start_session(s, "BBS"));
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.screen().dump();
+    EXPECT_EQ(*status, (ExitStatus{true, 3}));
+    EXPECT_EQ(s.row(7), "Runtime error 3: path not found (C:\\BBS\\DATA)") << s.screen().dump();
+    expect_terminal_given_back(s);
+  }
+  {
+    SCOPED_TRACE("starting directory gone while the prompt waits");
+    HostCopy host;
+    const fs::path start = host.dir.path() / "start";
+    fs::create_directory(start);
+    ProgramSpec spec = host.tnccfg();
+    spec.cwd = start.string();
+    PtySession s(spec);
+    ASSERT_TRUE(s.wait_for_text(kTitleLine)) << s.screen().dump();
+    s.send("x");
+    ASSERT_TRUE(wait_for_prompt(s, kHostPrompt)) << s.screen().dump();
+    fs::remove(start);
+    s.send((host.dir.path() / "BBS").string() + "\r");
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.screen().dump();
+    EXPECT_EQ(*status, (ExitStatus{true, 3}));
+    EXPECT_EQ(rows_from(s, 7), "Runtime error 3: path not found (" + start.string() + ")")
+        << s.screen().dump();
+    EXPECT_FALSE(fs::exists(host.dir.path() / "TINCTA.CFG"));
     expect_terminal_given_back(s);
   }
 }

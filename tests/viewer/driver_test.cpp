@@ -127,13 +127,26 @@ TEST(DriverErrors, ConfigurationThatCannotBeOpenedNamesTheFileNotThePath) {
   EXPECT_EQ(outcome, 0) << "exit code 1 with the message naming TINCTA.CFG";
 }
 
-TEST(DriverErrors, ShortConfigurationEndsWithReadError100) {
-  ViewerRig rig(RigOptions{{"FILE.ASC"}});
-  rig.dir.write("TINCTA.CFG", record_bytes(Record()).substr(0, 616));
+// The report names the TINCTA.CFG read, which along PATH need not be the expected one.
+TEST(DriverErrors, ShortConfigurationEndsWithReadError100NamingTheFileRead) {
+  const std::string short_record = record_bytes(Record()).substr(0, 616);
+  {
+    ViewerRig rig(RigOptions{{"FILE.ASC"}});
+    rig.dir.write("TINCTA.CFG", short_record);
+    rig.dir.write("FILE.ASC", "x\r\n");
+    EXPECT_EQ(run_tincta(rig), 100);
+    EXPECT_EQ(rig.row(4), "Runtime error 100: disk read error (TINCTA.CFG)") << rig.dump();
+    EXPECT_EQ(rig.row(5), "");
+    EXPECT_EQ(rig.row(24), "");
+  }
+  testing_rig::TempDir elsewhere;
+  elsewhere.write("TINCTA.CFG", short_record);
+  ViewerRig rig(RigOptions{{"FILE.ASC"}, {{"PATH", elsewhere.path().string()}}});
   rig.dir.write("FILE.ASC", "x\r\n");
   EXPECT_EQ(run_tincta(rig), 100);
-  EXPECT_NE(rig.row(4).find("100"), std::string::npos) << rig.dump();
-  EXPECT_EQ(rig.row(24), "");
+  const std::string report =
+      "Runtime error 100: disk read error (" + (elsewhere.path() / "TINCTA.CFG").string() + ")";
+  EXPECT_EQ(rig.row(4) + rig.row(5), report) << rig.dump();
 }
 
 TEST(DriverErrors, MissingFileToShowIsNamedAsTypedAndEndsWith2) {

@@ -80,6 +80,16 @@ TEST(StreamOutput, MessagesGoToTheirOwnStreamWithTheUsualExitCodes) {
     EXPECT_EQ(r.run(), 1);
     EXPECT_NE(r.err.find("File \"TINCTA.CFG\" Not Found\n"), std::string::npos) << r.err;
   }
+  {
+    // The run-time error report is a line of its own there too, and the output
+    // stream gets nothing of it.
+    StreamRun r({"FILE.ASC"});
+    r.dir.write("TINCTA.CFG", r.record.substr(0, 600));
+    r.dir.write("FILE.ASC", "x\r\n");
+    EXPECT_EQ(r.run(), 100);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Runtime error 100: disk read error (TINCTA.CFG)\n");
+  }
 }
 
 }  // namespace

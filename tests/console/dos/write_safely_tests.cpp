@@ -1,6 +1,8 @@
 // Saving a file so that no failure loses the previous one: replacement, permissions,
-// read-only files, symbolic links, and failing steps that must leave the old file whole
-// and no temporary file behind.
+// read-only files, symbolic links (and links planted by other users), failing steps that
+// must leave the old file whole and no temporary file behind, and the temporary files
+// of killed saves that the next save clears.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,10 +10,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "console/dos/save_temporaries.h"
 #include "console/dos/write_file_safely.h"
 #include "tests/console/dos/dos_fixture.h"
 
@@ -31,12 +36,43 @@ mode_t mode_of(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
+constexpr uid_t kNobody = 65534;
+constexpr uid_t kSomeoneElse = 65533;
+
+// Runs `body` in a child process, as the user `uid` unless that is the user already;
+// the child's exit status, or -1 when it did not exit.
+int run_in_child(uid_t uid, const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (uid != ::geteuid() && (::setgid(uid) != 0 || ::setuid(uid) != 0)) ::_exit(99);
+    ::_exit(body());
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The id of a process that has ended (and been waited for), so that no process has it.
+pid_t ended_process() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return pid;
+}
+
+std::string link_text(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::read_symlink(path, ec).string();
+}
+
 class WriteSafelyTest : public ::testing::Test {
  protected:
-  // The names in the tree's root directory, so that a stray temporary file shows.
-  std::vector<std::string> entries() const {
+  // The names in a directory of the tree (its root by default), so that a stray
+  // temporary file shows.
+  std::vector<std::string> entries(std::string_view dir = "") const {
     std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(tree_.root())) {
+    for (const auto& e : std::filesystem::directory_iterator(tree_.path(dir))) {
       out.push_back(e.path().filename().string());
     }
     std::sort(out.begin(), out.end());
@@ -154,7 +190,6 @@ TEST_F(WriteSafelyTest, DirectoryNotWritableLeavesOldFile) {
   // The file itself may be written, its directory may not: the temporary file cannot be
   // made. The superuser may write any directory, so it runs as an ordinary user in a
   // child process.
-  constexpr uid_t kNobody = 65534;
   tree_.write("ro/TINCTA.CFG", "old");
   ASSERT_EQ(::chmod(tree_.root().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(tree_.path("ro").c_str(), 0555), 0);
@@ -172,6 +207,178 @@ TEST_F(WriteSafelyTest, DirectoryNotWritableLeavesOldFile) {
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(tree_.read("ro/TINCTA.CFG"), "old");
+}
+
+// In a directory that everyone may write to, a link planted by another user must not
+// choose the file that a save replaces; the saver's own links and the superuser's are
+// followed as before.
+TEST_F(WriteSafelyTest, LinksOfOtherUsersAreRefusedAndLeftAsTheyAre) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to own links as other users";
+  ASSERT_EQ(::chmod(tree_.root().c_str(), 0755), 0);
+  tree_.mkdir("shared");
+  ASSERT_EQ(::chmod(tree_.path("shared").c_str(), 01777), 0);
+  // A file only the superuser may write, and one that belongs to nobody.
+  tree_.write("private/secret.cfg", "secret");
+  ASSERT_EQ(::chmod(tree_.path("private/secret.cfg").c_str(), 0600), 0);
+  tree_.write("nobody/own.cfg", "own");
+  ASSERT_EQ(::chown(tree_.path("nobody").c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chown(tree_.path("nobody/own.cfg").c_str(), kNobody, kNobody), 0);
+
+  struct Hop {
+    const char* name;    // in shared/
+    const char* points;  // where it points
+    uid_t owner;
+  };
+  const struct {
+    const char* what;
+    std::vector<Hop> links;  // the first is shared/TINCTA.CFG
+    uid_t saver;
+    const char* target;  // the file the links end at
+    int error;
+  } cases[] = {
+      {"another user's link, the superuser saves",
+       {{"TINCTA.CFG", "../private/secret.cfg", kNobody}},
+       0,
+       "private/secret.cfg",
+       kAccessDenied},
+      {"the superuser's link to another user's link",
+       {{"TINCTA.CFG", "hop", 0}, {"hop", "../private/secret.cfg", kNobody}},
+       0,
+       "private/secret.cfg",
+       kAccessDenied},
+      {"another user's link, dangling",
+       {{"TINCTA.CFG", "../private/new.cfg", kNobody}},
+       0,
+       "private/new.cfg",
+       kAccessDenied},
+      {"a third user's link, nobody saves",
+       {{"TINCTA.CFG", "../nobody/own.cfg", kSomeoneElse}},
+       kNobody,
+       "nobody/own.cfg",
+       kAccessDenied},
+      {"the saver's own link",
+       {{"TINCTA.CFG", "../nobody/own.cfg", kNobody}},
+       kNobody,
+       "nobody/own.cfg",
+       kOk},
+      {"the superuser's link, nobody saves",
+       {{"TINCTA.CFG", "../nobody/own.cfg", 0}},
+       kNobody,
+       "nobody/own.cfg",
+       kOk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string before = tree_.read(c.target);
+    for (const Hop& hop : c.links) {
+      const std::string at = tree_.path("shared/" + std::string(hop.name));
+      ASSERT_EQ(::symlink(hop.points, at.c_str()), 0);
+      ASSERT_EQ(::lchown(at.c_str(), hop.owner, hop.owner), 0);
+    }
+    const int result = run_in_child(
+        c.saver, [&] { return write_file_safely(dos_, "shared/TINCTA.CFG", bytes_of(new_)); });
+    EXPECT_EQ(result, c.error);
+    EXPECT_EQ(tree_.read(c.target), c.error == kOk ? new_ : before);
+    EXPECT_EQ(tree_.exists(c.target), c.error == kOk || !before.empty());
+    for (const Hop& hop : c.links) {
+      EXPECT_EQ(link_text(tree_.path("shared/" + std::string(hop.name))), hop.points) << hop.name;
+    }
+    EXPECT_EQ(entries("private"), Names{"secret.cfg"});
+    EXPECT_EQ(entries("nobody"), Names{"own.cfg"});
+    for (const Hop& hop : c.links)
+      std::filesystem::remove(tree_.path("shared/" + std::string(hop.name)));
+    tree_.write("nobody/own.cfg", "own");
+  }
+}
+
+TEST_F(WriteSafelyTest, AKilledSaveLeavesATemporaryFileThatTheNextSaveClears) {
+  tree_.write("TINCTA.CFG", "old");
+  const pid_t saver = ::fork();
+  ASSERT_GE(saver, 0);
+  if (saver == 0) {
+    SafeWriteSteps killed;
+    killed.write = [](int, const void*, std::size_t) -> ssize_t {
+      ::raise(SIGKILL);
+      return -1;
+    };
+    write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_), killed);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  const Names left = entries();
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(left[1], "TINCTA.CFG");
+  EXPECT_EQ(temporary_owner("TINCTA.CFG", left[0]), saver) << left[0];
+  EXPECT_EQ(tree_.read("TINCTA.CFG"), "old");
+
+  ASSERT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_)), kOk);
+  EXPECT_EQ(entries(), Names{"TINCTA.CFG"});
+  EXPECT_EQ(tree_.read("TINCTA.CFG"), new_);
+}
+
+// Only a temporary file of this file's own name, of the saving user, that no save can
+// still be writing (its process has ended, or it is older than any save takes) goes.
+TEST_F(WriteSafelyTest, StaleTemporaryFilesGoAndEverythingElseStays) {
+  const std::string ended = std::to_string(ended_process());
+  const std::string alive = std::to_string(::getpid());
+  const bool root = ::geteuid() == 0;
+  enum Kind { kFile, kOldFile, kDirectory, kLink, kOtherUsersFile };
+  const struct {
+    std::string name;
+    Kind kind;
+    bool removed;
+  } cases[] = {
+      {".TINCTA.CFG." + ended + ".42.tmp", kFile, true},
+      {".TINCTA.CFG." + alive + ".42.tmp", kOldFile, true},
+      {".TINCTA.CFG." + alive + ".43.tmp", kFile, false},  // a save in progress
+      {".TINCTA.CFG." + ended + ".44.tmp", kDirectory, false},
+      {".TINCTA.CFG." + ended + ".45.tmp", kLink, false},
+      {".TINCTA.CFG." + ended + ".46.tmp", root ? kOtherUsersFile : kFile, !root},
+      {".OTHER.CFG." + ended + ".1.tmp", kOldFile, false},
+      {"TINCTA.CFG." + ended + ".1.tmp", kOldFile, false},
+      {".TINCTA.CFG." + ended + ".1.tmp~", kOldFile, false},
+      {".TINCTA.CFG." + ended + "..tmp", kOldFile, false},
+      {".TINCTA.CFG.12345.tmp", kOldFile, false},
+      {".TINCTA.CFG.0.1.tmp", kOldFile, false},
+      {".TINCTA.CFG.-1.1.tmp", kOldFile, false},
+      {".TINCTA.CFG.99999999999999999999.1.tmp", kOldFile, false},
+      {".TINCTA.CFG.x" + ended + ".1.tmp", kOldFile, false},
+  };
+  tree_.write("TINCTA.CFG", "old");
+  tree_.write("sub/.TINCTA.CFG." + ended + ".1.tmp", "another directory's");
+  const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
+  for (const auto& c : cases) {
+    const std::string at = tree_.path(c.name);
+    switch (c.kind) {
+      case kDirectory:
+        tree_.mkdir(c.name);
+        break;
+      case kLink:
+        ASSERT_EQ(::symlink("TINCTA.CFG", at.c_str()), 0);
+        break;
+      default:
+        tree_.write(c.name, "left over");
+        break;
+    }
+    if (c.kind == kOtherUsersFile) {
+      ASSERT_EQ(::chown(at.c_str(), kNobody, kNobody), 0);
+    }
+    if (c.kind != kFile) {
+      ASSERT_EQ(::utimensat(AT_FDCWD, at.c_str(), long_ago, AT_SYMLINK_NOFOLLOW), 0);
+    }
+  }
+  ASSERT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_)), kOk);
+  for (const auto& c : cases) EXPECT_EQ(tree_.exists(c.name), !c.removed) << c.name;
+  EXPECT_TRUE(tree_.exists("sub/.TINCTA.CFG." + ended + ".1.tmp"));
+  EXPECT_EQ(tree_.read("TINCTA.CFG"), new_);
+}
+
+TEST(SaveTemporaries, ANameCarriesTheProcessThatWritesIt) {
+  EXPECT_EQ(temporary_name("TINCTA.CFG", 4242, 7), ".TINCTA.CFG.4242.7.tmp");
+  EXPECT_EQ(temporary_owner("TINCTA.CFG", temporary_name("TINCTA.CFG", 4242, 7)), 4242);
+  EXPECT_EQ(temporary_owner("tincta.cfg", ".TINCTA.CFG.4242.7.tmp"), std::nullopt);
 }
 
 }  // namespace
