@@ -42,6 +42,14 @@ void expect_terminal_given_back(PtySession& s) {
   EXPECT_TRUE(s.screen().pen_is_default());
 }
 
+// The "wait" scene has reached its key read once the cursor stands below "waiting" (a
+// Ctrl-Break that comes earlier breaks the line off before its end, as it should).
+bool wait_for_key_read(PtySession& s) {
+  return s.wait_until([](const TerminalEmulator& t) {
+    return t.row_text(0) == "waiting" && t.cursor() == std::pair{0, 1};
+  });
+}
+
 using TempDir = test_support::TempDir;
 
 std::string read_file(const std::filesystem::path& path) {
@@ -149,7 +157,7 @@ TEST(ConsoleOnATerminal, ReadsKeysThroughTheDecoder) {
 
 TEST(ConsoleOnATerminal, CtrlBackslashIsCtrlBreak) {
   PtySession s(Demo("wait"));
-  ASSERT_TRUE(s.wait_for_text("waiting"));
+  ASSERT_TRUE(wait_for_key_read(s)) << s.screen().dump();
   s.send("\x1c");
   EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 255}));
   EXPECT_EQ(s.row(1), "^C");
@@ -171,7 +179,7 @@ TEST(ConsoleOnATerminal, SignalsFromOutsideAreCtrlBreakAndGiveTheTerminalBack) {
   for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(std::string("signal ") + std::to_string(sig));
     PtySession s(Demo("wait"));
-    ASSERT_TRUE(s.wait_for_text("waiting"));
+    ASSERT_TRUE(wait_for_key_read(s)) << s.screen().dump();
     EXPECT_NE(s.settings(), s.settings_before()) << "raw mode while running";
     s.signal(sig);
     EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 255}));
@@ -182,7 +190,7 @@ TEST(ConsoleOnATerminal, SignalsFromOutsideAreCtrlBreakAndGiveTheTerminalBack) {
 
 TEST(ConsoleOnATerminal, EndsQuietlyWith255WhenTheTerminalHangsUp) {
   PtySession s(Demo("wait"));
-  ASSERT_TRUE(s.wait_for_text("waiting"));
+  ASSERT_TRUE(wait_for_key_read(s)) << s.screen().dump();
   s.hang_up();
   EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 255}));
 }
