@@ -163,6 +163,38 @@ TEST(ViewerOnATerminal, F9AtThePromptSwitchesPagingOffForTheRestOfTheFile) {
   expect_status_line(s);
 }
 
+TEST(ViewerOnATerminal, TerminalRepliesAtThePromptAreNoKeys) {
+  const struct {
+    const char* name;
+    std::string reply;
+  } replies[] = {
+      {"background colour, ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07"},
+      {"foreground colour, ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\"},
+      {"DECRQSS answer", "\x1bP1$r0m\x1b\\"},
+      {"XTVERSION", "\x1bP>|xterm(390)\x1b\\"},
+      {"graphics answer", "\x1b_Gi=1;OK\x1b\\"},
+      {"primary device attributes", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"},
+      {"secondary device attributes", "\x1b[>41;390;0c"},
+      {"cursor position", "\x1b[12;40R"},
+      {"cursor position on row 1", "\x1b[1;1R"},
+  };
+  for (const auto& r : replies) {
+    SCOPED_TRACE(r.name);
+    ViewerRun run(numbered_lines(48));
+    PtySession s(run.spec());
+    ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) { return prompt_after(t, 2); }))
+        << s.screen().dump();
+    // A reply that acted as a key would show the next page before N ends the program.
+    s.send(r.reply);
+    s.send("N");
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.screen().dump();
+    EXPECT_EQ(*status, (ExitStatus{true, 0}));
+    EXPECT_TRUE(prompt_after(s.screen(), 2)) << s.screen().dump();
+    expect_terminal_given_back(s);
+  }
+}
+
 struct ErrorCase {
   const char* name;
   std::vector<std::string> args;
