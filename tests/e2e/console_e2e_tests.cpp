@@ -210,6 +210,35 @@ TEST(ConsoleOnATerminal, GivesTheTerminalBackBeforeACrashEndsIt) {
   }
 }
 
+TEST(ConsoleOnATerminal, GivesTheTerminalBackBeforeAnyUnhandledSignalEndsIt) {
+  // Every signal whose default action ends the process, a real-time one included.
+  for (const int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL,
+                        SIGSYS, SIGTRAP, SIGRTMIN}) {
+    SCOPED_TRACE(std::string("signal ") + std::to_string(sig));
+    PtySession s(Demo("scroll"));
+    ASSERT_TRUE(s.wait_for_text("end"));
+    EXPECT_NE(s.settings(), s.settings_before()) << "raw mode while running";
+    s.signal(sig);
+    EXPECT_EQ(s.wait_exit(), (ExitStatus{false, sig}));
+    EXPECT_EQ(s.row(24), " console_demo | scroll") << "the screen stays";
+    expect_terminal_given_back(s);
+  }
+}
+
+TEST(ConsoleOnATerminal, LeavesSignalsIgnoredAtStartIgnored) {
+  ProgramSpec spec = Demo("keys");
+  spec.ignored_signals = {SIGUSR1, SIGTERM};
+  PtySession s(spec);
+  ASSERT_TRUE(s.wait_for_text("ready"));
+  s.signal(SIGUSR1);
+  s.signal(SIGTERM);
+  s.send("a");
+  ASSERT_TRUE(s.wait_for_text("key 97")) << s.screen().dump();
+  s.send("q");
+  EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 0}));
+  expect_terminal_given_back(s);
+}
+
 TEST(ConsoleOnATerminal, RefusesATerminalSmallerThan80x25WithOneLine) {
   ProgramSpec spec = Demo("inline");
   spec.cols = 60;

@@ -101,6 +101,7 @@ PtySession::PtySession(const ProgramSpec& spec) : screen_(spec.cols, spec.rows) 
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+    for (const int sig : spec.ignored_signals) ::signal(sig, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);

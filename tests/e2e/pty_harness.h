@@ -41,6 +41,7 @@ struct ProgramSpec {
   bool stdin_is_terminal = true;     // false: standard input is /dev/null
   std::string stdout_path;           // non-empty: standard output goes to this file
   bool controlling_terminal = true;  // false: no /dev/tty at all (implies no terminal I/O)
+  std::vector<int> ignored_signals;  // ignored when the program starts (as under nohup)
 };
 
 // The pinned environment, with extra NAME=value entries appended.
