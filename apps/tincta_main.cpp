@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/dos/dos.h"
 #include "console/program_exit.h"
+#include "console/vt/io.h"
 #include "console/vt/terminal.h"
 #include "multitask/mulaware.h"
 #include "multitask/plain_dos.h"
@@ -29,7 +30,9 @@ int run_on_terminal(tincta::ViewerState& state) {
   try {
     tincta::Console console(*backend);
     tincta::MULDETECT(state.multitasker);
-    return tincta::run_viewer(state, console, console);
+    const int code = tincta::run_viewer(state, console, console);
+    console.finish();
+    return code;
   } catch (const tincta::ProgramExit& end) {
     return end.code;
   }
@@ -42,7 +45,11 @@ int run_on_stream(tincta::ViewerState& state) {
     tincta::Console console(*out);
     tincta::Console messages(*err);
     tincta::MULDETECT(state.multitasker);
-    return tincta::run_viewer(state, console, messages);
+    const int code = tincta::run_viewer(state, console, messages);
+    // Messages first: a report of the output's failure comes after them.
+    messages.finish();
+    console.finish();
+    return code;
   } catch (const tincta::ProgramExit& end) {
     return end.code;
   }
@@ -51,6 +58,7 @@ int run_on_stream(tincta::ViewerState& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tincta::hold_standard_descriptors();
   tincta::SystemClock clock;
   tincta::Dos dos = tincta::Dos::from_process(argc, argv, clock);
   tincta::PlainDosInterrupts interrupts;

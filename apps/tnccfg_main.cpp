@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/dos/dos.h"
 #include "console/program_exit.h"
+#include "console/vt/io.h"
 #include "console/vt/terminal.h"
 
 namespace {
@@ -21,6 +22,7 @@ constexpr int kNotATerminal = 64;
 
 int main(int argc, char** argv) {
   using namespace tincta;
+  hold_standard_descriptors();
   if (!stdout_is_terminal() || !isatty(STDIN_FILENO)) {
     std::fputs("TNCCFG: interactive only: standard input and output must be a terminal\n", stderr);
     return kNotATerminal;
@@ -34,7 +36,7 @@ int main(int argc, char** argv) {
   SystemClock clock;
   Dos dos = Dos::from_process(argc, argv, clock);
   int code = 0;
-  {
+  try {
     Console console(*backend);
     SetupState state{console, dos};
     try {
@@ -42,6 +44,9 @@ int main(int argc, char** argv) {
     } catch (const ProgramExit& end) {
       code = end.code;
     }
+    console.finish();
+  } catch (const ProgramExit& end) {
+    code = end.code;  // the terminal failed (see write_failure.h)
   }
   return code;
 }

@@ -195,6 +195,27 @@ TEST(ConsoleOnATerminal, EndsQuietlyWith255WhenTheTerminalHangsUp) {
   EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 255}));
 }
 
+TEST(ConsoleOnATerminal, EndsWith255AtTheFirstWriteAfterAHangUpThatSentNoSignal) {
+  const struct {
+    const char* name;
+    bool controlling;
+    std::vector<int> ignored;
+  } ways[] = {
+      {"not the controlling terminal", false, {}},
+      {"SIGHUP ignored", true, {SIGHUP}},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    ProgramSpec spec = Demo("flood");  // writes without end and reads no key
+    spec.terminal_controls = way.controlling;
+    spec.ignored_signals = way.ignored;
+    PtySession s(spec);
+    ASSERT_TRUE(s.wait_for_text("flooding"));
+    s.hang_up();
+    EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 255}));
+  }
+}
+
 TEST(ConsoleOnATerminal, GivesTheTerminalBackBeforeACrashEndsIt) {
   for (const int sig : {SIGSEGV, SIGABRT}) {
     SCOPED_TRACE(std::string("signal ") + std::to_string(sig));
