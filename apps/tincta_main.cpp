@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "console/dos/dos.h"
 #include "console/program_exit.h"
+#include "console/vt/io.h"
 #include "console/vt/terminal.h"
 #include "multitask/mulaware.h"
 #include "multitask/plain_dos.h"
@@ -32,7 +33,9 @@ int run_on_terminal(tincta::ViewerState& state) {
   try {
     tincta::Console console(*backend);
     tincta::MULDETECT(state.multitasker);
-    return tincta::run_viewer(state, console, console);
+    const int code = tincta::run_viewer(state, console, console);
+    console.finish();
+    return code;
   } catch (const tincta::ProgramExit& end) {
     return end.code;
   }
@@ -45,7 +48,11 @@ int run_on_stream(tincta::ViewerState& state) {
     tincta::Console console(*out);
     tincta::Console messages(*err);
     tincta::MULDETECT(state.multitasker);
-    return tincta::run_viewer(state, console, messages);
+    const int code = tincta::run_viewer(state, console, messages);
+    // Messages first: a report of the output's failure comes after them.
+    messages.finish();
+    console.finish();
+    return code;
   } catch (const tincta::ProgramExit& end) {
     return end.code;
   }
@@ -54,6 +61,7 @@ int run_on_stream(tincta::ViewerState& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  tincta::hold_standard_descriptors();
   const std::vector<std::string> args(argv + 1, argv + argc);
   tincta::CommandLine command = tincta::read_command_line(tincta::kViewerCommand, args);
   if (command.exit) return tincta::finish(tincta::kViewerCommand.text.name, *command.exit);

@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "console/dos/dos.h"
 #include "console/program_exit.h"
+#include "console/vt/io.h"
 #include "console/vt/terminal.h"
 
 namespace {
@@ -25,6 +26,7 @@ constexpr int kNotATerminal = 64;
 
 int main(int argc, char** argv) {
   using namespace tincta;
+  hold_standard_descriptors();
   const std::vector<std::string> args(argv + 1, argv + argc);
   CommandLine command = read_command_line(kConfigCommand, args);
   if (command.exit) return finish(kConfigCommand.text.name, *command.exit);
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
   SystemClock clock;
   Dos dos = Dos::from_process(std::move(command.operands), clock);
   int code = 0;
-  {
+  try {
     Console console(*backend);
     SetupState state{console, dos};
     try {
@@ -50,6 +52,9 @@ int main(int argc, char** argv) {
     } catch (const ProgramExit& end) {
       code = end.code;
     }
+    console.finish();
+  } catch (const ProgramExit& end) {
+    code = end.code;  // the terminal failed (see write_failure.h)
   }
   return code;
 }

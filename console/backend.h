@@ -35,6 +35,9 @@ class Backend {
   // do so when the back end judges it due (called after output; bounded rate).
   virtual void present(Screen& screen) = 0;
   virtual void maybe_present(Screen& screen) { (void)screen; }
+  // The program's output ends: what is left goes out, a stream's closing bytes too.
+  // Like every call that writes, it may end the program when a write fails.
+  virtual void finish(Screen& screen) { present(screen); }
 
   virtual void bell() = 0;
   virtual void delay(int ms) = 0;

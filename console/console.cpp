@@ -335,6 +335,10 @@ void Console::flush() {
   backend_.present(screen_);
 }
 
+void Console::finish() {
+  backend_.finish(screen_);
+}
+
 void Console::check_break() {
   if (backend_.break_pending()) do_break();
 }

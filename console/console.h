@@ -89,6 +89,10 @@ class Console {
 
   void Delay(int ms);
   void flush();  // brings the back end's display up to date
+  // Ends the output before the program ends: what is left goes out while a failed write
+  // can still end the program with its report and number. The destructor presents what
+  // is left as well, but quietly (it runs when an exception is already ending it).
+  void finish();
 
   // Ends the program with exit code 255 if a Ctrl-Break is waiting (empties the keyboard
   // buffer and writes ^C and a line end first). Called by every write and key read.

@@ -12,7 +12,8 @@ struct ErrnoRow {
 };
 
 // errno values that have a DOS number of their own; the rest take the failing
-// operation's run-time error.
+// operation's run-time error. A pipe whose reader went away is a handle that leads
+// nowhere any more, as a closed one does.
 constexpr ErrnoRow kErrnoTable[] = {
     {ENOENT, kFileNotFound},   {ENOTDIR, kPathNotFound},    {ENAMETOOLONG, kPathNotFound},
     {ELOOP, kPathNotFound},    {EMFILE, kTooManyOpenFiles}, {ENFILE, kTooManyOpenFiles},
@@ -21,6 +22,7 @@ constexpr ErrnoRow kErrnoTable[] = {
     {EEXIST, kAccessDenied},   {ENOTEMPTY, kAccessDenied},  {EBADF, kInvalidHandle},
     {ENXIO, kDriveNotReady},   {ENODEV, kDriveNotReady},    {ENOMEDIUM, kDriveNotReady},
     {ENOSPC, kDiskWriteError}, {EDQUOT, kDiskWriteError},   {EFBIG, kDiskWriteError},
+    {EPIPE, kInvalidHandle},
 };
 
 struct ErrorReason {

@@ -151,6 +151,16 @@ bool is_final(std::uint8_t b) {
   return b >= 0x40 && b <= 0x7E;
 }
 
+// What follows ESC to open a control string: OSC, DCS, SOS, PM, APC.
+bool opens_string(std::uint8_t b) {
+  return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_';
+}
+
+// The modifier parameters of xterm's keys: 2 (Shift) to 16 (Meta+Ctrl+Alt+Shift).
+bool is_modifier_param(int param) {
+  return param >= 2 && param <= 16;
+}
+
 }  // namespace
 
 void KeyDecoder::add(std::string_view bytes, std::int64_t now_ms) {
@@ -188,6 +198,10 @@ void KeyDecoder::add(std::uint8_t byte, std::int64_t now_ms) {
 }
 
 void KeyDecoder::unmark(std::uint8_t byte) {
+  if (in_string_) {
+    feed_string(byte);
+    return;
+  }
   if (pending_.empty()) {
     if (byte == kEsc) {
       pending_.push_back(static_cast<char>(byte));
@@ -214,6 +228,14 @@ void KeyDecoder::timeout(std::int64_t now_ms) {
   const auto due = deadline();
   if (!due || now_ms < *due) return;
   mark_ = 0;
+  if (in_string_) {
+    if (string_length_ == 0) {
+      settle_string_start();
+    } else {
+      end_string();  // a string cut off: dropped
+    }
+    return;
+  }
   std::string held;
   held.swap(pending_);
   const std::string_view settled = held;
@@ -275,8 +297,19 @@ void KeyDecoder::feed_escape(std::uint8_t byte) {
     if (reread) unmark(byte);
   };
 
+  if (!alt && seq.size() == 2 && opens_string(introducer)) {
+    in_string_ = true;
+    string_length_ = 0;
+    string_escape_ = false;
+    return;
+  }
+
   if (introducer == '[') {
     if (seq.size() == 2) return;
+    if (seq[2] == 'M') {  // an old-form mouse report: CSI M and three bytes of any value
+      if (seq.size() == 6) pending_.clear();
+      return;
+    }
     if (seq[2] == '[') {  // the Linux console's F1-F5
       if (seq.size() == 3) return;
       pending_.clear();
@@ -289,7 +322,7 @@ void KeyDecoder::feed_escape(std::uint8_t byte) {
       const std::string body(seq.substr(2));
       pending_.clear();
       finish_csi(body, alt);
-    } else if (byte < 0x20 || byte >= 0x80 || seq.size() > 32) {
+    } else if (byte < 0x20 || byte >= 0x80 || seq.size() > kMaxSequenceLength) {
       abandon(byte < 0x20 || byte >= 0x80);
     }
     return;
@@ -322,6 +355,56 @@ void KeyDecoder::feed_escape(std::uint8_t byte) {
   }
   // ESC before a non-ASCII byte (Alt with a character a PC has no code for) is dropped
   // whole: the character's remaining bytes are stray and dropped as well.
+}
+
+void KeyDecoder::feed_string(std::uint8_t byte) {
+  if (string_escape_) {
+    end_string();
+    if (byte == '\\') return;  // ST: the string is complete
+    // ESC and this byte start a new sequence; the string was cut off.
+    pending_.push_back(static_cast<char>(kEsc));
+    feed_escape(byte);
+    return;
+  }
+  if (byte == 0x07) {  // BEL ends a string as ST does
+    end_string();
+    return;
+  }
+  const bool empty = string_length_ == 0;
+  if (byte == kEsc) {
+    if (empty) {
+      // No reply is empty: the string's start was an Alt key, and a new ESC begins.
+      settle_string_start();
+      pending_.push_back(static_cast<char>(kEsc));
+    } else {
+      string_escape_ = true;
+    }
+    return;
+  }
+  if (byte < 0x20 || byte == 0x7F || string_length_ == kMaxStringLength) {
+    // A control key, or more than a reply holds: this byte and what follows are typed.
+    if (empty) {
+      settle_string_start();
+    } else {
+      end_string();
+    }
+    unmark(byte);
+    return;
+  }
+  ++string_length_;
+}
+
+void KeyDecoder::end_string() {
+  in_string_ = false;
+  string_length_ = 0;
+  string_escape_ = false;
+  pending_.clear();
+}
+
+void KeyDecoder::settle_string_start() {
+  const auto introducer = static_cast<std::uint8_t>(pending_.back());
+  end_string();
+  finish_alt_char(introducer);
 }
 
 void KeyDecoder::finish_alt_char(std::uint8_t ch) {
@@ -362,6 +445,8 @@ void KeyDecoder::finish_csi(std::string_view body, bool alt) {
     return;
   }
   if (first > 1) return;  // CSI 2;5R and the like: not a key
+  // F3 with modifiers is CSI 1;m R; any other column on row 1 is a position report.
+  if (final == 'R' && p.size() == 2 && !is_modifier_param(p[1]) && p[1] >= 1) return;
   if (const FinalKey* key = Find(kFinalKeys, final, &FinalKey::final)) {
     push_scan(scan_for(key->key, mods));
   }
@@ -439,7 +524,7 @@ void KeyDecoder::push_scan(std::uint8_t scan) {
 
 void KeyDecoder::ctrl_break() {
   break_ = true;
-  pending_.clear();
+  end_string();
 }
 
 KeyInput KeyDecoder::pop() {
@@ -456,7 +541,7 @@ KeyInput KeyDecoder::pop() {
 void KeyDecoder::clear() {
   codes_.clear();
   break_ = false;
-  pending_.clear();
+  end_string();
   mark_ = 0;
 }
 

@@ -5,7 +5,21 @@
 //
 // Besides keys it recognises Ctrl-Break (Ctrl-\ and a tty BREAK, which a terminal in
 // PARMRK mode sends as 0xFF 0x00 0x00) and, only while one is awaited, the terminal's
-// cursor position report.
+// cursor position report. Whatever else a terminal reports is swallowed, never a key:
+// - control strings, up to BEL or ST (ESC \): OSC (ESC ]: colour, title and clipboard
+//   replies), DCS (ESC P: DECRQSS and XTGETTCAP answers, DA3, XTVERSION), SOS (ESC X),
+//   PM (ESC ^) and APC (ESC _: graphics replies). As in every sequence, each byte must
+//   come within the escape timeout of the one before, and a string longer than
+//   kMaxStringLength is given up (what follows it counts as keys again); so a string's
+//   start typed by hand settles as the Alt key it is (ESC P Alt+P, ESC X Alt+X, ESC ]
+//   nothing). A control key inside a string cuts it off and counts as typed;
+// - replies in CSI form: primary and secondary device attributes (CSI ? ... c,
+//   CSI > ... c), mode reports (CSI ? ... $ y), the keyboard protocol's flags
+//   (CSI ? ... u), the extended position report (CSI ? row;col;page R), a cursor
+//   position report nobody asked for (CSI row;col R, except row 1 in columns 2 to 16,
+//   which is F3 with modifiers), the status report (CSI 0 n), window reports
+//   (CSI ... t), focus in and out (CSI I, CSI O) and mouse reports (CSI < ... M or m,
+//   and the old form CSI M with its three bytes).
 #pragma once
 
 #include <cstdint>
@@ -23,6 +37,10 @@ class KeyDecoder {
  public:
   // How long a sequence may stay incomplete before its bytes count as typed alone.
   static constexpr std::int64_t kEscapeTimeoutMs = 50;
+  // The longest control string taken as a reply (a colour reply is 25 bytes, a title
+  // some dozens), and the longest CSI sequence (xterm's device attributes are 35).
+  static constexpr std::size_t kMaxStringLength = 512;
+  static constexpr std::size_t kMaxSequenceLength = 128;
 
   void add(std::uint8_t byte, std::int64_t now_ms);
   void add(std::string_view bytes, std::int64_t now_ms);
@@ -49,6 +67,9 @@ class KeyDecoder {
  private:
   void unmark(std::uint8_t byte);  // after PARMRK's marks are taken off
   void feed_escape(std::uint8_t byte);
+  void feed_string(std::uint8_t byte);
+  void end_string();
+  void settle_string_start();  // the string's ESC and introducer were an Alt key
   void feed_utf8(std::uint8_t byte);
   void plain(std::uint8_t byte);
   void finish_csi(std::string_view body, bool alt);
@@ -63,7 +84,11 @@ class KeyDecoder {
   bool break_ = false;
   std::string pending_;  // an incomplete ESC sequence or UTF-8 character
   std::size_t utf8_needed_ = 0;
-  int mark_ = 0;  // PARMRK bytes seen: 1 after 0xFF, 2 after 0xFF 0x00
+  // A control string being swallowed; pending_ holds its ESC and introducer.
+  bool in_string_ = false;
+  std::size_t string_length_ = 0;
+  bool string_escape_ = false;  // an ESC inside it: ST, or a new sequence cutting it off
+  int mark_ = 0;                // PARMRK bytes seen: 1 after 0xFF, 2 after 0xFF 0x00
   std::int64_t last_ms_ = 0;
   bool expect_report_ = false;
   std::optional<Point> report_;

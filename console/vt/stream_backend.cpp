@@ -17,6 +17,7 @@
 #include "console/vt/stream_format.h"
 #include "console/vt/terminal.h"
 #include "console/vt/terminal_posix.h"
+#include "console/vt/write_failure.h"
 
 namespace tincta {
 namespace {
@@ -28,14 +29,18 @@ constexpr std::size_t kFlushBytes = 64 * 1024;
 
 class StreamBackend final : public Backend {
  public:
-  StreamBackend(std::function<void(std::string_view)> sink, bool colour)
+  StreamBackend(std::function<int(std::string_view)> sink, bool colour)
       : sink_(std::move(sink)), format_(colour) {}
 
   ~StreamBackend() override {
-    format_.finish(buffer_);
-    flush();
+    try {
+      finish_stream();
+    } catch (...) {
+      // The program is ending already; a failed write is still reported below.
+    }
     guard_.reset();  // gives the terminal back before its descriptor closes
     if (tty_fd_ >= 0) ::close(tty_fd_);
+    failure_.report();
   }
 
   StartInfo start() override { return StartInfo{25, Point{0, 0}, 0x07, true}; }
@@ -48,6 +53,11 @@ class StreamBackend final : public Backend {
   void present(Screen& screen) override {
     screen.take_changes();
     flush();
+  }
+
+  void finish(Screen& screen) override {
+    screen.take_changes();
+    finish_stream();
   }
 
   void maybe_present(Screen& screen) override {
@@ -98,13 +108,23 @@ class StreamBackend final : public Backend {
     return *keyboard_;
   }
 
+  // The first write that fails ends the program (see write_failure.h); nothing is
+  // written after it.
   void flush() {
-    if (!buffer_.empty()) sink_(buffer_);
-    buffer_.clear();
     last_flush_ms_ = monotonic_ms();
+    if (buffer_.empty()) return;
+    const int err = failure_.failed() ? 0 : sink_(buffer_);
+    buffer_.clear();
+    if (err != 0) failure_.fail(err);
   }
 
-  std::function<void(std::string_view)> sink_;
+  void finish_stream() {
+    format_.finish(buffer_);
+    flush();
+  }
+
+  std::function<int(std::string_view)> sink_;
+  WriteFailure failure_{OutputKind::kStream};
   StreamFormat format_;
   std::optional<posix::TerminalGuard> guard_;
   std::string buffer_;
@@ -115,19 +135,13 @@ class StreamBackend final : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> open_stream_backend(std::function<void(std::string_view)> sink,
+std::unique_ptr<Backend> open_stream_backend(std::function<int(std::string_view)> sink,
                                              bool colour) {
   return std::make_unique<StreamBackend>(std::move(sink), colour);
 }
 
 std::unique_ptr<Backend> open_fd_stream_backend(int fd, bool colour) {
-  // A reader that went away (a pager quit) takes nothing more.
-  auto gone = std::make_shared<bool>(false);
-  return open_stream_backend(
-      [fd, gone](std::string_view bytes) {
-        if (!*gone && !write_all(fd, bytes)) *gone = true;
-      },
-      colour);
+  return open_stream_backend([fd](std::string_view bytes) { return write_all(fd, bytes); }, colour);
 }
 
 }  // namespace tincta

@@ -18,6 +18,11 @@ constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 // Signals that end the program at once: the terminal is restored, then the signal is
 // raised again under its previous disposition (the default, or a sanitizer's report).
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE};
+// The other signals whose default action ends the process (the real-time ones too, see
+// for_each_terminating_signal): handled the same way, but only while that default is in
+// force, so that one somebody else handles (a profiler's SIGPROF) stays theirs.
+constexpr int kTerminatingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,   SIGXCPU,
+                                       SIGXFSZ, SIGPOLL, SIGSYS,  SIGTRAP,   SIGSTKFLT, SIGPWR};
 constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
 constexpr int kMaxSignal = 65;
 
@@ -141,11 +146,16 @@ void on_resize(int) {
   errno = saved;
 }
 
-void Install(int sig, void (*handler)(int)) {
+enum class Taking { kUnlessIgnored, kOnlyDefault };
+
+void Install(int sig, void (*handler)(int), Taking taking = Taking::kUnlessIgnored) {
+  if (sig <= 0 || sig >= kMaxSignal) return;
   struct sigaction previous {};
   ::sigaction(sig, nullptr, &previous);
+  const bool handled = (previous.sa_flags & SA_SIGINFO) != 0;
   // A signal ignored when the program started (nohup, a background job) stays ignored.
-  if (previous.sa_handler == SIG_IGN && !(previous.sa_flags & SA_SIGINFO)) return;
+  if (!handled && previous.sa_handler == SIG_IGN) return;
+  if (taking == Taking::kOnlyDefault && (handled || previous.sa_handler != SIG_DFL)) return;
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
@@ -153,6 +163,12 @@ void Install(int sig, void (*handler)(int)) {
   g_shared.previous[sig] = previous;
   ::sigaction(sig, &action, nullptr);
   g_shared.installed[sig] = true;
+}
+
+template <class Action>
+void for_each_terminating_signal(Action action) {
+  for (const int sig : kTerminatingSignals) action(sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) action(sig);
 }
 
 void install_all() {
@@ -167,6 +183,7 @@ void install_all() {
   }
   for (const int sig : kBreakSignals) Install(sig, on_break_signal);
   for (const int sig : kFatalSignals) Install(sig, on_fatal_signal);
+  for_each_terminating_signal([](int sig) { Install(sig, on_fatal_signal, Taking::kOnlyDefault); });
   Install(SIGTSTP, on_stop);
   Install(SIGCONT, on_continue);
   Install(SIGWINCH, on_resize);
@@ -174,12 +191,13 @@ void install_all() {
 
 void uninstall_all() {
   auto put_back = [](int sig) {
-    if (!g_shared.installed[sig]) return;
+    if (sig <= 0 || sig >= kMaxSignal || !g_shared.installed[sig]) return;
     ::sigaction(sig, &g_shared.previous[sig], nullptr);
     g_shared.installed[sig] = false;
   };
   for (const int sig : kBreakSignals) put_back(sig);
   for (const int sig : kFatalSignals) put_back(sig);
+  for_each_terminating_signal(put_back);
   for (const int sig : kOtherSignals) put_back(sig);
   for (int* fd : {&g_shared.wake_read, &g_shared.wake_write}) {
     if (*fd >= 0) ::close(*fd);

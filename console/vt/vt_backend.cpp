@@ -16,6 +16,7 @@
 #include "console/vt/renderer.h"
 #include "console/vt/terminal.h"
 #include "console/vt/terminal_posix.h"
+#include "console/vt/write_failure.h"
 
 namespace tincta {
 namespace {
@@ -64,6 +65,7 @@ class VtBackend final : public Backend {
     guard_->restore();
     guard_.reset();
     if (owns_key_fd_) ::close(key_fd_);
+    failure_.report();
   }
 
   StartInfo start() override {
@@ -160,11 +162,13 @@ class VtBackend final : public Backend {
     }
   }
 
-  // After a hang-up the terminal takes nothing more; the program still ends normally.
+  // The first write that fails ends the program (see write_failure.h); nothing is
+  // written after it, so the ending itself (the console presenting what is left) stays
+  // quiet. False once that has happened.
   bool send(std::string_view bytes) {
-    if (gone_ || bytes.empty()) return !gone_;
-    if (!write_all(kOutFd, bytes)) gone_ = true;
-    return !gone_;
+    if (failure_.failed()) return false;
+    if (const int err = write_all(kOutFd, bytes)) failure_.fail(err);
+    return true;
   }
 
   std::unique_ptr<posix::TerminalGuard> guard_;
@@ -177,7 +181,7 @@ class VtBackend final : public Backend {
   std::string buffer_;
   std::int64_t last_present_ms_ = 0;
   std::int64_t last_input_ms_ = 0;
-  bool gone_ = false;
+  WriteFailure failure_{OutputKind::kTerminal};
 };
 
 }  // namespace

@@ -182,7 +182,9 @@ int main(int argc, char** argv) {
   }
   try {
     tincta::Console console(*backend);
-    return tincta::Run(scene, console);
+    const int code = tincta::Run(scene, console);
+    console.finish();
+    return code;
   } catch (const tincta::ProgramExit& end) {
     return end.code;
   }

@@ -42,6 +42,14 @@ void expect_terminal_given_back(PtySession& s) {
   EXPECT_TRUE(s.screen().pen_is_default());
 }
 
+// The "wait" scene has reached its key read once the cursor stands below "waiting" (a
+// Ctrl-Break that comes earlier breaks the line off before its end, as it should).
+bool wait_for_key_read(PtySession& s) {
+  return s.wait_until([](const TerminalEmulator& t) {
+    return t.row_text(0) == "waiting" && t.cursor() == std::pair{0, 1};
+  });
+}
+
 using TempDir = test_support::TempDir;
 
 std::string read_file(const std::filesystem::path& path) {
@@ -149,7 +157,7 @@ TEST(ConsoleOnATerminal, ReadsKeysThroughTheDecoder) {
 
 TEST(ConsoleOnATerminal, CtrlBackslashIsCtrlBreak) {
   PtySession s(Demo("wait"));
-  ASSERT_TRUE(s.wait_for_text("waiting"));
+  ASSERT_TRUE(wait_for_key_read(s)) << s.screen().dump();
   s.send("\x1c");
   EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 255}));
   EXPECT_EQ(s.row(1), "^C");
@@ -171,7 +179,7 @@ TEST(ConsoleOnATerminal, SignalsFromOutsideAreCtrlBreakAndGiveTheTerminalBack) {
   for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(std::string("signal ") + std::to_string(sig));
     PtySession s(Demo("wait"));
-    ASSERT_TRUE(s.wait_for_text("waiting"));
+    ASSERT_TRUE(wait_for_key_read(s)) << s.screen().dump();
     EXPECT_NE(s.settings(), s.settings_before()) << "raw mode while running";
     s.signal(sig);
     EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 255}));
@@ -182,9 +190,30 @@ TEST(ConsoleOnATerminal, SignalsFromOutsideAreCtrlBreakAndGiveTheTerminalBack) {
 
 TEST(ConsoleOnATerminal, EndsQuietlyWith255WhenTheTerminalHangsUp) {
   PtySession s(Demo("wait"));
-  ASSERT_TRUE(s.wait_for_text("waiting"));
+  ASSERT_TRUE(wait_for_key_read(s)) << s.screen().dump();
   s.hang_up();
   EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 255}));
+}
+
+TEST(ConsoleOnATerminal, EndsWith255AtTheFirstWriteAfterAHangUpThatSentNoSignal) {
+  const struct {
+    const char* name;
+    bool controlling;
+    std::vector<int> ignored;
+  } ways[] = {
+      {"not the controlling terminal", false, {}},
+      {"SIGHUP ignored", true, {SIGHUP}},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    ProgramSpec spec = Demo("flood");  // writes without end and reads no key
+    spec.terminal_controls = way.controlling;
+    spec.ignored_signals = way.ignored;
+    PtySession s(spec);
+    ASSERT_TRUE(s.wait_for_text("flooding"));
+    s.hang_up();
+    EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 255}));
+  }
 }
 
 TEST(ConsoleOnATerminal, GivesTheTerminalBackBeforeACrashEndsIt) {
@@ -200,6 +229,35 @@ TEST(ConsoleOnATerminal, GivesTheTerminalBackBeforeACrashEndsIt) {
     EXPECT_EQ(s.row(24), " console_demo | scroll") << "the screen stays";
     expect_terminal_given_back(s);
   }
+}
+
+TEST(ConsoleOnATerminal, GivesTheTerminalBackBeforeAnyUnhandledSignalEndsIt) {
+  // Every signal whose default action ends the process, a real-time one included.
+  for (const int sig : {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPOLL,
+                        SIGSYS, SIGTRAP, SIGRTMIN}) {
+    SCOPED_TRACE(std::string("signal ") + std::to_string(sig));
+    PtySession s(Demo("scroll"));
+    ASSERT_TRUE(s.wait_for_text("end"));
+    EXPECT_NE(s.settings(), s.settings_before()) << "raw mode while running";
+    s.signal(sig);
+    EXPECT_EQ(s.wait_exit(), (ExitStatus{false, sig}));
+    EXPECT_EQ(s.row(24), " console_demo | scroll") << "the screen stays";
+    expect_terminal_given_back(s);
+  }
+}
+
+TEST(ConsoleOnATerminal, LeavesSignalsIgnoredAtStartIgnored) {
+  ProgramSpec spec = Demo("keys");
+  spec.ignored_signals = {SIGUSR1, SIGTERM};
+  PtySession s(spec);
+  ASSERT_TRUE(s.wait_for_text("ready"));
+  s.signal(SIGUSR1);
+  s.signal(SIGTERM);
+  s.send("a");
+  ASSERT_TRUE(s.wait_for_text("key 97")) << s.screen().dump();
+  s.send("q");
+  EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 0}));
+  expect_terminal_given_back(s);
 }
 
 TEST(ConsoleOnATerminal, RefusesATerminalSmallerThan80x25WithOneLine) {

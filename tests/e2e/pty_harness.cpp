@@ -101,6 +101,7 @@ PtySession::PtySession(const ProgramSpec& spec) : screen_(spec.cols, spec.rows) 
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+    for (const int sig : spec.ignored_signals) ::signal(sig, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -108,13 +109,16 @@ PtySession::PtySession(const ProgramSpec& spec) : screen_(spec.cols, spec.rows) 
     ::setrlimit(RLIMIT_CORE, &no_core);
     ::setsid();
     const bool tty = spec.controlling_terminal;
-    if (tty) ::ioctl(slave_, TIOCSCTTY, 0);
+    if (tty && spec.terminal_controls) ::ioctl(slave_, TIOCSCTTY, 0);
     const int in = tty && spec.stdin_is_terminal ? slave_ : devnull;
-    const int out = out_file >= 0 ? out_file : (tty ? slave_ : devnull);
+    const int out = spec.stdout_fd >= 0 ? spec.stdout_fd
+                    : out_file >= 0     ? out_file
+                                        : (tty ? slave_ : devnull);
     const int err = tty ? slave_ : devnull;
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (spec.stdout_closed) ::close(1);
     if (!spec.cwd.empty() && ::chdir(spec.cwd.c_str()) != 0) ::_exit(126);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);

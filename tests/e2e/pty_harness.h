@@ -40,7 +40,13 @@ struct ProgramSpec {
   std::string before;
   bool stdin_is_terminal = true;     // false: standard input is /dev/null
   std::string stdout_path;           // non-empty: standard output goes to this file
+  int stdout_fd = -1;                // >= 0: standard output is this descriptor (a pipe's end)
+  bool stdout_closed = false;        // true: standard output is closed (">&-")
   bool controlling_terminal = true;  // false: no /dev/tty at all (implies no terminal I/O)
+  // false: the terminal is the program's standard I/O but not its controlling terminal
+  // (as after setsid): a hang-up sends no SIGHUP, only its reads and writes fail.
+  bool terminal_controls = true;
+  std::vector<int> ignored_signals;  // ignored when the program starts (as under nohup)
 };
 
 // The pinned environment, with extra NAME=value entries appended.

@@ -1,7 +1,11 @@
 // Tincta end to end: the built viewer on a real pseudo-terminal, its screen read back
 // through a terminal emulator cell by cell. The status line, paging answered with real
-// keys, the errors, TINCTA.CFG found along PATH, and the plain stream into a file.
+// keys, terminal replies that are no keys, a hang-up while output runs, the errors,
+// TINCTA.CFG found along PATH, and the plain stream into a file and its write errors.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -163,6 +167,64 @@ TEST(ViewerOnATerminal, F9AtThePromptSwitchesPagingOffForTheRestOfTheFile) {
   expect_status_line(s);
 }
 
+TEST(ViewerOnATerminal, TerminalRepliesAtThePromptAreNoKeys) {
+  const struct {
+    const char* name;
+    std::string reply;
+  } replies[] = {
+      {"background colour, ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07"},
+      {"foreground colour, ended by ST", "\x1b]10;rgb:ffff/ffff/ffff\x1b\\"},
+      {"DECRQSS answer", "\x1bP1$r0m\x1b\\"},
+      {"XTVERSION", "\x1bP>|xterm(390)\x1b\\"},
+      {"graphics answer", "\x1b_Gi=1;OK\x1b\\"},
+      {"primary device attributes", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"},
+      {"secondary device attributes", "\x1b[>41;390;0c"},
+      {"cursor position", "\x1b[12;40R"},
+      {"cursor position on row 1", "\x1b[1;1R"},
+  };
+  for (const auto& r : replies) {
+    SCOPED_TRACE(r.name);
+    ViewerRun run(numbered_lines(48));
+    PtySession s(run.spec());
+    ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) { return prompt_after(t, 2); }))
+        << s.screen().dump();
+    // A reply that acted as a key would show the next page before N ends the program.
+    s.send(r.reply);
+    s.send("N");
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.screen().dump();
+    EXPECT_EQ(*status, (ExitStatus{true, 0}));
+    EXPECT_TRUE(prompt_after(s.screen(), 2)) << s.screen().dump();
+    expect_terminal_given_back(s);
+  }
+}
+
+TEST(ViewerOnATerminal, EndsAtOnceWith255WhenTheTerminalHangsUpWhileOutputRuns) {
+  // Without SIGHUP only the failing writes tell of the hang-up.
+  const struct {
+    const char* name;
+    bool controlling;
+    std::vector<int> ignored;
+  } ways[] = {
+      {"a terminal that is not the controlling one", false, {}},
+      {"the controlling terminal with SIGHUP ignored", true, {SIGHUP}},
+  };
+  // Half a second after each line (@8): rendering the rest would take minutes.
+  std::string file;
+  for (int i = 1; i <= 200; ++i) file += line_name(i) + "@8\r\n";
+  ViewerRun run(file);
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    ProgramSpec spec = run.spec();
+    spec.terminal_controls = way.controlling;
+    spec.ignored_signals = way.ignored;
+    PtySession s(spec);
+    ASSERT_TRUE(s.wait_for_text(line_name(1))) << s.screen().dump();
+    s.hang_up();
+    EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 255}));
+  }
+}
+
 struct ErrorCase {
   const char* name;
   std::vector<std::string> args;
@@ -311,6 +373,47 @@ TEST(ViewerIntoAFile, ReportsAMissingFileOnTheTerminalAndWritesNothing) {
   EXPECT_EQ(*status, (ExitStatus{true, 2}));
   EXPECT_TRUE(s.wait_for_text("File \"NOPE.ASC\" Not Found", 0ms)) << s.screen().dump();
   EXPECT_EQ(read_file(out), "");
+}
+
+TEST(ViewerIntoAFile, EndsAtTheFirstFailedWriteWithTheRunTimeErrorReport) {
+  enum class Out { kFullDisk, kClosed, kPipeWithoutReader };
+  struct Case {
+    const char* name;
+    int lines;
+    Out out;
+    bool sigpipe_ignored;
+    ExitStatus status;
+    std::string report;  // on standard error, the terminal
+  };
+  const std::string full = "Runtime error 101: disk write error";
+  const std::string closed = "Runtime error 6: invalid file handle";
+  const Case cases[] = {
+      {"a full disk, in the last bytes", 30, Out::kFullDisk, false, {true, 101}, full},
+      {"a full disk, while output runs", 20000, Out::kFullDisk, false, {true, 101}, full},
+      {"standard output closed", 20000, Out::kClosed, false, {true, 6}, closed},
+      {"a reader gone, SIGPIPE ignored", 20000, Out::kPipeWithoutReader, true, {true, 6}, closed},
+      {"a reader gone: SIGPIPE", 20000, Out::kPipeWithoutReader, false, {false, SIGPIPE}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerRun run(numbered_lines(c.lines));
+    ProgramSpec spec = run.spec();
+    if (c.out == Out::kFullDisk) spec.stdout_path = "/dev/full";
+    spec.stdout_closed = c.out == Out::kClosed;
+    if (c.sigpipe_ignored) spec.ignored_signals = {SIGPIPE};
+    int pipe_fds[2] = {-1, -1};
+    if (c.out == Out::kPipeWithoutReader) {
+      ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
+      ::close(pipe_fds[0]);
+      spec.stdout_fd = pipe_fds[1];
+    }
+    PtySession s(spec);
+    if (pipe_fds[1] >= 0) ::close(pipe_fds[1]);
+    EXPECT_EQ(s.wait_exit(), c.status) << s.screen().dump();
+    EXPECT_EQ(s.row(0), c.report) << s.screen().dump();
+    EXPECT_EQ(s.row(1), "") << "one report";
+    EXPECT_EQ(s.settings(), s.settings_before());
+  }
 }
 
 }  // namespace

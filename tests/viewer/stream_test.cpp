@@ -24,10 +24,18 @@ struct StreamRun {
   }
 
   int run() {
-    std::unique_ptr<Backend> out_backend =
-        open_stream_backend([this](std::string_view s) { out += s; }, false);
-    std::unique_ptr<Backend> err_backend =
-        open_stream_backend([this](std::string_view s) { err += s; }, false);
+    std::unique_ptr<Backend> out_backend = open_stream_backend(
+        [this](std::string_view s) {
+          out += s;
+          return 0;
+        },
+        false);
+    std::unique_ptr<Backend> err_backend = open_stream_backend(
+        [this](std::string_view s) {
+          err += s;
+          return 0;
+        },
+        false);
     int code = 0;
     {
       Console console(*out_backend);

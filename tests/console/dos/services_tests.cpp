@@ -104,6 +104,7 @@ TEST(DosErrors, ErrnoMapsToNearestDosNumber) {
       {EROFS, kAccessDenied},
       {EISDIR, kAccessDenied},
       {EBADF, kInvalidHandle},
+      {EPIPE, kInvalidHandle},
       {ENXIO, kDriveNotReady},
       {ENODEV, kDriveNotReady},
       {ENOSPC, kDiskWriteError},

@@ -1,6 +1,7 @@
 // The key decoder: every key of the reference table as xterm, tmux and the Linux console
 // send it, the lone-Escape timeout, Alt forms, typed UTF-8, Ctrl-Break (Ctrl-\ and a tty
-// BREAK), the cursor position report, and sequences it does not know.
+// BREAK), the cursor position report, the terminal's replies and control strings that
+// are no keys, and sequences it does not know.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -417,6 +418,85 @@ TEST(KeyDecoder, TakesAPositionReportOnlyWhileOneIsAwaited) {
   decoder.add("\x1b[1;6R", 20);  // what Ctrl+Shift+F3 also sends
   EXPECT_EQ(decoder.take_cursor_report(), (Point{5, 0}));
   EXPECT_FALSE(decoder.has_key());
+}
+
+TEST(KeyDecoder, SwallowsReportsNobodyAskedForAndKeepsTheKeysAroundThem) {
+  const KeyCase cases[] = {
+      {"a\\e[?64;1;2;6;9;15;16;17;18;21;22;28cx", {'a', 'x'}, "xterm's primary DA, 35 bytes"},
+      {"\\e[?62;22cx", {'x'}, "a short primary DA"},
+      {"\\e[>41;390;0cx", {'x'}, "secondary DA"},
+      {"\\e[12;40Rx", {'x'}, "cursor position"},
+      {"\\e[1;1Rx", {'x'}, "cursor position on row 1, column 1"},
+      {"\\e[1;80Rx", {'x'}, "cursor position on row 1, beyond the modifiers"},
+      {"\\e[1;5Rx", {0, 96, 'x'}, "the same bytes as Ctrl+F3 stay Ctrl+F3"},
+      {"\\e[?12;40;1Rx", {'x'}, "extended cursor position"},
+      {"\\e[0nx", {'x'}, "status report"},
+      {"\\e[?2004;1$yx", {'x'}, "mode report"},
+      {"\\e[?1ux", {'x'}, "keyboard protocol flags"},
+      {"\\e[8;25;80tx", {'x'}, "window size"},
+      {"\\e[Ox", {'x'}, "focus out"},
+      {"\\e[M !!x", {'x'}, "old-form mouse report"},
+      {"\\e[M\\xff\\xff!!x", {'x'}, "old-form mouse report, a 0xFF doubled by PARMRK"},
+  };
+  for (const KeyCase& c : cases) EXPECT_EQ(Decode(Unescape(c.sent)), c.codes) << c.key;
+}
+
+TEST(KeyDecoder, SwallowsControlStringsUpToBelOrSt) {
+  const KeyCase cases[] = {
+      {"a\\e]11;rgb:0000/0000/0000\\x07x", {'a', 'x'}, "OSC colour reply ended by BEL"},
+      {"\\e]10;rgb:ffff/ffff/ffff\\e\\\\x", {'x'}, "OSC ended by ST"},
+      {"\\e]l\\xc3\\xa9t\\xc3\\xa9\\e\\\\x", {'x'}, "a title in UTF-8"},
+      {"\\eP1$r0m\\e\\\\x", {'x'}, "DECRQSS answer"},
+      {"\\eP1+r636f6c6f7273=323536\\e\\\\x", {'x'}, "XTGETTCAP answer"},
+      {"\\eP!|00000000\\e\\\\x", {'x'}, "tertiary DA"},
+      {"\\e_Gi=1;OK\\e\\\\x", {'x'}, "APC"},
+      {"\\e^note\\e\\\\x", {'x'}, "PM"},
+      {"\\eXtext\\e\\\\x", {'x'}, "SOS"},
+      {"\\e]11;rgb\\e[A", {0, 72}, "cut off by a new sequence, which counts"},
+      {"\\e]11;rgb\\rx", {13, 'x'}, "cut off by a control key, which counts"},
+      {"\\e]11;rgb\\x1cx", {kBreak, 'x'}, "Ctrl-\\ inside is Ctrl-Break"},
+      {"\\e]11;rgb:0000", {}, "cut off at the end: dropped at the timeout"},
+      {"\\e]11;rgb:0000\\e", {}, "cut off inside its ST"},
+      {"\\e\\e]x", {'x'}, "Alt before the introducer: Alt+], no string"},
+      {"\\e\\eP", {0, 25}, "Alt+Alt+P"},
+  };
+  for (const KeyCase& c : cases) EXPECT_EQ(Decode(Unescape(c.sent)), c.codes) << c.key;
+
+  // A reply split across reads, each part within the timeout of the last.
+  KeyDecoder decoder;
+  decoder.add("\x1b]11;rgb:00", 0);
+  decoder.add("00/0000/", 40);
+  decoder.add("0000\x07x", 80);
+  EXPECT_EQ(Drain(decoder), std::vector<int>{'x'});
+}
+
+TEST(KeyDecoder, SettlesAStringStartTypedByHandAsItsAltKeyAtTheTimeout) {
+  const KeyCase cases[] = {
+      {"\\e]", {}, "Alt+]: no PC code"},
+      {"\\eP", {0, 25}, "Alt+Shift+P"},
+      {"\\eX", {0, 45}, "Alt+Shift+X"},
+      {"\\e_", {}, "Alt+_"},
+      {"\\eP\\eP", {0, 25, 0, 25}, "Alt+Shift+P repeated"},
+      {"\\eP\\r", {0, 25, 13}, "Alt+Shift+P, Enter"},
+  };
+  for (const KeyCase& c : cases) EXPECT_EQ(Decode(Unescape(c.sent)), c.codes) << c.key;
+
+  // A key typed after the pause is a key again.
+  KeyDecoder decoder;
+  decoder.add("\x1b]", 1000);
+  EXPECT_EQ(decoder.deadline(), 1000 + KeyDecoder::kEscapeTimeoutMs);
+  decoder.add('n', 1000 + KeyDecoder::kEscapeTimeoutMs);
+  EXPECT_EQ(Drain(decoder), std::vector<int>{'n'});
+  EXPECT_EQ(decoder.deadline(), std::nullopt);
+}
+
+TEST(KeyDecoder, GivesUpAStringLongerThanAnyReplyAndReadsWhatFollows) {
+  KeyDecoder decoder;
+  decoder.add("\x1b]", 0);
+  decoder.add(std::string(KeyDecoder::kMaxStringLength, 'a'), 0);
+  EXPECT_FALSE(decoder.has_key()) << "as long as a reply may be";
+  decoder.add("bc", 0);
+  EXPECT_EQ(Drain(decoder), (std::vector<int>{'b', 'c'}));
 }
 
 }  // namespace
