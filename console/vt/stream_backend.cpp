@@ -28,8 +28,8 @@ constexpr std::size_t kFlushBytes = 64 * 1024;
 
 class StreamBackend final : public Backend {
  public:
-  StreamBackend(std::function<void(std::string_view)> sink, bool colour)
-      : sink_(std::move(sink)), format_(colour) {}
+  StreamBackend(std::function<void(std::string_view)> sink, bool colour, bool ice)
+      : sink_(std::move(sink)), format_(colour, ice) {}
 
   ~StreamBackend() override {
     format_.finish(buffer_);
@@ -116,18 +116,18 @@ class StreamBackend final : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> open_stream_backend(std::function<void(std::string_view)> sink,
-                                             bool colour) {
-  return std::make_unique<StreamBackend>(std::move(sink), colour);
+                                             bool colour, bool ice) {
+  return std::make_unique<StreamBackend>(std::move(sink), colour, ice);
 }
 
-std::unique_ptr<Backend> open_fd_stream_backend(int fd, bool colour) {
+std::unique_ptr<Backend> open_fd_stream_backend(int fd, bool colour, bool ice) {
   // A reader that went away (a pager quit) takes nothing more.
   auto gone = std::make_shared<bool>(false);
   return open_stream_backend(
       [fd, gone](std::string_view bytes) {
         if (!*gone && !write_all(fd, bytes)) *gone = true;
       },
-      colour);
+      colour, ice);
 }
 
 }  // namespace tincta

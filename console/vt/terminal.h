@@ -16,15 +16,16 @@ bool stdout_is_terminal();
 // The vt back end on the process's terminal: output to standard output, keys from
 // standard input or, when that is not a terminal, from /dev/tty. Installs the signal
 // handling that restores the terminal on every way out. nullptr (with `error` set to a
-// one-line message) when the terminal cannot be used.
-std::unique_ptr<Backend> open_vt_backend(std::string& error);
+// one-line message) when the terminal cannot be used. `ice`: ice colours (the blink bit
+// gives a bright background).
+std::unique_ptr<Backend> open_vt_backend(std::string& error, bool ice = false);
 
 // A stream back end: what is written goes to `sink` as SGR colours (when `colour`) and
 // UTF-8 with LF line ends, no cursor addressing; keys come from the controlling terminal
 // when one can be opened, else every key read is a Ctrl-Break.
 std::unique_ptr<Backend> open_stream_backend(std::function<void(std::string_view)> sink,
-                                             bool colour);
+                                             bool colour, bool ice = false);
 // The same, writing to a file descriptor.
-std::unique_ptr<Backend> open_fd_stream_backend(int fd, bool colour);
+std::unique_ptr<Backend> open_fd_stream_backend(int fd, bool colour, bool ice = false);
 
 }  // namespace tincta
