@@ -1,13 +1,18 @@
 // The pieces of the viewer's modes that live beside its main: the screen as text on a
 // plain stream, and the word on a file that needs --ansi with its name as a shell word.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <string>
 #include <vector>
 
 #include "apps/escape_hint.h"
+#include "apps/removed_on_signal.h"
 #include "apps/screen_text.h"
+#include "tests/support/temp_dir.h"
 
 namespace tincta {
 namespace {
@@ -101,6 +106,32 @@ TEST(EscapeHint, TheNameIsAShellWordWithoutAControlCharacter) {
     SCOPED_TRACE(::testing::PrintToString(name));
     EXPECT_EQ(shell_word(name), word);
   }
+}
+
+// In a child process, as signal dispositions are process-wide: a SIGTERM while a file is
+// covered removes it and still ends the program by the signal; once the cover is gone the
+// signal does what it did before (here: is ignored) and the file stays.
+TEST(RemovedOnSignal, ASignalFromOutsideRemovesTheFileAndEndsTheProgramAsBefore) {
+  test_support::TempDir dir;
+  dir.write("covered.tmp", "half a picture");
+  dir.write("uncovered.tmp", "half a picture");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGHUP, SIG_IGN);
+    { const RemovedOnSignal cover(dir.path("uncovered.tmp")); }
+    ::raise(SIGHUP);
+    const RemovedOnSignal cover(dir.path("covered.tmp"));
+    ::raise(SIGHUP);  // ignored as it was
+    ::raise(SIGTERM);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_FALSE(dir.exists("covered.tmp"));
+  EXPECT_TRUE(dir.exists("uncovered.tmp"));
 }
 
 }  // namespace
