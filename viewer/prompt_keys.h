@@ -17,7 +17,7 @@ inline constexpr std::uint8_t kCtrlC = 3;
 void erase_by_stored_length(Console& console, std::size_t stored_length);
 
 // While it lives, the console's escape-sequence interpreter (if on) waits: a prompt shows
-// as the spec draws it, and a sequence the file left half written goes on after it.
+// as it always does, and a sequence the file left half written goes on after it.
 class PromptHold {
  public:
   explicit PromptHold(Console& console);

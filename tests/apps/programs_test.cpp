@@ -289,7 +289,7 @@ TEST(ViewerPictures, WhatEndsTheViewerOrCannotBeWrittenLeavesNoPicture) {
 }
 
 // Into a pipe: with --ansi the screen the sequences drew, as text; without, the plain
-// stream the spec has (the sequences' bytes as glyphs), and no word on standard error.
+// stream as it always was (the sequences' bytes as glyphs), and no word on standard error.
 TEST(ViewerIntoAPipe, WithAnsiWritesTheScreenAsTextAndWithoutItTheStreamAsBefore) {
   ShowDir show("\x1b[2J\x1b[3;5H|14Hi\r\n");
   const Finished ansi = run({kViewer, "--ansi", "SHOW.ANS"}, show.dir.root());

@@ -169,7 +169,7 @@ TEST(ViewerAnsiOnATerminal, HostileAndMalformedSequencesReachTheTerminalAsNothin
   file += "31mH\r\n";
   file += "I\x1b[0;68;\"dir\";13pJ\r\n";                     // key reassignment
   file += "K\x1b[6n\x1b[c\x1b[>c\x1b[?1049h\x1b[?25lL\r\n";  // queries, modes
-  file += "M\x1b[s\x1b[99;99H\x1b[DN\x1b[u\r\n";  // clamped to the window, and back
+  file += "M\x1b[s\x1b[99;99H\x1b[DN\x1b[u\r\n";             // clamped to the window, and back
   ModeRun run(file);
   PtySession s(run.spec({"--ansi"}));
   const auto status = s.wait_exit(20s);

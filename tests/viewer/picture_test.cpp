@@ -197,7 +197,7 @@ TEST(ViewerAnsi, ColoursSetBySequencesOrCodesCarryOverALineEnd) {
   EXPECT_FALSE(console.ansi()) << "the interpreter is on for the file only";
 }
 
-// The pause prompt called up while a sequence is half written shows as the spec draws it,
+// The pause prompt called up while a sequence is half written shows as it always does,
 // and the sequence goes on after it.
 TEST(ViewerAnsi, APromptInsideASequenceShowsWholeAndTheSequenceGoesOnAfterIt) {
   TINCTAREC rec;
