@@ -6,6 +6,9 @@
 //   struct ViewerOptions : StandardOptions { std::optional<std::string> png; };
 //   {"png", 0, "FILE", "write the screen as a PNG picture to FILE", &ViewerOptions::png},
 //
+// A program may add a check of the options read together (one needing another, a value
+// out of range); what it finds is answered as a fault of the command line.
+//
 // The rules: options come before the operands (the first operand ends them, and so does
 // "--", which is dropped); a long option's value is "--name=VALUE" or the next argument,
 // a short one's "-xVALUE" or the next argument; flags may be grouped ("-hV"). The
@@ -55,11 +58,13 @@ struct ProgramText {
   std::string_view summary{};   // what the program does, lines of at most 80 columns
 };
 
-// A program's command-line syntax: its texts and its option table.
+// A program's command-line syntax: its texts, its option table and the check of the
+// options read (empty when they go together, else a one-line fault).
 template <class Options>
 struct CommandSyntax {
   ProgramText text;
   std::span<const Option<Options>> options;
+  std::string (*check)(const Options& options) = nullptr;
 };
 
 // A command line that ends the program before it starts: what goes to standard output
@@ -142,6 +147,7 @@ CommandLine<Options> read_command_line(const CommandSyntax<Options>& syntax,
   }
   if (scan.error.empty() && syntax.text.operands.empty() && !scan.operands.empty())
     scan.error = "unexpected argument '" + scan.operands.front() + "'";
+  if (scan.error.empty() && syntax.check != nullptr) scan.error = syntax.check(line.options);
   if (!scan.error.empty()) {
     line.exit = usage_error(syntax.text, rows, scan.error);
     return line;

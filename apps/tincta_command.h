@@ -1,18 +1,59 @@
 // The viewer's command line: Tincta [OPTION]... FILE.ASC. An option is a row of
-// kViewerOptionTable and a field of ViewerOptions.
+// kViewerOptionTable and a field of ViewerOptions; check_viewer_options says which go
+// together.
 #pragma once
+
+#include <optional>
+#include <string>
 
 #include "apps/options.h"
 #include "viewer/viewer_state.h"
 
 namespace tincta {
 
-struct ViewerOptions : StandardOptions {};
+struct ViewerOptions : StandardOptions {
+  bool ansi = false;
+  bool ice = false;
+  std::optional<std::string> png;
+  std::optional<std::string> html;
+  std::optional<std::string> font;
+  std::optional<std::string> font_width;
+
+  // The picture modes: no terminal, no keys, nothing on standard output.
+  bool pictures() const { return png.has_value() || html.has_value(); }
+  // The PNG's cell width, 8 or 9 pixels (the check has refused anything else).
+  int cell_width() const { return font_width == "8" ? 8 : 9; }
+};
 
 inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
     kHelpOption<ViewerOptions>,
     kVersionOption<ViewerOptions>,
+    {"ansi",
+     'a',
+     {},
+     "let ANSI escape sequences act, as on a caller's terminal",
+     &ViewerOptions::ansi},
+    {"ice", 0, {}, "ice colours: the blink bit makes a bright background", &ViewerOptions::ice},
+    {"png", 0, "OUT.png", "write the file as a PNG picture instead (no terminal)",
+     &ViewerOptions::png},
+    {"html", 0, "OUT.html", "write the file as a web page instead (no terminal)",
+     &ViewerOptions::html},
+    {"font", 0, "FILE", "the PSF console font of --png (default8x16.psf.gz)", &ViewerOptions::font},
+    {"font-width", 0, "8|9", "the width of a --png cell in pixels (default 9)",
+     &ViewerOptions::font_width},
 };
+
+// The options that cannot go together, or a value that is not taken.
+inline std::string check_viewer_options(const ViewerOptions& o) {
+  if (o.png && o.png->empty()) return "option '--png' needs a file name";
+  if (o.html && o.html->empty()) return "option '--html' needs a file name";
+  if (o.png && o.html && *o.png == *o.html) return "options '--png' and '--html' name one file";
+  if (o.font_width && *o.font_width != "8" && *o.font_width != "9")
+    return "option '--font-width' takes 8 or 9, not '" + *o.font_width + "'";
+  if (o.font && !o.png) return "option '--font' needs --png";
+  if (o.font_width && !o.png) return "option '--font-width' needs --png";
+  return {};
+}
 
 inline constexpr CommandSyntax<ViewerOptions> kViewerCommand{
     {
@@ -23,10 +64,12 @@ inline constexpr CommandSyntax<ViewerOptions> kViewerCommand{
             "Shows a Quorvane BBS text file as a caller sees it: pipe and caret colour codes\n"
             "become colours, MCI codes the sample values of TINCTA.CFG (from the current\n"
             "directory, or else the first directory of PATH that holds one). Output that\n"
-            "is not a terminal gets the file as a plain stream of SGR colours and text.\n"
-            "Codes, keys and exit codes: man Tincta.\n",
+            "is not a terminal gets the file as a plain stream of SGR colours and text\n"
+            "(with --ansi: the screen as text). --png and --html make pictures instead.\n"
+            "Codes, keys, modes and exit codes: man Tincta.\n",
     },
     kViewerOptionTable,
+    check_viewer_options,
 };
 
 }  // namespace tincta

@@ -1,6 +1,8 @@
-// Headless throughput of the whole viewer: a generated 200,000-line file of mixed codes,
-// paging off from its first line (@#), through the driver, KZSTRING and the console
-// model. Reports input bytes per second.
+// Headless throughput of the whole viewer: a generated file through the driver, KZSTRING
+// and the console model, paging off from its first line (@#), in the default mode and
+// with escape sequences acting (--ansi). Two corpora: 200,000 lines of mixed codes, and
+// 20,000 rows of dense ANSI art (every cell its own SGR, cursor moves now and then).
+// Reports input bytes per second.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/ansi_gen.h"
 #include "bench/coded_gen.h"
 #include "console/console.h"
 #include "console/dos/dos.h"
@@ -40,21 +43,29 @@ tincta::TINCTAREC sample_record() {
   return rec;
 }
 
+enum Corpus : int { kCoded = 0, kAnsiArt = 1 };
+
+std::string corpus_file(int corpus, long lines) {
+  if (corpus == kAnsiArt) return "@#\r\n" + tincta::bench::ansi_art({.seed = 7, .rows = lines});
+  tincta::bench::CodedFileOptions options;
+  options.seed = 7;
+  options.lines = lines;
+  options.continuous = true;
+  return tincta::bench::coded_file(options);
+}
+
 struct Fixture {
   fs::path dir;
   std::size_t bytes = 0;
 
-  explicit Fixture(long lines) {
-    dir = fs::temp_directory_path() / ("tincta-bench-" + std::to_string(getpid()));
+  Fixture(int corpus, long lines) {
+    dir = fs::temp_directory_path() /
+          ("tincta-bench-" + std::to_string(getpid()) + "-" + std::to_string(corpus));
     fs::create_directories(dir);
     const auto rec = tincta::encode_tinc_rec(sample_record());
     std::ofstream(dir / "TINCTA.CFG", std::ios::binary)
         .write(reinterpret_cast<const char*>(rec.data()), static_cast<long>(rec.size()));
-    tincta::bench::CodedFileOptions options;
-    options.seed = 7;
-    options.lines = lines;
-    options.continuous = true;
-    const std::string file = tincta::bench::coded_file(options);
+    const std::string file = corpus_file(corpus, lines);
     bytes = file.size();
     std::ofstream(dir / "BENCH.ASC", std::ios::binary).write(file.data(), static_cast<long>(bytes));
   }
@@ -62,13 +73,16 @@ struct Fixture {
 };
 
 void BM_ViewerHeadless(benchmark::State& state) {
-  static Fixture fixture(state.range(0));
+  static Fixture coded(kCoded, 200000);
+  static Fixture art(kAnsiArt, 20000);
+  const Fixture& fixture = state.range(0) == kAnsiArt ? art : coded;
   tincta::test_support::FixedClock clock{{1994, 3, 7, 1}, {13, 7, 0, 0}};
   for (auto _ : state) {
     tincta::Dos dos(fixture.dir.string(), {}, {"BENCH.ASC"}, clock);
     tincta::PlainDosInterrupts interrupts;
     tincta::Multitasker multitasker{interrupts};
     tincta::ViewerState viewer{.dos = dos, .multitasker = multitasker};
+    viewer.ansi = state.range(1) != 0;
     tincta::HeadlessBackend backend;
     tincta::Console console(backend);
     tincta::MULDETECT(multitasker);
@@ -80,7 +94,11 @@ void BM_ViewerHeadless(benchmark::State& state) {
                           static_cast<std::int64_t>(fixture.bytes));
 }
 BENCHMARK(BM_ViewerHeadless)
-    ->Arg(200000)
+    ->ArgNames({"art", "ansi"})
+    ->Args({kCoded, 0})
+    ->Args({kCoded, 1})
+    ->Args({kAnsiArt, 0})
+    ->Args({kAnsiArt, 1})
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

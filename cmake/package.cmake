@@ -17,7 +17,8 @@ them: pipe and caret colour codes become colours and MCI codes sample
 values, on an 80x25 DOS colour text console drawn inline on the
 terminal, paged every 24 lines, with a status line on the bottom row.
 Output that is not a terminal gets a plain stream of SGR colours and
-UTF-8 text.
+UTF-8 text. With --ansi the files' ANSI escape sequences act as on a
+caller's terminal; --png and --html make pictures of a whole file.
 
 TNCCFG, its companion, reads the board's own data files, lets the sysop
 edit the sample values on a one-page menu and writes them to TINCTA.CFG
@@ -30,6 +31,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The console font Tincta --png draws with by default (read at run time only).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS console-data)
 # Nothing but the binary package: a source archive would sweep up build folders.
 set(CPACK_SOURCE_GENERATOR "")
 include(CPack)

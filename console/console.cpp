@@ -266,12 +266,24 @@ void Console::set_ansi(bool on) {
   }
   ansi_->finish();
   ansi_.reset();
+  ansi_held_ = false;
   wrap_ = true;
+}
+
+void Console::hold_ansi(bool held) {
+  if (!ansi_ || held == ansi_held_) return;
+  ansi_held_ = held;
+  if (held) {
+    wrap_before_hold_ = wrap_;
+    wrap_ = true;
+  } else {
+    wrap_ = wrap_before_hold_;
+  }
 }
 
 void Console::write(std::string_view cp437) {
   check_break();
-  if (ansi_) [[unlikely]] {
+  if (ansi_ && !ansi_held_) [[unlikely]] {
     ansi_->feed(cp437);
   } else {
     emit(cp437);

@@ -58,6 +58,11 @@ class Console {
   // off shows a lone ESC still waiting as its glyph and turns wrapping back on.
   void set_ansi(bool on);
   bool ansi() const { return ansi_ != nullptr; }
+  // Output that takes no part in the escape sequences around it (a prompt drawn in the
+  // middle of a file): while held, write() bypasses the interpreter, whose state (a
+  // sequence half read, the rendition, the saved position, wrapping) waits until the hold
+  // ends; wrapping is on meanwhile. Does nothing while ANSI mode is off.
+  void hold_ansi(bool held);
 
   // Operations of ANSI mode that the DOS console has no call for. All stay within the
   // window and blank in TextAttr; the cursor stays where it is.
@@ -135,6 +140,8 @@ class Console {
   bool wrap_ = true;
   std::unique_ptr<AnsiInterpreter> ansi_;
   bool stream_at_line_start_ = true;
+  bool ansi_held_ = false;
+  bool wrap_before_hold_ = true;
   static constexpr std::ptrdiff_t kWriteCost = 16;
   static constexpr std::ptrdiff_t kPresentBudget = 4096;
   std::ptrdiff_t present_budget_ = 0;

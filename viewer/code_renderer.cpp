@@ -134,6 +134,11 @@ constexpr auto kMciIndex = [] {
 
 constexpr int kWaitMs = 500;
 
+// Output that nobody watches as it comes (a stream, a picture) neither waits nor pauses.
+bool watched(const ViewerState& state, const Console& console) {
+  return !console.is_stream() && !state.picture;
+}
+
 void write_value(const ViewerState& state, Console& console, const MciRow& row) {
   std::visit(
       [&](auto member) {
@@ -172,10 +177,10 @@ void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const Dial
       if (!console.is_stream()) console.ClrScr();
       break;
     case Show::Wait:
-      if (!console.is_stream()) console.Delay(kWaitMs);
+      if (watched(state, console)) console.Delay(kWaitMs);
       break;
     case Show::Pause:
-      if (!console.is_stream()) PAUSEIT(state, console);
+      if (watched(state, console)) PAUSEIT(state, console);
       break;
     case Show::PauseOff:
       state.values.MPAUSEOFF = true;

@@ -9,6 +9,7 @@
 namespace tincta {
 
 void continue_prompt(ViewerState& state, Console& console) {
+  const PromptHold hold(console);
   const std::uint8_t OCOLOR = console.TextAttr();
   KZSTRING(state, console, state.values.MCONTINUE);
   console.SetTextAttr(OCOLOR);

@@ -56,7 +56,7 @@ TINCTAREC read_config(ViewerState& state, Console& messages) {
 }
 
 void set_up_screen(ViewerState& state, Console& console) {
-  write_status_line(console, state.multitasker);
+  if (!state.picture) write_status_line(console, state.multitasker);
   state.TASKING = state.multitasker.MULTITASKER != MULTITYPE::NONE;
   console.Window(1, 1, kScreenCols, kPageLines);
   COLORCHNG(console, 7, 0);
@@ -88,7 +88,8 @@ void display_loop(ViewerState& state, Console& console, Console& messages, TextF
       if (!state.holds_escapes) state.holds_escapes = S.find("\x1b[") != std::string::npos;
       KZSTRING(state, console, S);
     }
-    COLORCHNG(console, kColourUnchanged, 0);
+    // On an ANSI terminal the colours in force carry over a line end; art relies on it.
+    if (!state.ansi) COLORCHNG(console, kColourUnchanged, 0);
     console.write_line_end();
     ++state.PCOUNT;
     if (state.values.MPAUSEOFF) state.PCOUNT = 0;
@@ -98,11 +99,11 @@ void display_loop(ViewerState& state, Console& console, Console& messages, TextF
 
 void Run(ViewerState& state, Console& console, Console& messages) {
   state.PCOUNT = 0;
-  // A plain stream is never paged.
-  state.values.MPAUSEOFF = console.is_stream();
+  // A plain stream and a picture are never paged.
+  state.values.MPAUSEOFF = console.is_stream() || state.picture;
   state.TASKING = false;
 
-  if (!console.is_stream()) write_banner(console);
+  if (!console.is_stream() && !state.picture) write_banner(console);
   if (state.dos.ParamCount() < 1)
     ERRORHANDLER(messages, kMissingArgument, std::string(), true, kUsageExit);
 
@@ -120,7 +121,10 @@ void Run(ViewerState& state, Console& console, Console& messages) {
   else
     set_up_screen(state, console);
 
+  // Only the file's own text goes through the escape-sequence interpreter.
+  console.set_ansi(state.ansi);
   display_loop(state, console, messages, F);
+  console.set_ansi(false);
   check_io(messages, F.Close());
 }
 

@@ -11,6 +11,7 @@
 namespace tincta {
 
 void PAUSEIT(ViewerState& state, Console& console) {
+  const PromptHold hold(console);
   const std::uint8_t saved = console.TextAttr();
   MCI(state, console, state.values.MPAUSE);
   console.SetTextAttr(saved);

@@ -21,4 +21,12 @@ void erase_by_stored_length(Console& console, std::size_t stored_length) {
   console.ClrEol();
 }
 
+PromptHold::PromptHold(Console& console) : console_(console) {
+  console_.hold_ansi(true);
+}
+
+PromptHold::~PromptHold() {
+  console_.hold_ansi(false);
+}
+
 }  // namespace tincta

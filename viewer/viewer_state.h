@@ -1,6 +1,6 @@
 // The viewer's program-wide data, made by main and handed to every routine: the
 // substitution values (with MPAUSEOFF), the paging counter, the multitasker, the DOS
-// services (and through them the clock), and whether output is a plain stream.
+// services (and through them the clock), and the mode the file is shown in.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,10 @@ struct ViewerState {
   // Escape sequences act as an ANSI driver has them act (the console interprets them);
   // lines are then read whole, however long, and a code never takes an ESC.
   bool ansi = false;
+  // The file becomes one tall picture of the screen (a PNG, a web page, the screen as
+  // text): no banner, status line or prompts and no paging; @7 starts a fresh screen,
+  // @8 and @9 do nothing.
+  bool picture = false;
 };
 
 }  // namespace tincta

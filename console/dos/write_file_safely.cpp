@@ -100,12 +100,9 @@ int flush_directory(const SafeWriteSteps& steps, const std::string& dir) {
   return err;
 }
 
-}  // namespace
-
-int write_file_safely(const Dos& dos, std::string_view name, std::span<const std::uint8_t> bytes,
-                      const SafeWriteSteps& steps) {
-  std::string target = dos.host_path(name);
-  if (target.empty()) return kPathNotFound;  // a drive that does not exist
+// Resolves `target` and makes the temporary file beside it, with an existing file's
+// permissions.
+int open_replacement(std::string& target, std::string& temp, int& fd) {
   if (int err = follow_links(target); err != kOk) return err;
 
   struct stat old;
@@ -114,19 +111,21 @@ int write_file_safely(const Dos& dos, std::string_view name, std::span<const std
 
   remove_stale_temporaries(parent_path(target), base_name(target));
 
-  std::string temp;
-  int fd = -1;
   if (int err = create_temporary(target, replacing, temp, fd); err != kOk) return err;
-
-  int err = kOk;
   if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
-    err = dos_error_from_errno(errno, kAccessDenied);
+    const int err = dos_error_from_errno(errno, kAccessDenied);
+    ::close(fd);
+    ::unlink(temp.c_str());
+    temp.clear();
+    return err;
   }
-  if (err == kOk) err = write_all(steps, fd, bytes);
-  if (err == kOk) err = flush(steps, fd);
-  if (::close(fd) != 0 && err == kOk && errno != EINTR) {
-    err = dos_error_from_errno(errno, kDiskWriteError);
-  }
+  return kOk;
+}
+
+// The temporary file is written, flushed and closed (`err` says how that went): renamed
+// over the target, or removed after a failure.
+int settle_replacement(const SafeWriteSteps& steps, const std::string& target,
+                       const std::string& temp, int err) {
   if (err == kOk && ::rename(temp.c_str(), target.c_str()) != 0) {
     err = dos_error_from_errno(errno, kDiskWriteError);
   }
@@ -135,6 +134,64 @@ int write_file_safely(const Dos& dos, std::string_view name, std::span<const std
     return err;
   }
   return flush_directory(steps, parent_path(target));
+}
+
+// A close that fails (but for a signal) fails the write: the data may not have reached the file.
+int closed(int close_result, int err) {
+  if (close_result != 0 && err == kOk && errno != EINTR) {
+    return dos_error_from_errno(errno, kDiskWriteError);
+  }
+  return err;
+}
+
+}  // namespace
+
+int write_file_safely(const Dos& dos, std::string_view name, std::span<const std::uint8_t> bytes,
+                      const SafeWriteSteps& steps) {
+  std::string target = dos.host_path(name);
+  if (target.empty()) return kPathNotFound;  // a drive that does not exist
+  std::string temp;
+  int fd = -1;
+  if (int err = open_replacement(target, temp, fd); err != kOk) return err;
+  int err = write_all(steps, fd, bytes);
+  if (err == kOk) err = flush(steps, fd);
+  return settle_replacement(steps, target, temp, closed(::close(fd), err));
+}
+
+int SafeReplacement::begin(std::string target) {
+  abandon();
+  int fd = -1;
+  if (int err = open_replacement(target, temp_, fd); err != kOk) return err;
+  file_ = ::fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    const int err = dos_error_from_errno(errno, kTooManyOpenFiles);
+    ::close(fd);
+    ::unlink(temp_.c_str());
+    temp_.clear();
+    return err;
+  }
+  target_ = std::move(target);
+  return kOk;
+}
+
+int SafeReplacement::commit() {
+  if (file_ == nullptr) return kFileNotOpen;
+  int err = std::fflush(file_) == 0 && !std::ferror(file_)
+                ? kOk
+                : dos_error_from_errno(errno, kDiskWriteError);
+  if (err == kOk) err = flush(SafeWriteSteps{}, ::fileno(file_));
+  err = closed(std::fclose(file_), err);
+  file_ = nullptr;
+  err = settle_replacement(SafeWriteSteps{}, target_, temp_, err);
+  temp_.clear();
+  return err;
+}
+
+void SafeReplacement::abandon() {
+  if (file_ != nullptr) std::fclose(file_);
+  file_ = nullptr;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
 }
 
 int write_file_safely(const Dos& dos, std::string_view name, std::span<const std::uint8_t> bytes) {

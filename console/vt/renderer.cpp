@@ -48,18 +48,19 @@ Pen keep_foreground(const Pen& want, const std::optional<Pen>& current) {
   return pen;
 }
 
-Pen pen_for_cell(const Cell& cell, const std::optional<Pen>& current) {
-  const Pen want = pen_for(cell.attr, cell.plain);
+Pen pen_for_cell(const Cell& cell, const std::optional<Pen>& current, bool ice) {
+  const Pen want = pen_for(cell.attr, cell.plain, ice);
   return is_blank(cell.ch) ? keep_foreground(want, current) : want;
 }
 
 }  // namespace
 
-VtRenderer::VtRenderer(int model_rows, int cols, int rows, ColourDepth depth)
+VtRenderer::VtRenderer(int model_rows, int cols, int rows, ColourDepth depth, bool ice)
     : model_rows_(std::max(model_rows, 1)),
       cols_(std::max(cols, 1)),
       rows_(std::max(rows, 1)),
       depth_(depth),
+      ice_(ice),
       shadow_(static_cast<std::size_t>(model_rows_) * kScreenCols),
       right_clear_(static_cast<std::size_t>(model_rows_), false),
       right_stale_(static_cast<std::size_t>(model_rows_), false) {}
@@ -99,7 +100,7 @@ int VtRenderer::visible_rows() const {
 
 bool VtRenderer::same_look(const Cell& cell, const Shown& shown) const {
   if (!shown.known) return false;
-  const Pen pen = pen_for(cell.attr, cell.plain);
+  const Pen pen = pen_for(cell.attr, cell.plain, ice_);
   // Only the background of a blank shows.
   if (is_blank(cell.ch) && is_blank(shown.ch)) return pen.bg == shown.pen.bg;
   return cell.ch == shown.ch && pen == shown.pen;
@@ -158,7 +159,7 @@ void VtRenderer::replay(const ScrollOp& op, std::string& out) {
   }
   set_region(top, bottom, out);
   // The terminal fills the rows it brings in with the current background.
-  set_pen(keep_foreground(pen_for(op.fill_attr, op.fill_plain), pen_), out);
+  set_pen(keep_foreground(pen_for(op.fill_attr, op.fill_plain, ice_), pen_), out);
   if (count <= kMaxLineFeeds) {
     move_to(cx_ >= 0 ? cx_ : 0, bottom, out);
     out.append(static_cast<std::size_t>(count), '\n');
@@ -215,10 +216,10 @@ VtRenderer::BlankTail VtRenderer::blank_tail(const Cell* cells) const {
   const int cols = visible_cols();
   BlankTail tail{cols, Pen::kDefault};
   if (!cells[cols - 1].known || !is_blank(cells[cols - 1].ch)) return tail;
-  tail.bg = pen_for(cells[cols - 1].attr, cells[cols - 1].plain).bg;
+  tail.bg = pen_for(cells[cols - 1].attr, cells[cols - 1].plain, ice_).bg;
   tail.from = cols - 1;
   while (tail.from > 0 && cells[tail.from - 1].known && is_blank(cells[tail.from - 1].ch) &&
-         pen_for(cells[tail.from - 1].attr, cells[tail.from - 1].plain).bg == tail.bg) {
+         pen_for(cells[tail.from - 1].attr, cells[tail.from - 1].plain, ice_).bg == tail.bg) {
     --tail.from;
   }
   return tail;
@@ -234,7 +235,7 @@ bool VtRenderer::rewrite_pays(const Cell* cells, int x, int y) const {
   std::string rewrite;
   std::optional<Pen> pen = pen_;
   for (int g = cx_; g < x; ++g) {
-    const Pen want = pen_for_cell(cells[g], pen);
+    const Pen want = pen_for_cell(cells[g], pen, ice_);
     append_sgr(rewrite, pen, want, depth_);
     pen = want;
     rewrite += cp437_glyph_utf8(cells[g].ch);
@@ -263,12 +264,13 @@ void VtRenderer::diff_row(const Cell* cells, int y, std::string& out) {
     erase_line(erase_from, y, tail.bg, out);
   } else if (stale_right) {
     const Cell& last = cells[kScreenCols - 1];
-    erase_line(kScreenCols, y, last.known ? pen_for(last.attr, last.plain).bg : Pen::kDefault, out);
+    erase_line(kScreenCols, y, last.known ? pen_for(last.attr, last.plain, ice_).bg : Pen::kDefault,
+               out);
   }
 }
 
 void VtRenderer::write_cell(const Cell& cell, int x, int y, std::string& out) {
-  const Pen want = pen_for_cell(cell, pen_);
+  const Pen want = pen_for_cell(cell, pen_, ice_);
   set_pen(want, out);
   out += cp437_glyph_utf8(cell.ch);
   shadow_row(y)[x] = Shown{cell.ch, want, true};

@@ -19,8 +19,9 @@ namespace tincta {
 
 class VtRenderer {
  public:
-  // A model of `model_rows` rows shown on a terminal of cols x rows, cells unknown.
-  VtRenderer(int model_rows, int cols, int rows, ColourDepth depth);
+  // A model of `model_rows` rows shown on a terminal of cols x rows, cells unknown. With
+  // `ice` (ice colours) the blink bit gives a bright background instead of blinking.
+  VtRenderer(int model_rows, int cols, int rows, ColourDepth depth, bool ice = false);
 
   // The terminal's cursor stands at p (as it reported at start-up).
   void set_cursor(Point p);
@@ -78,6 +79,7 @@ class VtRenderer {
   int cols_;
   int rows_;
   ColourDepth depth_;
+  bool ice_;
 
   std::vector<Shown> shadow_;      // model_rows_ x 80
   std::vector<bool> right_clear_;  // per row: nothing shows right of column 80

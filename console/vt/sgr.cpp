@@ -40,7 +40,8 @@ void append_bg(std::string& params, int bg, ColourDepth depth) {
   } else if (depth == ColourDepth::kTrueColour) {
     append_rgb(params, 48, bg);
   } else {
-    append_param(params, 40 + ansi_index(bg));
+    const int ansi = ansi_index(bg);
+    append_param(params, ansi < 8 ? 40 + ansi : 100 + ansi - 8);
   }
 }
 
@@ -65,8 +66,9 @@ void append_decimal(std::string& out, int n) {
   while (len > 0) out.push_back(digits[--len]);
 }
 
-Pen pen_for(std::uint8_t attr, bool plain) {
+Pen pen_for(std::uint8_t attr, bool plain, bool ice) {
   if (plain) return Pen{};
+  if (ice) return Pen{attr & 0x0F, attr >> 4, false};
   return Pen{attr & 0x0F, (attr >> 4) & 0x07, (attr & 0x80) != 0};
 }
 

@@ -14,13 +14,14 @@ namespace tincta {
 struct Pen {
   static constexpr int kDefault = -1;  // the terminal's own colour
   int fg = kDefault;                   // DOS colour 0-15
-  int bg = kDefault;                   // DOS colour 0-7
+  int bg = kDefault;                   // DOS colour 0-7 (0-15 with ice colours)
   bool blink = false;
   friend bool operator==(const Pen&, const Pen&) = default;
 };
 
-// The pen of an attribute; a plain cell takes the terminal's default colours.
-Pen pen_for(std::uint8_t attr, bool plain);
+// The pen of an attribute; a plain cell takes the terminal's default colours. With `ice`
+// (ice colours) the blink bit gives a bright background instead of blinking.
+Pen pen_for(std::uint8_t attr, bool plain, bool ice = false);
 
 // The ANSI colour index (0-7, +8 for bright) of a DOS colour 0-15.
 constexpr int ansi_index(int dos) {

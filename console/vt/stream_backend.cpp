@@ -29,8 +29,8 @@ constexpr std::size_t kFlushBytes = 64 * 1024;
 
 class StreamBackend final : public Backend {
  public:
-  StreamBackend(std::function<int(std::string_view)> sink, bool colour)
-      : sink_(std::move(sink)), format_(colour) {}
+  StreamBackend(std::function<int(std::string_view)> sink, bool colour, bool ice)
+      : sink_(std::move(sink)), format_(colour, ice) {}
 
   ~StreamBackend() override {
     try {
@@ -136,12 +136,13 @@ class StreamBackend final : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> open_stream_backend(std::function<int(std::string_view)> sink,
-                                             bool colour) {
-  return std::make_unique<StreamBackend>(std::move(sink), colour);
+                                             bool colour, bool ice) {
+  return std::make_unique<StreamBackend>(std::move(sink), colour, ice);
 }
 
-std::unique_ptr<Backend> open_fd_stream_backend(int fd, bool colour) {
-  return open_stream_backend([fd](std::string_view bytes) { return write_all(fd, bytes); }, colour);
+std::unique_ptr<Backend> open_fd_stream_backend(int fd, bool colour, bool ice) {
+  return open_stream_backend([fd](std::string_view bytes) { return write_all(fd, bytes); }, colour,
+                             ice);
 }
 
 }  // namespace tincta

@@ -5,7 +5,7 @@
 namespace tincta {
 void StreamFormat::append(std::uint8_t attr, bool plain, std::string_view cp437, std::string& out) {
   constexpr std::uint8_t kDefaultPair = 0x07;
-  const Pen want = pen_for(attr, plain || attr == kDefaultPair);
+  const Pen want = pen_for(attr, plain || attr == kDefaultPair, ice_);
   for (const char c : cp437) {
     const auto byte = static_cast<std::uint8_t>(c);
     switch (byte) {

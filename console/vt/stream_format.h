@@ -15,8 +15,9 @@ namespace tincta {
 
 class StreamFormat {
  public:
-  // Without colour the stream is plain UTF-8 text.
-  explicit StreamFormat(bool colour) : colour_(colour) {}
+  // Without colour the stream is plain UTF-8 text. With `ice` (ice colours) the blink bit
+  // gives a bright background instead of blinking.
+  explicit StreamFormat(bool colour, bool ice = false) : colour_(colour), ice_(ice) {}
 
   // Appends the characters written in `attr`. Plain text (written before the program set
   // a colour of its own, see Cell::plain) and text in the default pair, light grey on
@@ -28,6 +29,7 @@ class StreamFormat {
 
  private:
   bool colour_;
+  bool ice_;
   bool sent_colour_ = false;
   std::optional<Pen> pen_ = Pen{};
 };

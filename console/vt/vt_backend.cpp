@@ -51,12 +51,12 @@ std::pair<int, int> size_of(int fd, int other_fd) {
 class VtBackend final : public Backend {
  public:
   VtBackend(std::unique_ptr<posix::TerminalGuard> guard, int key_fd, bool owns_key_fd, int cols,
-            int rows, ColourDepth depth)
+            int rows, ColourDepth depth, bool ice)
       : guard_(std::move(guard)),
         key_fd_(key_fd),
         owns_key_fd_(owns_key_fd),
         rows_(rows),
-        renderer_(rows, cols, rows, depth),
+        renderer_(rows, cols, rows, depth, ice),
         keyboard_(key_fd, guard_->wake_fd()) {
     guard_->set_restore_bytes(kOutFd, renderer_.restore_sequence());
   }
@@ -190,7 +190,7 @@ bool stdout_is_terminal() {
   return posix::is_terminal(kOutFd);
 }
 
-std::unique_ptr<Backend> open_vt_backend(std::string& error) {
+std::unique_ptr<Backend> open_vt_backend(std::string& error, bool ice) {
   if (!posix::is_terminal(kOutFd)) {
     error = "standard output is not a terminal";
     return nullptr;
@@ -216,7 +216,7 @@ std::unique_ptr<Backend> open_vt_backend(std::string& error) {
     return nullptr;
   }
   return std::make_unique<VtBackend>(std::move(guard), key_fd, owns_key_fd, cols, rows,
-                                     depth_from_environment());
+                                     depth_from_environment(), ice);
 }
 
 }  // namespace tincta

@@ -52,12 +52,58 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
       {{"--version"}, "version: Tincta 1.0"},
       {{"-V"}, "version: Tincta 1.0"},
       {{"-FILE"}, "error: Tincta: unknown option '-F'"},
-      {{"--ansi", "MENU.ASC"}, "error: Tincta: unknown option '--ansi'"},
       {{"--version=2"}, "error: Tincta: option '--version' takes no value"},
+      {{"-a", "ART.ANS"}, "runs [ART.ANS]"},
+      {{"-ah", "ART.ANS"}, "usage"},
+      {{"--png"}, "error: Tincta: option '--png' needs a value"},
+      {{"--png=", "ART.ANS"}, "error: Tincta: option '--png' needs a file name"},
+      {{"--html", "", "ART.ANS"}, "error: Tincta: option '--html' needs a file name"},
+      {{"--png", "A", "--html=A", "ART.ANS"},
+       "error: Tincta: options '--png' and '--html' name one file"},
+      {{"--png", "A.png", "--font-width", "10", "ART.ANS"},
+       "error: Tincta: option '--font-width' takes 8 or 9, not '10'"},
+      {{"--font", "F.psf", "ART.ANS"}, "error: Tincta: option '--font' needs --png"},
+      {{"--html", "A.html", "--font-width=8", "ART.ANS"},
+       "error: Tincta: option '--font-width' needs --png"},
+      {{"--ansi=yes", "ART.ANS"}, "error: Tincta: option '--ansi' takes no value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     EXPECT_EQ(outcome(kViewerCommand, c.args), c.outcome);
+  }
+}
+
+// The options a viewer's command line sets, in a form a table can hold.
+std::string set_by(const std::vector<std::string>& args) {
+  const CommandLine<ViewerOptions> line = read_command_line(kViewerCommand, args);
+  if (line.exit) return "no run";
+  const ViewerOptions& o = line.options;
+  std::string set;
+  if (o.ansi) set += " ansi";
+  if (o.ice) set += " ice";
+  if (o.png) set += " png=" + *o.png;
+  if (o.html) set += " html=" + *o.html;
+  if (o.font) set += " font=" + *o.font;
+  if (o.pictures()) set += " width=" + std::to_string(o.cell_width());
+  return set.empty() ? "none" : set.substr(1);
+}
+
+TEST(ViewerCommandLine, TheModesCombineAsTheManPageSays) {
+  const Case cases[] = {
+      {{"MENU.ASC"}, "none"},
+      {{"-a", "ART.ANS"}, "ansi"},
+      {{"--ice", "MENU.ASC"}, "ice"},  // the blink bit of pipe and caret codes too
+      {{"--ansi", "--ice", "ART.ANS"}, "ansi ice"},
+      {{"--png", "OUT.png", "ART.ANS"}, "png=OUT.png width=9"},
+      {{"--html=OUT.html", "-a", "ART.ANS"}, "ansi html=OUT.html width=9"},
+      {{"--png=A.png", "--html", "A.html", "--font", "F.psf", "--font-width", "8", "--ice", "-a",
+        "ART.ANS"},
+       "ansi ice png=A.png html=A.html font=F.psf width=8"},
+      {{"--png", "A.png", "--png", "B.png", "ART.ANS"}, "png=B.png width=9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(set_by(c.args), c.outcome);
   }
 }
 

@@ -7,13 +7,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "apps/tincta_command.h"
 #include "apps/tnccfg_command.h"
+#include "console/picture/html_writer.h"
+#include "console/picture/png_writer.h"
+#include "tests/console/picture/picture_fixture.h"
+#include "tests/console/picture/test_fonts.h"
 #include "tests/support/temp_dir.h"
 
 namespace tincta {
@@ -158,6 +166,140 @@ TEST(ProgramOptions, HelpThatCannotBeWrittenIsAnError) {
   const Finished f = run({kViewer, "--help"}, empty.root(), "/dev/full");
   EXPECT_EQ(f.code, 1);
   EXPECT_TRUE(f.err.starts_with("Tincta: cannot write to standard output: ")) << f.err;
+}
+
+// --- The modes without a terminal ------------------------------------------------------
+
+std::string read_sample(const std::string& name) {
+  std::ifstream in(std::string(TINCTA_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A directory holding the sample TINCTA.CFG, SHOW.ANS and a test font, F.psf.
+struct ShowDir {
+  explicit ShowDir(const std::string& file) {
+    dir.write("TINCTA.CFG", read_sample("TINCTA.CFG"));
+    dir.write("SHOW.ANS", file);
+    const std::vector<std::uint8_t> font = test_fonts::psf1_no_table();
+    dir.write("F.psf", std::string(font.begin(), font.end()));
+  }
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  test_support::TempDir dir;
+};
+
+using Names = std::vector<std::string>;
+
+template <class Writer, class... Args>
+std::string written_by(const std::vector<picture_test::Row>& rows, Args&&... args) {
+  std::string bytes;
+  Writer writer(std::forward<Args>(args)..., [&](std::string_view b) {
+    bytes.append(b);
+    return true;
+  });
+  for (const auto& row : rows) writer.add_row(row.data());
+  EXPECT_EQ(writer.finish(), "");
+  return bytes;
+}
+
+// Standard output is /dev/full: a picture mode that wrote to it would fail.
+TEST(ViewerPictures, ArePngAndWebPageOfTheRowsTheViewerRendersWithNothingOnStandardOutput) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  ShowDir show("|14Hi\r\n\x1b[5;44mX\r\n");
+  const Finished f = run({kViewer, "--ansi", "--ice", "--png", "out.png", "--html", "out.html",
+                          "--font", "F.psf", "--font-width", "8", "SHOW.ANS"},
+                         show.dir.root(), "/dev/full");
+  EXPECT_EQ(f.code, 0) << f.err;
+  EXPECT_EQ(f.err, "");
+  EXPECT_EQ(show.entries(), (Names{"F.psf", "SHOW.ANS", "TINCTA.CFG", "out.html", "out.png"}));
+
+  // Yellow "Hi"; then, the colours carried over the line end, a blinking blue background
+  // (with ice colours: light blue) under a yellow X.
+  std::vector<picture_test::Row> rows(2);
+  for (auto& row : rows) row.fill(Cell{' ', 0x07, true, false});
+  rows[0][0] = Cell{'H', 0x0E, true, false};
+  rows[0][1] = Cell{'i', 0x0E, true, false};
+  rows[1][0] = Cell{'X', 0x9E, true, false};
+  const std::vector<std::uint8_t> font_bytes = test_fonts::psf1_no_table();
+  const PsfLoad font = parse_psf_font(font_bytes);
+  ASSERT_TRUE(font.font) << font.error;
+  const picture_test::Image want =
+      picture_test::decode_png(written_by<PngWriter>(rows, *font.font, PngLook{8, true}));
+  const picture_test::Image got = picture_test::decode_png(show.dir.read("out.png"));
+  ASSERT_EQ(got.error, "");
+  EXPECT_EQ(got.width, 640u);
+  EXPECT_EQ(got.height, 32u);
+  EXPECT_TRUE(got.rgb == want.rgb) << "the pixels differ from the rows'";
+  EXPECT_EQ(show.dir.read("out.html"), written_by<HtmlWriter>(rows, "SHOW.ANS", true));
+}
+
+TEST(ViewerPictures, AFontThatCannotBeReadIsOneLineNamingThePackageAndNothingIsWritten) {
+  const std::pair<const char*, const char*> fonts[] = {{"missing", "NOPE.psf"},
+                                                       {"no font at all", "SHOW.ANS"}};
+  for (const auto& [what, font] : fonts) {
+    SCOPED_TRACE(what);
+    ShowDir show("Hi\r\n");
+    show.dir.write("out.png", "an older picture");
+    const Finished f =
+        run({kViewer, "--png", "out.png", "--font", font, "SHOW.ANS"}, show.dir.root());
+    EXPECT_EQ(f.code, 65);
+    EXPECT_EQ(f.out, "");
+    EXPECT_TRUE(f.err.starts_with(std::string("Tincta: ") + font + ": ")) << f.err;
+    EXPECT_NE(f.err.find("Debian package console-data"), std::string::npos) << f.err;
+    EXPECT_EQ(std::count(f.err.begin(), f.err.end(), '\n'), 1) << f.err;
+    EXPECT_EQ(show.dir.read("out.png"), "an older picture");
+    EXPECT_EQ(show.entries(), (Names{"F.psf", "SHOW.ANS", "TINCTA.CFG", "out.png"}));
+  }
+}
+
+TEST(ViewerPictures, WhatEndsTheViewerOrCannotBeWrittenLeavesNoPicture) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int code;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"no file to show", {"--html", "out.html", "NOPE.ANS"}, 2, "File \"NOPE.ANS\" Not Found\n"},
+      {"no directory for the picture",
+       {"--html", "sub/out.html", "SHOW.ANS"},
+       65,
+       "Tincta: cannot write sub/out.html: path not found\n"},
+      {"no argument",
+       {"--png", "out.png", "--font", "F.psf"},
+       1,
+       "\nUsage   : Tincta FILE.ASC\nExample : Tincta MENUCMD.ASC\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShowDir show("Hi\r\n");
+    std::vector<std::string> argv = {kViewer};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Finished f = run(argv, show.dir.root());
+    EXPECT_EQ(f.code, c.code);
+    EXPECT_EQ(f.out, "");
+    EXPECT_TRUE(f.err.ends_with(c.err)) << f.err;
+    EXPECT_EQ(show.entries(), (Names{"F.psf", "SHOW.ANS", "TINCTA.CFG"}));
+  }
+}
+
+// Into a pipe: with --ansi the screen the sequences drew, as text; without, the plain
+// stream as it always was (the sequences' bytes as glyphs), and no word on standard error.
+TEST(ViewerIntoAPipe, WithAnsiWritesTheScreenAsTextAndWithoutItTheStreamAsBefore) {
+  ShowDir show("\x1b[2J\x1b[3;5H|14Hi\r\n");
+  const Finished ansi = run({kViewer, "--ansi", "SHOW.ANS"}, show.dir.root());
+  EXPECT_EQ(ansi.code, 0);
+  EXPECT_EQ(ansi.out, "\n\n    \x1b[93;40mHi\x1b[0m\n");
+  EXPECT_EQ(ansi.err, "");
+  const Finished plain = run({kViewer, "SHOW.ANS"}, show.dir.root());
+  EXPECT_EQ(plain.code, 0);
+  EXPECT_EQ(plain.out, "\u2190[2J\u2190[3;5H\x1b[93;40mHi\n\x1b[0m");
+  EXPECT_EQ(plain.err, "");
 }
 
 }  // namespace

@@ -401,6 +401,28 @@ TEST(AnsiMode, IsOffAtStartAndTurningItOffShowsAWaitingEscAndWrapsAgain) {
   EXPECT_EQ(h.row(2), "\x1b[2J");
 }
 
+// A prompt drawn while a sequence is half read, wrapping off and a reverse rendition on:
+// it shows as written and wraps, and the file's sequence and state go on after it.
+TEST(AnsiMode, OutputWhileHeldBypassesTheInterpreterWhoseStateWaits) {
+  HeadlessConsole h;
+  h.console.set_ansi(true);
+  h.console.write("\x1b[7;34m\x1b[?7lA\x1b[2;");
+  h.console.hold_ansi(true);
+  EXPECT_TRUE(h.console.wrap());
+  h.console.SetTextAttr(0x0E);
+  h.console.write("\x1b[1m" + std::string(80, 'p'));
+  h.console.SetTextAttr(0x10);  // as a prompt leaves the colours it found
+  h.console.hold_ansi(false);
+  EXPECT_FALSE(h.console.wrap());
+  h.console.write("5H\x1b[27mB" + std::string(80, 'w'));
+  EXPECT_EQ(h.row(0).substr(0, 5), "A\x1b[1m");
+  EXPECT_EQ(h.cell(1, 0).attr, 0x0E);
+  EXPECT_EQ(h.row(1), "ppppB" + std::string(75, 'w'))
+      << "the prompt wrapped; CSI 2;5 H then wrote over it, wrapping off again";
+  EXPECT_EQ(h.cell(4, 1).attr, 0x01) << "reverse was still on: 27 gives blue on black";
+  EXPECT_EQ(h.row(2), "");
+}
+
 TEST(AnsiMode, CtrlBreakInsideASequenceStillShowsItsCaretC) {
   HeadlessConsole h;
   h.console.set_ansi(true);

@@ -381,5 +381,50 @@ TEST(SaveTemporaries, ANameCarriesTheProcessThatWritesIt) {
   EXPECT_EQ(temporary_owner("tincta.cfg", ".TINCTA.CFG.4242.7.tmp"), std::nullopt);
 }
 
+// --- Output written piece by piece ----------------------------------------------------
+
+TEST_F(WriteSafelyTest, PieceByPieceTheOldFileStandsUntilCommitThenKeepsItsPermissions) {
+  tree_.write("MENU.PNG", "old picture");
+  ASSERT_EQ(::chmod(tree_.path("MENU.PNG").c_str(), 0640), 0);
+  SafeReplacement out;
+  ASSERT_EQ(out.begin(tree_.path("MENU.PNG")), kOk);
+  EXPECT_EQ(std::filesystem::path(out.temporary()).parent_path(), tree_.path());
+  for (int i = 0; i < 1000; ++i) std::fputs("new picture ", out.file());
+  EXPECT_EQ(tree_.read("MENU.PNG"), "old picture");
+  EXPECT_EQ(entries().size(), 2u) << "the temporary file waits beside it";
+  ASSERT_EQ(out.commit(), kOk);
+  EXPECT_EQ(tree_.read("MENU.PNG").size(), 12000u);
+  EXPECT_EQ(mode_of(tree_.path("MENU.PNG")), 0640u);
+  EXPECT_EQ(entries(), Names{"MENU.PNG"});
+}
+
+TEST_F(WriteSafelyTest, PieceByPieceOutputNotCommittedLeavesNothingBehind) {
+  tree_.write("MENU.PNG", "old picture");
+  {
+    SafeReplacement out;
+    ASSERT_EQ(out.begin(tree_.path("MENU.PNG")), kOk);
+    std::fputs("half a picture", out.file());
+  }
+  EXPECT_EQ(tree_.read("MENU.PNG"), "old picture");
+  EXPECT_EQ(entries(), Names{"MENU.PNG"});
+  SafeReplacement out;
+  ASSERT_EQ(out.begin(tree_.path("NEW.PNG")), kOk);
+  out.abandon();
+  EXPECT_EQ(entries(), Names{"MENU.PNG"});
+  EXPECT_EQ(out.commit(), kFileNotOpen);
+}
+
+TEST_F(WriteSafelyTest, PieceByPieceRefusesWhatWriteFileSafelyRefuses) {
+  tree_.write("RO.PNG", "old");
+  ASSERT_EQ(::chmod(tree_.path("RO.PNG").c_str(), 0444), 0);
+  tree_.mkdir("DIR.PNG");
+  SafeReplacement out;
+  EXPECT_EQ(out.begin(tree_.path("RO.PNG")), kAccessDenied);
+  EXPECT_EQ(out.begin(tree_.path("DIR.PNG")), kAccessDenied);
+  EXPECT_EQ(out.begin(tree_.path("missing/NEW.PNG")), kPathNotFound);
+  EXPECT_EQ(out.file(), nullptr);
+  EXPECT_EQ(entries(), (Names{"DIR.PNG", "RO.PNG"}));
+}
+
 }  // namespace
 }  // namespace tincta

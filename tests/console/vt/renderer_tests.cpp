@@ -25,8 +25,9 @@ using e2e::TerminalEmulator;
 // renders into the real one.
 class EmulatedBackend : public Backend {
  public:
-  EmulatedBackend(TerminalEmulator& term, ColourDepth depth = ColourDepth::kSixteen)
-      : term_(term), renderer(term.rows(), term.cols(), term.rows(), depth) {
+  EmulatedBackend(TerminalEmulator& term, ColourDepth depth = ColourDepth::kSixteen,
+                  bool ice = false)
+      : term_(term), renderer(term.rows(), term.cols(), term.rows(), depth, ice) {
     const auto [x, y] = term.cursor();
     cursor_ = Point{x, y};
     renderer.set_cursor(cursor_);
@@ -57,8 +58,8 @@ class EmulatedBackend : public Backend {
 
 struct VtFixture {
   explicit VtFixture(int cols = 80, int rows = 25, std::string_view before = "",
-                     ColourDepth depth = ColourDepth::kSixteen)
-      : term(cols, rows), backend(Feed(term, before), depth), console(backend) {}
+                     ColourDepth depth = ColourDepth::kSixteen, bool ice = false)
+      : term(cols, rows), backend(Feed(term, before), depth, ice), console(backend) {}
 
   static TerminalEmulator& Feed(TerminalEmulator& term, std::string_view bytes) {
     term.feed(bytes);
@@ -76,8 +77,9 @@ struct VtFixture {
 };
 
 // Every known cell of the model as the terminal shows it; a blank's foreground and
-// blink do not show, so only its background counts.
-void expect_terminal_shows_model(const Screen& screen, const TerminalEmulator& term) {
+// blink do not show, so only its background counts. `ice`: with ice colours.
+void expect_terminal_shows_model(const Screen& screen, const TerminalEmulator& term,
+                                 bool ice = false) {
   int mismatches = 0;
   std::string report;
   for (int y = 0; y < screen.rows() && y < term.rows(); ++y) {
@@ -85,7 +87,7 @@ void expect_terminal_shows_model(const Screen& screen, const TerminalEmulator& t
       const Cell& cell = screen.at(x, y);
       if (!cell.known) continue;
       const EmulatedCell shown = term.cell(x, y);
-      const Pen pen = pen_for(cell.attr, cell.plain);
+      const Pen pen = pen_for(cell.attr, cell.plain, ice);
       const bool blank = cell.ch == 0 || cell.ch == ' ' || cell.ch == 0xFF;
       const bool same = shown.glyph == std::string(cp437_glyph_utf8(cell.ch)) &&
                         shown.bg == pen.bg && !shown.bold &&
@@ -134,18 +136,25 @@ TEST(VtRenderer, DrawsPlainTextInTheTerminalsDefaultColoursUntilColoursAreSet) {
   EXPECT_EQ(chosen.bg, 0);
 }
 
-TEST(VtRenderer, ShowsEveryAttributeCellByCellInSixteenAndTrueColour) {
+TEST(VtRenderer, ShowsEveryAttributeCellByCellInSixteenAndTrueColourWithAndWithoutIce) {
   for (const ColourDepth depth : {ColourDepth::kSixteen, ColourDepth::kTrueColour}) {
-    VtFixture f(80, 25, "", depth);
-    for (int attr = 0; attr < 256; ++attr) {
-      f.console.SetTextAttr(static_cast<std::uint8_t>(attr));
-      f.console.write(attr % 3 == 0 ? ' ' : static_cast<char>('A' + attr % 26));
+    for (const bool ice : {false, true}) {
+      SCOPED_TRACE(ice ? "ice colours" : "blink");
+      VtFixture f(80, 25, "", depth, ice);
+      for (int attr = 0; attr < 256; ++attr) {
+        f.console.SetTextAttr(static_cast<std::uint8_t>(attr));
+        f.console.write(attr % 3 == 0 ? ' ' : static_cast<char>('A' + attr % 26));
+      }
+      f.flush();
+      expect_terminal_shows_model(f.console.screen(), f.term, ice);
+      // Bright colours are colours, never bold; DOS brown is ANSI yellow's slot.
+      EXPECT_EQ(f.term.cell(0x0E, 0).fg, 14);
+      EXPECT_EQ(f.term.cell(0x46, 0).fg, 6);
+      // 0xC1: light blue on red, blinking; with ice colours on light red, steady.
+      const EmulatedCell c = f.term.cell(0xC1 % 80, 0xC1 / 80);
+      EXPECT_EQ(c.bg, ice ? 12 : 4);
+      EXPECT_EQ(c.blink, !ice);
     }
-    f.flush();
-    expect_terminal_shows_model(f.console.screen(), f.term);
-    // Bright colours are colours, never bold; DOS brown is ANSI yellow's slot.
-    EXPECT_EQ(f.term.cell(0x0E, 0).fg, 14);
-    EXPECT_EQ(f.term.cell(0x46, 0).fg, 6);
   }
 }
 

@@ -17,8 +17,8 @@ struct Piece {
   bool plain = false;  // written before the program set a colour of its own
 };
 
-std::string Stream(bool colour, std::initializer_list<Piece> pieces) {
-  StreamFormat format(colour);
+std::string Stream(bool colour, std::initializer_list<Piece> pieces, bool ice = false) {
+  StreamFormat format(colour, ice);
   std::string out;
   for (const Piece& p : pieces) format.append(p.attr, p.plain, p.text, out);
   format.finish(out);
@@ -39,6 +39,11 @@ TEST(StreamFormat, WritesGlyphsAndLeavesOutWhatActsOnAScreen) {
   EXPECT_EQ(
       Stream(false, {{0x07, std::string_view("\x01\x1b\x00\xff\xb0\x07\x08\rz\n", 10), true}}),
       "☺←  ░z\n");
+}
+
+TEST(StreamFormat, WithIceColoursTheBlinkBitIsABrightBackground) {
+  EXPECT_EQ(Stream(true, {{0x8C, "d"}, {0xF0, "e"}, {0x1E, "f"}}, true),
+            "\x1b[91;100md\x1b[30;107me\x1b[93;44mf\x1b[0m");
 }
 
 TEST(StreamFormat, WithoutColourNeverSendsAnySgr) {

@@ -1,0 +1,23 @@
+// The word the viewer says on standard error after it showed, on a terminal and without
+// --ansi, a file that holds ANSI escape sequences:
+//   MENU.ANS holds ANSI escape sequences; Tincta --ansi MENU.ANS shows them as a caller
+//   would see them.
+// The name is written as a shell word that can be copied as it stands (quoted where it
+// needs quoting, after "--" where it starts with a dash), and never with a control
+// character in it, which the terminal would take as a command.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tincta {
+
+// The line, with its line end.
+std::string escape_hint(std::string_view file_name);
+
+// `word` for a POSIX shell: as it is when it holds only characters no shell treats
+// specially, else in single quotes, else (when it holds control characters or bytes that
+// are no UTF-8) in $'...' with those bytes as \xHH.
+std::string shell_word(std::string_view word);
+
+}  // namespace tincta

@@ -1,0 +1,30 @@
+// The viewer's picture modes (--png, --html): the file rendered as the viewer renders it,
+// into one PNG drawn with a PSF console font and/or one web page, without a terminal,
+// keys or anything on standard output. Each output is written beside its target and
+// renamed over it only when complete; a failure leaves any earlier picture as it was.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tincta {
+
+struct ViewerState;
+
+// The exit code of a picture that cannot be made: no usable font, or an output that
+// cannot be written. The viewer's own exit codes stay as they are.
+inline constexpr int kPictureFailed = 65;
+
+struct PictureRequest {
+  std::optional<std::string> png;  // host paths
+  std::optional<std::string> html;
+  std::optional<std::string> font;  // none: the default font
+  int cell_width = 9;
+  bool ice = false;
+};
+
+// Runs the viewer (state.ansi as set) into the pictures and returns the exit code;
+// messages go to standard error.
+int run_pictures(ViewerState& state, const PictureRequest& request);
+
+}  // namespace tincta

@@ -1,0 +1,34 @@
+// The screen as text on a plain stream: the rows of a ScreenRecorder written in the
+// stream's SGR colours and UTF-8 glyphs (see console/vt/stream_format.h), a line feed after
+// each. A row ends after its last cell that shows anything (a glyph, or a background other
+// than black), and the colours are reset at the end of a row that set any: each line stands
+// alone, in a pager, for grep, on a terminal that fills a new line in the colours in force.
+#pragma once
+
+#include <string>
+
+#include "console/picture/byte_sink.h"
+#include "console/picture/row_sink.h"
+#include "console/vt/stream_format.h"
+
+namespace tincta {
+
+class ScreenTextSink final : public RowSink {
+ public:
+  // `ice`: the blink bit gives a bright background instead of blinking.
+  ScreenTextSink(bool ice, ByteSink out);
+
+  void add_row(const Cell* cells) override;
+  std::string finish() override;
+
+ private:
+  void flush();
+
+  bool ice_;
+  StreamFormat format_;
+  ByteSink out_;
+  std::string buffer_;
+  bool failed_ = false;
+};
+
+}  // namespace tincta

@@ -1,0 +1,138 @@
+// The pieces of the viewer's modes that live beside its main: the screen as text on a
+// plain stream, and the word on a file that needs --ansi with its name as a shell word.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "apps/escape_hint.h"
+#include "apps/removed_on_signal.h"
+#include "apps/screen_text.h"
+#include "tests/support/temp_dir.h"
+
+namespace tincta {
+namespace {
+
+using Row = std::array<Cell, kScreenCols>;
+
+// A row of blanks in `blank`, with `text` from column `at` in `attr`.
+Row row_of(std::string_view text, std::uint8_t attr, int at = 0, std::uint8_t blank = 0x07) {
+  Row row;
+  row.fill(Cell{' ', blank, true, false});
+  for (std::size_t i = 0; i < text.size(); ++i)
+    row[static_cast<std::size_t>(at) + i] =
+        Cell{static_cast<std::uint8_t>(text[i]), attr, true, false};
+  return row;
+}
+
+std::string text_of(const std::vector<Row>& rows, bool ice = false) {
+  std::string out;
+  ScreenTextSink sink(ice, [&](std::string_view bytes) {
+    out += bytes;
+    return true;
+  });
+  for (const Row& row : rows) sink.add_row(row.data());
+  EXPECT_EQ(sink.finish(), "");
+  return out;
+}
+
+TEST(ScreenText, EachRowIsALineEndingAfterWhatShowsWithItsColoursReset) {
+  Row blue_tail = row_of("A", 0x07);
+  for (int x = 1; x < 4; ++x) blue_tail[static_cast<std::size_t>(x)].attr = 0x10;
+  const struct {
+    const char* what;
+    std::vector<Row> rows;
+    bool ice;
+    std::string text;
+  } cases[] = {
+      {"default colours are the reader's own", {row_of("plain text", 0x07)}, false, "plain text\n"},
+      {"a blank row is an empty line", {row_of("", 0x07), row_of("x", 0x07, 3)}, false, "\n   x\n"},
+      {"colours reset at the row's end",
+       {row_of("Hi", 0x1E, 0), row_of("\xb0\xdb", 0x0C, 78)},
+       false,
+       "\x1b[93;44mHi\x1b[0m\n" + std::string(78, ' ') +
+           "\x1b[91;40m\xe2\x96\x91\xe2\x96\x88\x1b[0m\n"},
+      {"a coloured background shows, black does not",
+       {blue_tail, row_of("B", 0x07, 0, 0x00)},
+       false,
+       "A\x1b[30;44m   \x1b[0m\nB\n"},
+      {"blink", {row_of("!", 0x8E)}, false, "\x1b[93;40;5m!\x1b[0m\n"},
+      {"ice colours: a bright background",
+       {row_of("!", 0x8E), row_of("", 0x07, 0, 0x90)},
+       true,
+       "\x1b[93;100m!\x1b[0m\n\x1b[30;104m" + std::string(80, ' ') + "\x1b[0m\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(text_of(c.rows, c.ice), c.text);
+  }
+}
+
+TEST(ScreenText, AFailedWriteIsReportedAtTheEnd) {
+  ScreenTextSink sink(false, [](std::string_view) { return false; });
+  const Row row = row_of("x", 0x07);
+  sink.add_row(row.data());
+  EXPECT_NE(sink.finish(), "");
+}
+
+TEST(EscapeHint, NamesTheFileAndTheCommandThatShowsIt) {
+  EXPECT_EQ(escape_hint("MENU.ANS"),
+            "MENU.ANS holds ANSI escape sequences; Tincta --ansi MENU.ANS shows them as a caller "
+            "would see them.\n");
+  EXPECT_EQ(escape_hint("-ART.ANS"),
+            "-ART.ANS holds ANSI escape sequences; Tincta --ansi -- -ART.ANS shows them as a "
+            "caller would see them.\n");
+}
+
+TEST(EscapeHint, TheNameIsAShellWordWithoutAControlCharacter) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"menus/MAIN_1.ANS", "menus/MAIN_1.ANS"},
+      {"MAIN MENU.ANS", "'MAIN MENU.ANS'"},
+      {"it's;rm -rf ~", "'it'\\''s;rm -rf ~'"},
+      {"$(reboot).ans", "'$(reboot).ans'"},
+      {"caf\xc3\xa9.ans", "'caf\xc3\xa9.ans'"},
+      {"\x1b]52;c;ZXZpbA==\x07.ans", "$'\\x1b]52;c;ZXZpbA==\\x07.ans'"},
+      {"c1\xc2\x9b"
+       "31m'\\.ans",
+       "$'c1\\xc2\\x9b31m\\'\\\\.ans'"},
+      {"latin1-\xe9.ans", "$'latin1-\\xe9.ans'"},
+      {"", "''"},
+  };
+  for (const auto& [name, word] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(name));
+    EXPECT_EQ(shell_word(name), word);
+  }
+}
+
+// In a child process, as signal dispositions are process-wide: a SIGTERM while a file is
+// covered removes it and still ends the program by the signal; once the cover is gone the
+// signal does what it did before (here: is ignored) and the file stays.
+TEST(RemovedOnSignal, ASignalFromOutsideRemovesTheFileAndEndsTheProgramAsBefore) {
+  test_support::TempDir dir;
+  dir.write("covered.tmp", "half a picture");
+  dir.write("uncovered.tmp", "half a picture");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGHUP, SIG_IGN);
+    { const RemovedOnSignal cover(dir.path("uncovered.tmp")); }
+    ::raise(SIGHUP);
+    const RemovedOnSignal cover(dir.path("covered.tmp"));
+    ::raise(SIGHUP);  // ignored as it was
+    ::raise(SIGTERM);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_FALSE(dir.exists("covered.tmp"));
+  EXPECT_TRUE(dir.exists("uncovered.tmp"));
+}
+
+}  // namespace
+}  // namespace tincta
