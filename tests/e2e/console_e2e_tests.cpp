@@ -248,7 +248,7 @@ TEST(ConsoleOnATerminal, WritesAPlainStreamWhenStandardOutputIsAFile) {
   spec.stdout_path = (dir.path() / "out.txt").string();
   PtySession s(spec);
   EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 0}));
-  EXPECT_EQ(read_file(spec.stdout_path), "plain line\n\x1b[93;44myellow on blue\n\x1b[0m");
+  EXPECT_EQ(read_file(spec.stdout_path), "plain line\n\x1b[93;44myellow on blue\x1b[0m\n");
   EXPECT_EQ(s.bytes_written(), 0u) << "nothing went to the terminal";
   EXPECT_EQ(s.settings(), s.settings_before());
 }
