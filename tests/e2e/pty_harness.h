@@ -41,10 +41,17 @@ struct ProgramSpec {
   bool stdin_is_terminal = true;     // false: standard input is /dev/null
   std::string stdout_path;           // non-empty: standard output goes to this file
   bool controlling_terminal = true;  // false: no /dev/tty at all (implies no terminal I/O)
+  EmulatedCharset charset = EmulatedCharset::kUtf8;  // how the terminal reads what it gets
 };
 
-// The pinned environment, with extra NAME=value entries appended.
+// The pinned environment, with extra NAME=value entries appended (an entry for a name
+// already there replaces it).
 std::vector<std::string> pinned_environment(const std::vector<std::string>& extra = {});
+
+// Generates the locale `language`.`charmap` ("de_DE", "ISO-8859-1") with localedef into
+// `dir`, for a program run with LOCPATH=dir. Empty when done, else why it was not.
+std::string generate_locale(const std::string& dir, const std::string& language,
+                            const std::string& charmap);
 
 struct ExitStatus {
   bool exited = false;  // else killed by a signal
@@ -86,7 +93,7 @@ class PtySession {
 
   TerminalEmulator& screen() { return screen_; }
   const TerminalEmulator& screen() const { return screen_; }
-  // Shortcuts into the emulator.
+  // Shortcuts into the emulator (a negative row is in its scrollback).
   std::string row(int y) const { return screen_.row_text(y); }
   EmulatedCell cell(int x, int y) const { return screen_.cell(x, y); }
 

@@ -24,6 +24,9 @@ const std::string kTitleLine = "Press any key to Continue....";
 const std::string kHostPrompt = "main Quorvane Files (Ex. C:\\BBS ): ";
 const std::string kSelection = "Enter selection (A-O), [Q]uit :";
 constexpr int kSelectionRow = 22;
+// After TNCCFG ends on an 80x25 terminal the shell goes on below its screen: one line
+// feed moves the screen up a row.
+constexpr int kTopAfterExit = -1;
 
 // A scratch copy of the sample host installation: BBS/ and BBS/DATA/ below `path()`,
 // which is where TNCCFG starts and saves.
@@ -131,6 +134,8 @@ TEST(TnccfgOnATerminal, SavesASessionOfRealKeysThatTheViewerThenShows) {
   ASSERT_TRUE(status) << s.screen().dump();
   EXPECT_EQ(*status, (ExitStatus{true, 0}));
   expect_terminal_given_back(s);
+  EXPECT_EQ(s.row(kTopAfterExit + kSelectionRow), kSelection) << "the last page stays";
+  EXPECT_EQ(s.screen().cursor(), (std::pair{0, 24})) << "the shell goes on below it";
 
   const fs::path saved = host.dir.path() / "TINCTA.CFG";
   ASSERT_EQ(fs::file_size(saved), kTincRecSize);
@@ -161,7 +166,8 @@ TEST(TnccfgOnATerminal, SavesASessionOfRealKeysThatTheViewerThenShows) {
     EXPECT_EQ(v.row(static_cast<int>(y)), want[y]) << v.screen().dump();
   }
   // The host's own continue prompt, taken from STRING.DAT, saved and shown.
-  EXPECT_EQ(v.row(23), s.row(19).substr(std::string("N. Continue?      : ").size()));
+  EXPECT_EQ(v.row(23),
+            s.row(kTopAfterExit + 19).substr(std::string("N. Continue?      : ").size()));
   v.send("n");
   EXPECT_EQ(v.wait_exit(), (ExitStatus{true, 0}));
 }
@@ -192,8 +198,9 @@ TEST(TnccfgOnATerminal, TakesTheHostDirectoryInDosFormOrEndsWithItsReport) {
     ASSERT_TRUE(status) << s.screen().dump();
     EXPECT_EQ(*status, (ExitStatus{true, c.exit_code}));
     for (std::size_t i = 0; i < c.report.size(); ++i) {
-      EXPECT_EQ(s.row(7 + static_cast<int>(i)), c.report[i]) << s.screen().dump();
+      EXPECT_EQ(s.row(kTopAfterExit + 7 + static_cast<int>(i)), c.report[i]) << s.screen().dump();
     }
+    EXPECT_EQ(s.screen().cursor(), (std::pair{0, 24})) << "below the block, whatever ended it";
     EXPECT_EQ(fs::exists(host.dir.path() / "TINCTA.CFG"), c.exit_code == 0);
     expect_terminal_given_back(s);
   }
