@@ -33,16 +33,12 @@ using namespace tincta;
 // The terminal cannot be used (too small, or not to be set up); the same code as TNCCFG's.
 constexpr int kUnusableTerminal = 64;
 
-// After the screen is left standing: the word on a file that needed --ansi, below the
-// whole console (the status line included) when it goes to the same terminal.
-void say_file_needs_ansi(ViewerState& state, int rows_below_cursor) {
+// After the screen is left standing: the word on a file that needed --ansi. On the same
+// terminal it comes where the shell would go on, below the whole console (the status line
+// included).
+void say_file_needs_ansi(ViewerState& state) {
   if (state.ansi || !state.holds_escapes || state.dos.ParamCount() < 1) return;
-  std::string word;
-  if (::isatty(STDERR_FILENO)) {
-    for (int i = 0; i < rows_below_cursor; ++i) word += "\r\n";
-  }
-  word += escape_hint(state.dos.ParamStr(1));
-  std::fputs(word.c_str(), stderr);
+  std::fputs(escape_hint(state.dos.ParamStr(1)).c_str(), stderr);
 }
 
 int run_on_terminal(ViewerState& state, bool ice) {
@@ -53,18 +49,16 @@ int run_on_terminal(ViewerState& state, bool ice) {
     return kUnusableTerminal;
   }
   int code = 0;
-  int rows_below_cursor = 0;
   try {
     Console console(*backend);
     MULDETECT(state.multitasker);
     code = run_viewer(state, console, console);
-    rows_below_cursor = console.screen().rows() - console.screen().cursor.y;
     console.finish();
   } catch (const ProgramExit& end) {
     code = end.code;  // also: the terminal failed (see write_failure.h)
   }
-  backend.reset();  // the terminal given back, the screen left standing
-  say_file_needs_ansi(state, rows_below_cursor);
+  backend.reset();  // the terminal given back, the screen left standing, the cursor below it
+  say_file_needs_ansi(state);
   return code;
 }
 

@@ -10,9 +10,9 @@
 # private tmux server (its own socket, no configuration file, COLORTERM unset). Each run is
 # timed from its start until tmux has drawn all of it: the command ends and signals a
 # tmux channel, then the pane is read until its last line is there. Then the pane's rows
-# are compared: rows 1-23 of the viewer's screen against the same last lines of cat's
-# output as a terminal shows them (bench/pty/same_screen: glyphs and colours, and for a
-# blank its background only).
+# are compared: the 23 rows of the viewer's window that end with the last line against
+# the same last lines of cat's output as a terminal shows them (bench/pty/same_screen:
+# glyphs and colours, and for a blank its background only).
 set -euo pipefail
 
 if [[ $# -lt 1 ]]; then
@@ -59,33 +59,41 @@ env -i PATH=/usr/bin:/bin HOME="$work" LC_ALL=C.UTF-8 TERM=xterm-256color \
 
 now_ms() { echo $(( ${EPOCHREALTIME//[.,]/} / 1000 )); }
 
-# run NAME COMMAND ROW: runs COMMAND in a fresh pane, waits until row ROW (0-based) holds
-# the final line, prints the milliseconds taken.
+# run COMMAND: runs COMMAND in a fresh pane, waits until a row of the pane holds the
+# final line, prints the milliseconds taken and that row (0-based).
 run() {
-  local command=$2 row=$3 start
+  local command=$1 start row
   start=$(now_ms)
   tmux_ respawn-pane -k -t bench \
     "cd '$work' && $command; tmux -L '$socket' wait-for -S done; exec sleep 1000000"
   tmux_ wait-for done
-  until [[ $(tmux_ capture-pane -p -t bench -S "$row" -E "$row") == "$final" ]]; do
+  until row=$(tmux_ capture-pane -p -t bench | grep -n -x -F -m 1 "$final"); do
     sleep 0.005
   done
-  echo $(( $(now_ms) - start ))
+  echo "$(( $(now_ms) - start )) $(( ${row%%:*} - 1 ))"
 }
+
+# The 23 rows that end with ROW, and their colours.
+rows_ending_at() { tmux_ capture-pane -p -e -N -t bench -S $(($1 - 22)) -E "$1"; }
 
 viewer_ms=()
 cat_ms=()
 floor_ms=()
 same=0
 for ((i = 1; i <= runs; i++)); do
-  viewer_ms+=("$(run viewer "'$tincta' BENCH.ASC" 22)")
-  tmux_ capture-pane -p -e -N -t bench -S 0 -E 22 > "$work/viewer.rows"
-  tmux_ capture-pane -p -t bench -S 24 -E 24 > "$work/viewer.status"
-  cat_ms+=("$(run cat "cat BENCH.ans" 23)")
-  tmux_ capture-pane -p -e -N -t bench -S 1 -E 23 > "$work/cat.rows"
+  # The viewer leaves its status line two rows below the last line of the file (the
+  # prompt row between), with the shell below that.
+  read -r ms row < <(run "'$tincta' BENCH.ASC")
+  viewer_ms+=("$ms")
+  rows_ending_at "$row" > "$work/viewer.rows"
+  tmux_ capture-pane -p -t bench -S $((row + 2)) -E $((row + 2)) > "$work/viewer.status"
+  read -r ms row < <(run "cat BENCH.ans")
+  cat_ms+=("$ms")
+  rows_ending_at "$row" > "$work/cat.rows"
   if "$same_screen" "$work/viewer.rows" "$work/cat.rows" > "$work/difference"; then same=$((same + 1)); fi
   # What the measuring itself costs: a command that only prints the last line.
-  floor_ms+=("$(run floor "printf '%s\\n' '$final'" 0)")
+  read -r ms row < <(run "printf '%s\\n' '$final'")
+  floor_ms+=("$ms")
   echo "  run $i: viewer ${viewer_ms[-1]} ms, cat ${cat_ms[-1]} ms, floor ${floor_ms[-1]} ms"
 done
 
@@ -98,7 +106,7 @@ ansi=$(stat -c %s "$work/BENCH.ans")
 echo "tmux $(tmux -V | cut -d' ' -f2) at 80x25, $((lines + 1)) lines ($ascii bytes coded, $ansi bytes as ANSI)"
 echo "median: viewer $viewer ms, cat $cat ms, viewer/cat $(awk -v v="$viewer" -v c="$cat" 'BEGIN { printf "%.3f", v / c }')"
 echo "the measuring's own floor (respawn, channel, capture): $floor ms; less the floor, viewer/cat $(awk -v v="$viewer" -v c="$cat" -v f="$floor" 'BEGIN { printf "%.3f", (v - f) / (c - f) }')"
-echo "rows 1-23 of the viewer's screen look the same as cat's last 23 lines in $same of $runs runs"
+echo "the viewer's window looks the same as cat's last 23 lines in $same of $runs runs"
 echo "status row: $(cat "$work/viewer.status")"
 if ((same < runs)); then
   echo "the last difference (viewer, then cat):"

@@ -205,6 +205,8 @@ void KeyDecoder::unmark(std::uint8_t byte) {
   if (pending_.empty()) {
     if (byte == kEsc) {
       pending_.push_back(static_cast<char>(byte));
+    } else if (byte >= 0x80 && key_bytes_) {
+      if (const auto code = (*key_bytes_)[byte]) push_code(*code);
     } else if (byte >= 0x80) {
       feed_utf8(byte);
     } else {

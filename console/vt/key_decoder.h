@@ -27,9 +27,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/backend.h"
 #include "console/screen.h"
+#include "console/vt/charset.h"
 
 namespace tincta {
 
@@ -64,6 +66,10 @@ class KeyDecoder {
   // The report received (0-based column and row), once.
   std::optional<Point> take_cursor_report();
 
+  // For a terminal in an 8-bit character set (see TerminalCharset::key_bytes()): bytes
+  // 0x80-0xFF typed are looked up in `table` instead of being read as UTF-8.
+  void set_key_bytes(std::optional<KeyByteTable> table) { key_bytes_ = std::move(table); }
+
  private:
   void unmark(std::uint8_t byte);  // after PARMRK's marks are taken off
   void feed_escape(std::uint8_t byte);
@@ -92,6 +98,7 @@ class KeyDecoder {
   std::int64_t last_ms_ = 0;
   bool expect_report_ = false;
   std::optional<Point> report_;
+  std::optional<KeyByteTable> key_bytes_;
 };
 
 }  // namespace tincta

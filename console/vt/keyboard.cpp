@@ -6,13 +6,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
+#include <utility>
 
 #include "console/vt/io.h"
 #include "console/vt/terminal_posix.h"
 
 namespace tincta {
 
-VtKeyboard::VtKeyboard(int fd, int wake_fd) : fd_(fd), wake_fd_(wake_fd) {}
+VtKeyboard::VtKeyboard(int fd, int wake_fd, std::optional<KeyByteTable> key_bytes)
+    : fd_(fd), wake_fd_(wake_fd) {
+  decoder_.set_key_bytes(std::move(key_bytes));
+}
 
 void VtKeyboard::read_some(std::int64_t now) {
   char buffer[512];

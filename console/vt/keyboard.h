@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
+#include "console/vt/charset.h"
 #include "console/vt/key_decoder.h"
 
 namespace tincta {
@@ -13,7 +15,9 @@ namespace tincta {
 class VtKeyboard {
  public:
   // fd -1: there is no keyboard; wake_fd -1: nothing wakes a wait but input and time.
-  VtKeyboard(int fd, int wake_fd);
+  // `key_bytes`: what the bytes typed stand for on a terminal in an 8-bit character set
+  // (TerminalCharset::key_bytes()); nullopt in UTF-8.
+  VtKeyboard(int fd, int wake_fd, std::optional<KeyByteTable> key_bytes = std::nullopt);
 
   // False when there is no keyboard or its input has ended.
   bool available() const { return fd_ >= 0 && !ended_; }

@@ -23,15 +23,28 @@ void append_rgb(std::string& out, int base, int dos) {
   append_param(out, c.b);
 }
 
+bool bold(const Pen& pen, ColourDepth depth) {
+  const bool by_bold = depth == ColourDepth::kNone || depth == ColourDepth::kBoldBright;
+  return by_bold && pen.fg != Pen::kDefault && pen.fg >= 8;
+}
+
 void append_fg(std::string& params, int fg, ColourDepth depth) {
   if (fg == Pen::kDefault) {
     append_param(params, 39);
   } else if (depth == ColourDepth::kTrueColour) {
     append_rgb(params, 38, fg);
+  } else if (depth == ColourDepth::kBoldBright) {
+    append_param(params, 30 + (ansi_index(fg) & 7));  // the brightness is the bold
   } else {
     const int ansi = ansi_index(fg);
     append_param(params, ansi < 8 ? 30 + ansi : 90 + ansi - 8);
   }
+}
+
+// The same foreground as far as the colour parameter goes (bold aside).
+bool same_fg_colour(int a, int b, ColourDepth depth) {
+  if (depth != ColourDepth::kBoldBright || a == Pen::kDefault || b == Pen::kDefault) return a == b;
+  return (a & 7) == (b & 7);
 }
 
 void append_bg(std::string& params, int bg, ColourDepth depth) {
@@ -48,8 +61,11 @@ void append_bg(std::string& params, int bg, ColourDepth depth) {
 // The parameters that set `to` after a reset.
 std::string from_reset(const Pen& to, ColourDepth depth) {
   std::string params = "0";
-  if (to.fg != Pen::kDefault) append_fg(params, to.fg, depth);
-  if (to.bg != Pen::kDefault) append_bg(params, to.bg, depth);
+  if (bold(to, depth)) append_param(params, 1);
+  if (depth != ColourDepth::kNone) {
+    if (to.fg != Pen::kDefault) append_fg(params, to.fg, depth);
+    if (to.bg != Pen::kDefault) append_bg(params, to.bg, depth);
+  }
   if (to.blink) append_param(params, 5);
   return params;
 }
@@ -72,14 +88,22 @@ Pen pen_for(std::uint8_t attr, bool plain, bool ice) {
   return Pen{attr & 0x0F, (attr >> 4) & 0x07, (attr & 0x80) != 0};
 }
 
+ColourDepth colour_depth_for(int colours, bool bright_by_bold, bool true_colour) {
+  if (colours <= 0) return ColourDepth::kNone;
+  if (true_colour) return ColourDepth::kTrueColour;
+  return bright_by_bold ? ColourDepth::kBoldBright : ColourDepth::kSixteen;
+}
+
 void append_sgr(std::string& out, const std::optional<Pen>& from, const Pen& to,
                 ColourDepth depth) {
   if (from && *from == to) return;
   std::string params;
-  if (!from) {
+  // A terminal without colours may know no SGR but 0, 1 and 5: always from a reset.
+  if (!from || depth == ColourDepth::kNone) {
     params = from_reset(to, depth);
   } else {
-    if (from->fg != to.fg) append_fg(params, to.fg, depth);
+    if (bold(*from, depth) != bold(to, depth)) append_param(params, bold(to, depth) ? 1 : 22);
+    if (!same_fg_colour(from->fg, to.fg, depth)) append_fg(params, to.fg, depth);
     if (from->bg != to.bg) append_bg(params, to.bg, depth);
     if (from->blink != to.blink) append_param(params, to.blink ? 5 : 25);
     std::string reset = from_reset(to, depth);

@@ -1,8 +1,10 @@
 // DOS colours on a terminal: the pen (foreground, background, blink) an attribute byte
 // stands for, and the shortest SGR sequence that changes one pen into another. DOS 1
 // blue is ANSI 4, DOS 4 red is ANSI 1, DOS 6 brown is ANSI 3; bright foregrounds are
-// SGR 90-97, never bold; blink is SGR 5. The exact VGA colours go out as 24-bit SGR
-// where the terminal has them.
+// SGR 90-97 where the terminal has sixteen colours, bold with the dark colour where it
+// has fewer (or is the Linux console); blink is SGR 5. The exact VGA colours go out as
+// 24-bit SGR where the terminal has them. A terminal without colours gets bold for a
+// bright foreground and blink, nothing else.
 #pragma once
 
 #include <cstdint>
@@ -32,10 +34,26 @@ constexpr int ansi_index(int dos) {
 // Appends n (0 or more) in decimal, as the numbers of control sequences are written.
 void append_decimal(std::string& out, int n);
 
-enum class ColourDepth { kSixteen, kTrueColour };
+enum class ColourDepth {
+  kNone,        // no colours: a bright foreground is bold, blink is blink
+  kBoldBright,  // eight colours, a bright foreground is bold with the dark one
+  kSixteen,     // SGR 30-37, 90-97 and 40-47
+  kTrueColour,  // the VGA palette as SGR 38;2 and 48;2
+};
+
+// The colour depth for a terminal's colour count and its ways with bright colours.
+ColourDepth colour_depth_for(int colours, bool bright_by_bold, bool true_colour);
+
+// What of a pen a terminal of this depth shows: without colours, only whether the
+// foreground is bright (kept as 15) and blink; both colours default otherwise. Inline:
+// the renderer asks it of every cell it compares.
+inline Pen shown_pen(const Pen& pen, ColourDepth depth) {
+  if (depth != ColourDepth::kNone) return pen;
+  return Pen{pen.fg != Pen::kDefault && pen.fg >= 8 ? 15 : Pen::kDefault, Pen::kDefault, pen.blink};
+}
 
 // Appends the SGR sequence that turns the pen `from` (nullopt: not known) into `to`;
-// nothing when they are the same.
+// nothing when they are the same. Both are pens as shown_pen() gives them.
 void append_sgr(std::string& out, const std::optional<Pen>& from, const Pen& to, ColourDepth depth);
 
 }  // namespace tincta

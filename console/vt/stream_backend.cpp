@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "console/backend.h"
+#include "console/vt/charset.h"
 #include "console/vt/io.h"
 #include "console/vt/keyboard.h"
 #include "console/vt/stream_format.h"
@@ -103,7 +104,8 @@ class StreamBackend final : public Backend {
         ::close(tty_fd_);
         tty_fd_ = -1;
       }
-      keyboard_.emplace(tty_fd_, guard_->wake_fd());
+      keyboard_.emplace(tty_fd_, guard_->wake_fd(),
+                        TerminalCharset(environment_codeset()).key_bytes());
     }
     return *keyboard_;
   }

@@ -3,6 +3,7 @@
 #include "console/cp437.h"
 
 namespace tincta {
+
 void StreamFormat::append(std::uint8_t attr, bool plain, std::string_view cp437, std::string& out) {
   constexpr std::uint8_t kDefaultPair = 0x07;
   const Pen want = pen_for(attr, plain || attr == kDefaultPair, ice_);
@@ -10,6 +11,7 @@ void StreamFormat::append(std::uint8_t attr, bool plain, std::string_view cp437,
     const auto byte = static_cast<std::uint8_t>(c);
     switch (byte) {
       case 10:
+        reset(out);
         out.push_back('\n');
         continue;
       case 7:
@@ -19,19 +21,24 @@ void StreamFormat::append(std::uint8_t attr, bool plain, std::string_view cp437,
       default:
         break;
     }
-    if (colour_ && pen_ != want) {
-      append_sgr(out, pen_, want, ColourDepth::kSixteen);
-      pen_ = want;
-      sent_colour_ = true;
+    if (colour_ && sent_ != want) {
+      // From the default pen a colour's foreground and background both differ from it,
+      // so both go out.
+      append_sgr(out, sent_, want, ColourDepth::kSixteen);
+      sent_ = want;
     }
     out += cp437_glyph_utf8(byte);
   }
 }
 
+void StreamFormat::reset(std::string& out) {
+  if (sent_ == Pen{}) return;
+  out += "\x1b[0m";
+  sent_ = Pen{};
+}
+
 void StreamFormat::finish(std::string& out) {
-  if (sent_colour_) out += "\x1b[0m";
-  sent_colour_ = false;
-  pen_ = Pen{};
+  reset(out);
 }
 
 }  // namespace tincta

@@ -9,16 +9,20 @@ namespace {
 // GNU screen and the Linux console garble or ignore 24-bit SGR, and COLORTERM reaches
 // them unchanged from the terminal around them (or an ssh client's desktop). The Linux
 // console takes SGR 90-97 as bold with 30-37 and keeps the bold through a later 30-37,
-// so bright colours must be bold there (linux-16color's own setaf says so).
+// so bright colours must be bold there (linux-16color's own setaf says so). Plain
+// `xterm` is described with eight colours, but xterm and every terminal that sets
+// TERM=xterm (containers do) has SGR 90-97, and many draw bold in the same colour.
 struct Family {
   std::string_view name;
   bool no_true_colour;
   bool bright_by_bold;
+  bool sixteen_colours;  // eight described colours are sixteen
 };
 
 constexpr Family kFamilies[] = {
-    {"screen", true, false},
-    {"linux", true, true},
+    {"screen", true, false, false},
+    {"linux", true, true, false},
+    {"xterm", false, false, true},
 };
 
 // A colour count from which colour numbers are RGB values (direct colour).
@@ -97,6 +101,10 @@ TerminalCaps caps_for(std::string_view term, std::string_view colorterm,
     caps.bright_by_bold = caps.colours < 16;
     caps.true_colour = caps.colours > 0 && true_colour_allowed &&
                        (colorterm_true || describes_true_colour(*description, caps.colours));
+  }
+  if (family != nullptr && family->sixteen_colours && caps.colours == 8) {
+    caps.colours = 16;
+    caps.bright_by_bold = false;
   }
   if (family != nullptr && family->bright_by_bold) caps.bright_by_bold = true;
   return caps;

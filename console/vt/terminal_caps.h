@@ -14,7 +14,8 @@
 //     CSI ... S, CSI ... T).
 //   - colours: the description's colour count, 0 when it has none; below 16, and on the
 //     Linux console (TERM linux, linux-*, linux.*) whatever its count, a bright
-//     foreground is bold with the dark colour (bright_by_bold), never SGR 90-97.
+//     foreground is bold with the dark colour (bright_by_bold), never SGR 90-97. The
+//     xterm family (xterm, xterm-*, xterm.*) described with eight colours has sixteen.
 //   - true_colour: COLORTERM is truecolor or 24bit, or the description has the RGB or Tc
 //     capability or direct colour (colors 2^24 or more); never for a description without
 //     colours, nor for the families of terminals known to lack it whatever they are told:

@@ -1,6 +1,7 @@
 // The vt back end: the console drawn inline on the process's own terminal, keys read
 // from it. Output goes to standard output; keys come from standard input when it is the
-// terminal, else from /dev/tty.
+// terminal, else from /dev/tty. What the terminal can do comes from its terminfo
+// description, the glyphs' and keys' character set from the locale.
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,10 +12,12 @@
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/vt/charset.h"
 #include "console/vt/io.h"
 #include "console/vt/keyboard.h"
 #include "console/vt/renderer.h"
 #include "console/vt/terminal.h"
+#include "console/vt/terminal_caps.h"
 #include "console/vt/terminal_posix.h"
 #include "console/vt/write_failure.h"
 
@@ -23,7 +26,6 @@ namespace {
 
 constexpr int kOutFd = 1;
 constexpr int kMinCols = kScreenCols;
-constexpr int kMinRows = 25;
 // While output streams, the screen is brought up to date at most this often...
 constexpr std::int64_t kPresentIntervalMs = 30;
 // ...and typed keys are looked at this often, so a Ctrl-Break is seen at the next write.
@@ -33,31 +35,24 @@ constexpr std::size_t kMaxPendingScrolls = 256;
 // How long the terminal has to report where its cursor is.
 constexpr std::int64_t kPositionReplyMs = 500;
 
-ColourDepth depth_from_environment() {
-  const char* colorterm = std::getenv("COLORTERM");
-  const std::string_view value = colorterm ? colorterm : "";
-  return value == "truecolor" || value == "24bit" ? ColourDepth::kTrueColour
-                                                  : ColourDepth::kSixteen;
-}
-
 std::pair<int, int> size_of(int fd, int other_fd) {
   if (auto size = posix::terminal_size(fd)) return *size;
   if (other_fd >= 0) {
     if (auto size = posix::terminal_size(other_fd)) return *size;
   }
-  return {kMinCols, kMinRows};  // a terminal that does not say is taken as 80x25
+  return {kMinCols, kBlockRows};  // a terminal that does not say is taken as 80x25
 }
 
 class VtBackend final : public Backend {
  public:
   VtBackend(std::unique_ptr<posix::TerminalGuard> guard, int key_fd, bool owns_key_fd, int cols,
-            int rows, ColourDepth depth, bool ice)
+            int rows, const TerminalCaps& caps, TerminalCharset charset, bool ice)
       : guard_(std::move(guard)),
         key_fd_(key_fd),
         owns_key_fd_(owns_key_fd),
         rows_(rows),
-        renderer_(rows, cols, rows, depth, ice),
-        keyboard_(key_fd, guard_->wake_fd()) {
+        keyboard_(key_fd, guard_->wake_fd(), charset.key_bytes()),
+        renderer_(cols, rows, caps, std::move(charset), ice) {
     guard_->set_restore_bytes(kOutFd, renderer_.restore_sequence());
   }
 
@@ -68,24 +63,24 @@ class VtBackend final : public Backend {
     failure_.report();
   }
 
+  // The model's cursor starts on the block's first row, in the column the terminal's
+  // cursor is in.
   StartInfo start() override {
-    const std::optional<Point> where = ask_cursor_position();
-    Point cursor{0, rows_ - 1};  // without a reply: the bottom row, where a shell usually is
-    if (where) {
-      cursor = Point{std::min(where->x, kScreenCols - 1), std::min(where->y, rows_ - 1)};
+    Point cursor{0, 0};
+    if (const std::optional<Point> where = ask_cursor_position()) {
+      cursor.x = std::min(where->x, kScreenCols - 1);
       renderer_.set_cursor(*where);
       guard_->set_restore_bytes(kOutFd, renderer_.restore_sequence());
+    } else {
+      renderer_.assume_cursor(rows_ - 1);  // the bottom row, where a shell usually is
     }
-    return StartInfo{rows_, cursor, 0x07, false};
+    return StartInfo{kBlockRows, cursor, 0x07, false};
   }
 
   void present(Screen& screen) override {
     screen_ = &screen;
     apply_signal_events();
-    buffer_.clear();
-    renderer_.render(screen, buffer_);
-    send(buffer_);
-    guard_->set_restore_bytes(kOutFd, renderer_.restore_sequence());
+    render(screen);
     last_present_ms_ = monotonic_ms();
   }
 
@@ -141,25 +136,31 @@ class VtBackend final : public Backend {
     return report;
   }
 
-  // A resize or a continue after a stop changes what the terminal shows.
+  // A resize or a continue after a stop changes what the terminal shows; where the
+  // terminal has its cursor then tells where the block went.
   bool apply_signal_events() {
     const unsigned events = guard_->take_events();
     if (events & posix::kResized) {
       const auto [cols, rows] = size_of(kOutFd, key_fd_);
-      renderer_.resize(cols, rows);
+      rows_ = rows;
+      renderer_.resize(cols, rows, ask_cursor_position());
     } else if (events & posix::kContinued) {
-      renderer_.forget();
+      renderer_.forget(ask_cursor_position());
     }
     return events != 0;
   }
 
   void redraw_after_signal() {
-    if (screen_ && apply_signal_events()) {
-      buffer_.clear();
-      renderer_.render(*screen_, buffer_);
-      send(buffer_);
-      guard_->set_restore_bytes(kOutFd, renderer_.restore_sequence());
-    }
+    if (screen_ && apply_signal_events()) render(*screen_);
+  }
+
+  // The restore bytes are those of the state being sent, so that a signal arriving while
+  // they go out puts the cursor below the block as it is about to stand.
+  void render(Screen& screen) {
+    buffer_.clear();
+    renderer_.render(screen, buffer_);
+    guard_->set_restore_bytes(kOutFd, renderer_.restore_sequence());
+    send(buffer_);
   }
 
   // The first write that fails ends the program (see write_failure.h); nothing is
@@ -175,8 +176,8 @@ class VtBackend final : public Backend {
   int key_fd_;
   bool owns_key_fd_;
   int rows_;
+  VtKeyboard keyboard_;  // before the renderer, which takes the charset over
   VtRenderer renderer_;
-  VtKeyboard keyboard_;
   Screen* screen_ = nullptr;
   std::string buffer_;
   std::int64_t last_present_ms_ = 0;
@@ -201,10 +202,18 @@ std::unique_ptr<Backend> open_vt_backend(std::string& error, bool ice) {
     key_fd = posix::open_controlling_terminal();
     owns_key_fd = key_fd >= 0;
   }
+  const TerminalCaps caps = terminal_caps_from_environment(kOutFd);
+  if (!caps.usable) {
+    const char* term = std::getenv("TERM");
+    error = std::string("the terminal (TERM=") + (term ? term : "") +
+            ") cannot move its cursor, which the 80x25 screen needs";
+    if (owns_key_fd) ::close(key_fd);
+    return nullptr;
+  }
   const auto [cols, rows] = size_of(kOutFd, key_fd);
-  if (cols < kMinCols || rows < kMinRows) {
+  if (cols < kMinCols || rows < kMinTerminalRows) {
     error = "the terminal is " + std::to_string(cols) + "x" + std::to_string(rows) +
-            "; 80x25 is needed";
+            "; at least 80x" + std::to_string(kMinTerminalRows) + " is needed";
     if (owns_key_fd) ::close(key_fd);
     return nullptr;
   }
@@ -215,8 +224,8 @@ std::unique_ptr<Backend> open_vt_backend(std::string& error, bool ice) {
     if (owns_key_fd) ::close(key_fd);
     return nullptr;
   }
-  return std::make_unique<VtBackend>(std::move(guard), key_fd, owns_key_fd, cols, rows,
-                                     depth_from_environment(), ice);
+  return std::make_unique<VtBackend>(std::move(guard), key_fd, owns_key_fd, cols, rows, caps,
+                                     TerminalCharset(environment_codeset()), ice);
 }
 
 }  // namespace tincta

@@ -298,7 +298,7 @@ TEST(ViewerIntoAPipe, WithAnsiWritesTheScreenAsTextAndWithoutItTheStreamAsBefore
   EXPECT_EQ(ansi.err, "");
   const Finished plain = run({kViewer, "SHOW.ANS"}, show.dir.root());
   EXPECT_EQ(plain.code, 0);
-  EXPECT_EQ(plain.out, "\u2190[2J\u2190[3;5H\x1b[93;40mHi\n\x1b[0m");
+  EXPECT_EQ(plain.out, "\u2190[2J\u2190[3;5H\x1b[93;40mHi\x1b[0m\n");
   EXPECT_EQ(plain.err, "");
 }
 

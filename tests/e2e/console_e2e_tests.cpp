@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -103,7 +104,7 @@ TEST(ConsoleOnATerminal, ScrollsTheWindowAndLeavesRow25Alone) {
   struct Size {
     int cols, rows;
   };
-  for (const Size size : {Size{80, 25}, Size{100, 30}}) {
+  for (const Size size : {Size{80, 25}, Size{100, 30}, Size{80, 24}}) {
     SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
     ProgramSpec spec = Demo("scroll");
     spec.cols = size.cols;
@@ -113,18 +114,22 @@ TEST(ConsoleOnATerminal, ScrollsTheWindowAndLeavesRow25Alone) {
     spec.before = wide;
     PtySession s(spec);
     ASSERT_TRUE(s.wait_for_text("end")) << s.screen().dump();
-    for (int y = 0; y < 23; ++y) {
+    // The block's bottom on the terminal's last row.
+    const int top = size.rows - 25;
+    for (int y = std::max(0, -top); y < 23; ++y) {
       const std::string want = "line " + std::to_string(y + 18) + " of the scrolling window";
-      EXPECT_EQ(s.row(y), want) << s.screen().dump();
-      EXPECT_EQ(s.cell(0, y).fg, 1 + (y + 18) % 15);
+      EXPECT_EQ(s.row(top + y), want) << s.screen().dump();
+      EXPECT_EQ(s.cell(0, top + y).fg, 1 + (y + 18) % 15);
     }
-    EXPECT_EQ(s.row(23), "end");
-    EXPECT_EQ(s.row(24), " console_demo | scroll");
-    EXPECT_EQ(s.cell(79, 24).bg, 4);
-    EXPECT_EQ(s.cell(1, 24).fg, 14);
+    EXPECT_EQ(s.row(top + 23), "end");
+    EXPECT_EQ(s.row(top + 24), " console_demo | scroll");
+    EXPECT_EQ(s.cell(79, top + 24).bg, 4);
+    EXPECT_EQ(s.cell(1, top + 24).fg, 14);
     s.send("x");
     EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 0}));
     expect_terminal_given_back(s);
+    EXPECT_EQ(s.row(size.rows - 2), " console_demo | scroll") << "the shell goes on below";
+    EXPECT_EQ(s.screen().cursor(), (std::pair{0, size.rows - 1}));
   }
 }
 
@@ -226,7 +231,8 @@ TEST(ConsoleOnATerminal, GivesTheTerminalBackBeforeACrashEndsIt) {
     ASSERT_TRUE(s.wait_for_text("end"));
     s.signal(sig);
     EXPECT_EQ(s.wait_exit(), (ExitStatus{false, sig}));
-    EXPECT_EQ(s.row(24), " console_demo | scroll") << "the screen stays";
+    EXPECT_EQ(s.row(23), " console_demo | scroll") << "the screen stays: " << s.screen().dump();
+    EXPECT_EQ(s.screen().cursor(), (std::pair{0, 24})) << "below the block";
     expect_terminal_given_back(s);
   }
 }
@@ -241,7 +247,8 @@ TEST(ConsoleOnATerminal, GivesTheTerminalBackBeforeAnyUnhandledSignalEndsIt) {
     EXPECT_NE(s.settings(), s.settings_before()) << "raw mode while running";
     s.signal(sig);
     EXPECT_EQ(s.wait_exit(), (ExitStatus{false, sig}));
-    EXPECT_EQ(s.row(24), " console_demo | scroll") << "the screen stays";
+    EXPECT_EQ(s.row(23), " console_demo | scroll") << "the screen stays: " << s.screen().dump();
+    EXPECT_EQ(s.screen().cursor(), (std::pair{0, 24})) << "below the block";
     expect_terminal_given_back(s);
   }
 }
@@ -260,15 +267,22 @@ TEST(ConsoleOnATerminal, LeavesSignalsIgnoredAtStartIgnored) {
   expect_terminal_given_back(s);
 }
 
-TEST(ConsoleOnATerminal, RefusesATerminalSmallerThan80x25WithOneLine) {
-  ProgramSpec spec = Demo("inline");
-  spec.cols = 60;
-  spec.rows = 20;
-  PtySession s(spec);
-  EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 1}));
-  EXPECT_EQ(s.row(0), "console_demo: the terminal is 60x20; 80x25 is needed");
-  EXPECT_EQ(s.row(1), "");
-  EXPECT_EQ(s.settings(), s.settings_before());
+TEST(ConsoleOnATerminal, RefusesATerminalSmallerThan80x23WithOneLine) {
+  struct Size {
+    int cols, rows;
+  };
+  for (const Size size : {Size{70, 30}, Size{80, 22}}) {
+    const std::string name = std::to_string(size.cols) + "x" + std::to_string(size.rows);
+    SCOPED_TRACE(name);
+    ProgramSpec spec = Demo("inline");
+    spec.cols = size.cols;
+    spec.rows = size.rows;
+    PtySession s(spec);
+    EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 1}));
+    EXPECT_EQ(s.row(0), "console_demo: the terminal is " + name + "; at least 80x23 is needed");
+    EXPECT_EQ(s.row(1), "");
+    EXPECT_EQ(s.settings(), s.settings_before());
+  }
 }
 
 TEST(ConsoleOnATerminal, ClipsAfterShrinkingAndRepaintsAfterGrowing) {
@@ -276,7 +290,13 @@ TEST(ConsoleOnATerminal, ClipsAfterShrinkingAndRepaintsAfterGrowing) {
   ASSERT_TRUE(s.wait_for_text("end"));
   s.resize(60, 20);
   ASSERT_TRUE(s.wait_for_text("too small")) << s.screen().dump();
-  EXPECT_EQ(s.row(0), std::string("line 18 of the scrolling window"));
+  // The terminal pushed the block's top rows into its scrollback; its bottom rows stay
+  // where they are, down to the row above the notice.
+  EXPECT_NE(s.row(19).find("too small"), std::string::npos);
+  EXPECT_EQ(s.row(18), "end") << s.screen().dump();
+  for (int k = 0; k < 18; ++k) {
+    EXPECT_EQ(s.row(17 - k), "line " + std::to_string(40 - k) + " of the scrolling window");
+  }
   s.reset_byte_count();
   s.resize(80, 25);
   ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) {
@@ -286,6 +306,39 @@ TEST(ConsoleOnATerminal, ClipsAfterShrinkingAndRepaintsAfterGrowing) {
   EXPECT_EQ(s.row(5), "line 23 of the scrolling window");
   s.send("x");
   EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 0}));
+}
+
+TEST(ConsoleOnATerminal, RefusesADumbTerminalWithOneLine) {
+  ProgramSpec spec = Demo("inline");
+  spec.env = pinned_environment({"TERM=dumb"});
+  PtySession s(spec);
+  EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 1}));
+  EXPECT_EQ(s.output(),
+            "console_demo: the terminal (TERM=dumb) cannot move its cursor, which the 80x25 "
+            "screen needs\r\n");
+  EXPECT_EQ(s.settings(), s.settings_before());
+}
+
+TEST(ConsoleOnATerminal, InALatin1LocaleReadsTheKeysTypedInLatin1) {
+  TempDir locales;
+  const std::string why = generate_locale(locales.path().string(), "de_DE", "ISO-8859-1");
+  if (!why.empty()) GTEST_SKIP() << why;
+  ProgramSpec spec = Demo("keys");
+  spec.env = pinned_environment(
+      {"LANG=de_DE.ISO-8859-1", "LC_ALL=de_DE.ISO-8859-1", "LOCPATH=" + locales.path().string(),
+       // glibc's newlocale() keeps the list LOCPATH names: no leak report for it.
+       "ASAN_OPTIONS=detect_leaks=0"});
+  spec.charset = EmulatedCharset::kLatin1;
+  PtySession s(spec);
+  ASSERT_TRUE(s.wait_for_text("ready"));
+  s.send("\xe9");  // é, code page 437's 130
+  ASSERT_TRUE(s.wait_for_text("key 130")) << s.screen().dump();
+  s.send("\xa4\xc4");  // ¤ has no code, Ä is 142
+  ASSERT_TRUE(s.wait_for_text("key 142")) << s.screen().dump();
+  EXPECT_EQ(s.row(3), "") << "nothing for the sign the PC lacks";
+  s.send("q");
+  EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 0}));
+  expect_terminal_given_back(s);
 }
 
 TEST(ConsoleOnATerminal, ReadsKeysFromTheTerminalWhenStandardInputIsNot) {
@@ -306,7 +359,7 @@ TEST(ConsoleOnATerminal, WritesAPlainStreamWhenStandardOutputIsAFile) {
   spec.stdout_path = (dir.path() / "out.txt").string();
   PtySession s(spec);
   EXPECT_EQ(s.wait_exit(), (ExitStatus{true, 0}));
-  EXPECT_EQ(read_file(spec.stdout_path), "plain line\n\x1b[93;44myellow on blue\n\x1b[0m");
+  EXPECT_EQ(read_file(spec.stdout_path), "plain line\n\x1b[93;44myellow on blue\x1b[0m\n");
   EXPECT_EQ(s.bytes_written(), 0u) << "nothing went to the terminal";
   EXPECT_EQ(s.settings(), s.settings_before());
 }

@@ -1,16 +1,20 @@
 // The console under tmux, with a real job-control shell: stopped from outside it gives
-// the terminal back (settings and modes), continued it takes raw mode again.
+// the terminal back (settings and modes), continued it takes raw mode again; in a pane of
+// 23 rows (an 80x24 window under tmux's status bar) the shell's earlier lines stay in the
+// history and the shell goes on below the block.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace tincta::e2e {
 namespace {
@@ -37,16 +41,17 @@ std::string Shell(const std::string& command) {
   return out;
 }
 
-// A tmux server of our own (private socket, no configuration) with one pane.
+// A tmux server of our own (private socket, no configuration) with one pane of 80 x
+// `rows`, whose TERM is `term`.
 class Tmux {
  public:
-  Tmux() {
+  explicit Tmux(int rows = 25, const std::string& term = "screen") {
     std::string pattern = (fs::temp_directory_path() / "tincta-tmux-XXXXXX").string();
     dir_ = ::mkdtemp(pattern.data());
     tmux_ = "tmux -S '" + (dir_ / "socket").string() + "' -f /dev/null ";
-    Shell("env LC_ALL=C.UTF-8 " + tmux_ +
-          "new-session -d -x 80 -y 25 'env -i PATH=/usr/bin:/bin HOME=/ LC_ALL=C.UTF-8 "
-          "bash --norc --noprofile -i' 2>&1");
+    Shell("env LC_ALL=C.UTF-8 " + tmux_ + "start-server \\; set-option -g default-terminal " +
+          term + " \\; new-session -d -x 80 -y " + std::to_string(rows) +
+          " 'env -i PATH=/usr/bin:/bin HOME=/ LC_ALL=C.UTF-8 bash --norc --noprofile -i' 2>&1");
     Shell(tmux_ + "set-option -g escape-time 0");
   }
   ~Tmux() {
@@ -61,6 +66,13 @@ class Tmux {
   }
   void keys(const std::string& literal) { Shell(tmux_ + "send-keys -l '" + literal + "'"); }
   std::string screen() { return Shell(tmux_ + "capture-pane -p"); }
+  // The history and the screen, one line each.
+  std::vector<std::string> history() {
+    std::vector<std::string> lines;
+    std::stringstream all(Shell(tmux_ + "capture-pane -p -S -"));
+    for (std::string line; std::getline(all, line);) lines.push_back(line);
+    return lines;
+  }
   // Autowrap, cursor shown, scroll region top and bottom.
   std::string modes() {
     return Shell(tmux_ +
@@ -124,6 +136,42 @@ TEST(ConsoleUnderTmux, StopGivesTheTerminalBackAndContinueTakesRawModeAgain) {
   ASSERT_TRUE(tmux.wait([&] { return !Slurp(tmux.dir() / "after").empty(); })) << tmux.screen();
   EXPECT_EQ(Slurp(tmux.dir() / "status"), "status=0\n");
   EXPECT_EQ(Slurp(tmux.dir() / "after"), Slurp(tmux.dir() / "before"));
+}
+
+TEST(ConsoleUnderTmux, UnderTheStatusBarKeepsTheHistoryAndTheShellGoesOnBelowTheBlock) {
+  if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  for (const char* term : {"screen", "tmux-256color"}) {
+    SCOPED_TRACE(term);
+    Tmux tmux(23, term);
+    ASSERT_TRUE(tmux.wait([&] { return tmux.pane_pid() > 0; }));
+    tmux.type("seq 1 70");
+    ASSERT_TRUE(tmux.wait_for_text("70")) << tmux.screen();
+    tmux.type(kDemo + " scroll");
+    ASSERT_TRUE(tmux.wait_for_text("end")) << tmux.screen();
+    tmux.keys("x");
+    // Typed before the shell reads again, the line would be echoed twice.
+    ASSERT_TRUE(tmux.wait([&] { return child_of(tmux.pane_pid()) == 0; }));
+    tmux.type("echo rc=$?");
+    ASSERT_TRUE(tmux.wait_for_text("rc=0")) << tmux.screen();
+
+    const std::vector<std::string> lines = tmux.history();
+    const auto at = std::find(lines.begin(), lines.end(), "1");
+    ASSERT_NE(at, lines.end());
+    std::size_t i = static_cast<std::size_t>(at - lines.begin());
+    ASSERT_GE(lines.size(), i + 70 + 29) << tmux.screen();
+    for (int n = 1; n <= 70; ++n) EXPECT_EQ(lines[i++], std::to_string(n)) << "every line kept";
+    EXPECT_NE(lines[i++].find("console_demo scroll"), std::string::npos);
+    // The block whole, its top two rows in the history as they were when they left the
+    // screen.
+    i += 2;
+    for (int n = 20; n <= 40; ++n) {
+      EXPECT_EQ(lines[i++], "line " + std::to_string(n) + " of the scrolling window");
+    }
+    EXPECT_EQ(lines[i++], "end");
+    EXPECT_EQ(lines[i++], " console_demo | scroll") << "the status line stays whole";
+    EXPECT_NE(lines[i++].find("echo rc=$?"), std::string::npos) << "the shell went on below";
+    EXPECT_EQ(lines[i++], "rc=0");
+  }
 }
 
 }  // namespace

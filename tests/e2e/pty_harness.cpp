@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -47,8 +48,27 @@ std::vector<std::string> pinned_environment(const std::vector<std::string>& extr
   for (const char* name : {"PATH", "HOME"}) {
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   }
-  env.insert(env.end(), extra.begin(), extra.end());
+  for (const std::string& entry : extra) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    const auto same = std::find_if(env.begin(), env.end(),
+                                   [&](const std::string& e) { return e.starts_with(name); });
+    if (same != env.end()) {
+      *same = entry;
+    } else {
+      env.push_back(entry);
+    }
+  }
   return env;
+}
+
+std::string generate_locale(const std::string& dir, const std::string& language,
+                            const std::string& charmap) {
+  const std::string command = "localedef -i '" + language + "' -f '" + charmap + "' '" + dir + "/" +
+                              language + "." + charmap + "' > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  if (status == 0) return {};
+  return "localedef could not generate " + language + "." + charmap + " (status " +
+         std::to_string(status) + "); is the locales package's source data installed?";
 }
 
 std::string Describe(const ExitStatus& status) {
@@ -70,7 +90,7 @@ std::string settings_text(int fd) {
   return text;
 }
 
-PtySession::PtySession(const ProgramSpec& spec) : screen_(spec.cols, spec.rows) {
+PtySession::PtySession(const ProgramSpec& spec) : screen_(spec.cols, spec.rows, spec.charset) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(spec.cols);
   size.ws_row = static_cast<unsigned short>(spec.rows);

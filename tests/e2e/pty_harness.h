@@ -47,10 +47,17 @@ struct ProgramSpec {
   // (as after setsid): a hang-up sends no SIGHUP, only its reads and writes fail.
   bool terminal_controls = true;
   std::vector<int> ignored_signals;  // ignored when the program starts (as under nohup)
+  EmulatedCharset charset = EmulatedCharset::kUtf8;  // how the terminal reads what it gets
 };
 
-// The pinned environment, with extra NAME=value entries appended.
+// The pinned environment, with extra NAME=value entries appended (an entry for a name
+// already there replaces it).
 std::vector<std::string> pinned_environment(const std::vector<std::string>& extra = {});
+
+// Generates the locale `language`.`charmap` ("de_DE", "ISO-8859-1") with localedef into
+// `dir`, for a program run with LOCPATH=dir. Empty when done, else why it was not.
+std::string generate_locale(const std::string& dir, const std::string& language,
+                            const std::string& charmap);
 
 struct ExitStatus {
   bool exited = false;  // else killed by a signal
@@ -92,7 +99,7 @@ class PtySession {
 
   TerminalEmulator& screen() { return screen_; }
   const TerminalEmulator& screen() const { return screen_; }
-  // Shortcuts into the emulator.
+  // Shortcuts into the emulator (a negative row is in its scrollback).
   std::string row(int y) const { return screen_.row_text(y); }
   EmulatedCell cell(int x, int y) const { return screen_.cell(x, y); }
 

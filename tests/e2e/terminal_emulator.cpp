@@ -2,9 +2,12 @@
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <string>
+#include <vector>
 
 #include "console/vga_look.h"
 
@@ -46,11 +49,33 @@ void append_utf8(std::string& out, std::uint32_t cp) {
   }
 }
 
+// What a cell of libvterm's shows, as the tests look at it.
+EmulatedCell from_vterm(const VTermScreenCell& c) {
+  EmulatedCell out;
+  if (c.chars[0] == 0) {
+    out.glyph = " ";
+  } else {
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) {
+      append_utf8(out.glyph, c.chars[i]);
+    }
+  }
+  out.fg = dos_colour(c.fg, false);
+  out.bg = dos_colour(c.bg, true);
+  out.blink = c.attrs.blink != 0;
+  out.bold = c.attrs.bold != 0;
+  return out;
+}
+
+// The rows a terminal keeps once they scrolled off its top.
+constexpr std::size_t kScrollbackRows = 10000;
+
 }  // namespace
 
 struct TerminalEmulator::Impl {
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
+  bool latin1 = false;
+  std::deque<std::vector<VTermScreenCell>> scrollback;
   bool cursor_visible = true;
   bool autowrap = true;
   int region_top = -1;  // -1: the whole screen
@@ -64,6 +89,46 @@ struct TerminalEmulator::Impl {
     auto* self = static_cast<Impl*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible = value->boolean != 0;
     return 1;
+  }
+
+  static int on_pushline(int cols, const VTermScreenCell* cells, void* user) {
+    auto* self = static_cast<Impl*>(user);
+    self->scrollback.emplace_back(cells, cells + cols);
+    if (self->scrollback.size() > kScrollbackRows) self->scrollback.pop_front();
+    return 1;
+  }
+
+  static int on_popline(int cols, VTermScreenCell* cells, void* user) {
+    auto* self = static_cast<Impl*>(user);
+    if (self->scrollback.empty()) return 0;
+    const std::vector<VTermScreenCell>& row = self->scrollback.back();
+    for (int x = 0; x < cols; ++x) {
+      if (static_cast<std::size_t>(x) < row.size()) {
+        cells[x] = row[static_cast<std::size_t>(x)];
+      } else {
+        cells[x] = VTermScreenCell{};
+        cells[x].width = 1;
+        cells[x].fg = row.empty() ? cells[x].fg : row.back().fg;
+        cells[x].bg = row.empty() ? cells[x].bg : row.back().bg;
+      }
+    }
+    self->scrollback.pop_back();
+    return 1;
+  }
+
+  // A Latin-1 terminal's bytes as libvterm's UTF-8; a C1 control shows as U+FFFD, so
+  // that one sent by mistake is seen.
+  static std::string from_latin1(std::string_view bytes) {
+    std::string out;
+    for (const char c : bytes) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x80) {
+        out.push_back(c);
+      } else {
+        append_utf8(out, b < 0xA0 ? 0xFFFD : b);
+      }
+    }
+    return out;
   }
 
   void track(std::string_view bytes) {
@@ -111,12 +176,15 @@ std::string colour_name(int colour) {
   return std::to_string(colour);
 }
 
-TerminalEmulator::TerminalEmulator(int cols, int rows) : impl_(std::make_unique<Impl>()) {
+TerminalEmulator::TerminalEmulator(int cols, int rows, EmulatedCharset charset)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->latin1 = charset == EmulatedCharset::kLatin1;
   impl_->vt = vterm_new(rows, cols);
   vterm_set_utf8(impl_->vt, 1);
   impl_->screen = vterm_obtain_screen(impl_->vt);
   static const VTermScreenCallbacks kCallbacks = {
-      nullptr, nullptr, nullptr, &Impl::on_termprop, nullptr, nullptr, nullptr, nullptr,
+      nullptr,           nullptr, nullptr, &Impl::on_termprop, nullptr, nullptr, &Impl::on_pushline,
+      &Impl::on_popline,
   };
   vterm_screen_set_callbacks(impl_->screen, &kCallbacks, impl_.get());
   vterm_screen_reset(impl_->screen, 1);
@@ -128,6 +196,11 @@ TerminalEmulator::~TerminalEmulator() {
 
 void TerminalEmulator::feed(std::string_view bytes) {
   impl_->track(bytes);
+  if (impl_->latin1) {
+    const std::string utf8 = Impl::from_latin1(bytes);
+    vterm_input_write(impl_->vt, utf8.data(), utf8.size());
+    return;
+  }
   vterm_input_write(impl_->vt, bytes.data(), bytes.size());
 }
 
@@ -159,21 +232,17 @@ int TerminalEmulator::rows() const {
 }
 
 EmulatedCell TerminalEmulator::cell(int x, int y) const {
-  VTermScreenCell c{};
-  EmulatedCell out;
-  if (!vterm_screen_get_cell(impl_->screen, VTermPos{y, x}, &c)) return out;
-  if (c.chars[0] == 0) {
-    out.glyph = " ";
-  } else {
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && c.chars[i] != 0; ++i) {
-      append_utf8(out.glyph, c.chars[i]);
-    }
+  if (y < 0) {
+    const auto& history = impl_->scrollback;
+    const auto back = static_cast<std::size_t>(-y);
+    if (back > history.size()) return EmulatedCell{" "};
+    const std::vector<VTermScreenCell>& row = history[history.size() - back];
+    if (x < 0 || static_cast<std::size_t>(x) >= row.size()) return EmulatedCell{" "};
+    return from_vterm(row[static_cast<std::size_t>(x)]);
   }
-  out.fg = dos_colour(c.fg, false);
-  out.bg = dos_colour(c.bg, true);
-  out.blink = c.attrs.blink != 0;
-  out.bold = c.attrs.bold != 0;
-  return out;
+  VTermScreenCell c{};
+  if (!vterm_screen_get_cell(impl_->screen, VTermPos{y, x}, &c)) return EmulatedCell{};
+  return from_vterm(c);
 }
 
 std::string TerminalEmulator::row_text(int y) const {
@@ -181,6 +250,16 @@ std::string TerminalEmulator::row_text(int y) const {
   for (int x = 0; x < cols(); ++x) text += cell(x, y).glyph;
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
+}
+
+int TerminalEmulator::scrollback_rows() const {
+  return static_cast<int>(impl_->scrollback.size());
+}
+
+std::vector<std::string> TerminalEmulator::all_rows() const {
+  std::vector<std::string> rows;
+  for (int y = -scrollback_rows(); y < this->rows(); ++y) rows.push_back(row_text(y));
+  return rows;
 }
 
 std::pair<int, int> TerminalEmulator::cursor() const {
@@ -217,8 +296,10 @@ bool TerminalEmulator::pen_is_default() const {
 }
 
 std::string TerminalEmulator::dump() const {
+  constexpr int kHistoryShown = 8;
   std::string out;
-  for (int y = 0; y < rows(); ++y) {
+  for (int y = -std::min(scrollback_rows(), kHistoryShown); y < rows(); ++y) {
+    if (y == 0 && scrollback_rows() > 0) out += "  +--- the screen\n";
     if (y < 10) out += ' ';
     out += std::to_string(y) + '|';
     out += row_text(y);

@@ -1,13 +1,17 @@
 // A real terminal emulator (libvterm) that tests feed with a program's output and read
 // back cell by cell: glyph, colours as DOS colour numbers, blink. It also answers the
-// program's queries (the cursor position) the way a terminal does, and follows the modes
-// that libvterm keeps to itself (autowrap, the scroll region).
+// program's queries (the cursor position) the way a terminal does, follows the modes
+// that libvterm keeps to itself (autowrap, the scroll region), and keeps a scrollback of
+// the rows scrolled off its top, which it takes back when it grows, as most terminals do.
+// It reads UTF-8, or ISO-8859-1 as a terminal in a Latin-1 locale does (C1 controls
+// included).
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace tincta::e2e {
 
@@ -26,9 +30,11 @@ struct EmulatedCell {
 // "default", "other" or the number.
 std::string colour_name(int colour);
 
+enum class EmulatedCharset { kUtf8, kLatin1 };
+
 class TerminalEmulator {
  public:
-  TerminalEmulator(int cols, int rows);
+  TerminalEmulator(int cols, int rows, EmulatedCharset charset = EmulatedCharset::kUtf8);
   ~TerminalEmulator();
   TerminalEmulator(const TerminalEmulator&) = delete;
   TerminalEmulator& operator=(const TerminalEmulator&) = delete;
@@ -40,16 +46,20 @@ class TerminalEmulator {
 
   int cols() const;
   int rows() const;
-  EmulatedCell cell(int x, int y) const;  // 0-based
-  std::string row_text(int y) const;      // UTF-8, trailing blanks removed
-  std::pair<int, int> cursor() const;     // 0-based column and row
+  // 0-based; a negative row is in the scrollback, -1 the last row scrolled off.
+  EmulatedCell cell(int x, int y) const;
+  std::string row_text(int y) const;  // UTF-8, trailing blanks removed
+  int scrollback_rows() const;
+  // The text of every row, the scrollback's first.
+  std::vector<std::string> all_rows() const;
+  std::pair<int, int> cursor() const;  // 0-based column and row
   bool cursor_visible() const;
   bool autowrap() const;
   // 0-based top and bottom row of the scroll region (the whole screen when reset).
   std::pair<int, int> scroll_region() const;
   // True when the current colours and attributes are the terminal's defaults.
   bool pen_is_default() const;
-  // Every row's text, for self-explaining failures.
+  // Every row's text (and the scrollback's last rows), for self-explaining failures.
   std::string dump() const;
 
  private:

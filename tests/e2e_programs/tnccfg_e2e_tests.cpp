@@ -34,6 +34,9 @@ const std::string kTitleLine = "Press any key to Continue....";
 const std::string kHostPrompt = "main Quorvane Files (Ex. C:\\BBS ): ";
 const std::string kSelection = "Enter selection (A-O), [Q]uit :";
 constexpr int kSelectionRow = 22;
+// After TNCCFG ends on an 80x25 terminal the shell goes on below its screen: one line
+// feed moves the screen up a row.
+constexpr int kTopAfterExit = -1;
 
 // A scratch copy of the sample host installation: BBS/ and BBS/DATA/ below `path()`,
 // which is where TNCCFG starts and saves.
@@ -141,6 +144,8 @@ TEST(TnccfgOnATerminal, SavesASessionOfRealKeysThatTheViewerThenShows) {
   ASSERT_TRUE(status) << s.screen().dump();
   EXPECT_EQ(*status, (ExitStatus{true, 0}));
   expect_terminal_given_back(s);
+  EXPECT_EQ(s.row(kTopAfterExit + kSelectionRow), kSelection) << "the last page stays";
+  EXPECT_EQ(s.screen().cursor(), (std::pair{0, 24})) << "the shell goes on below it";
 
   const fs::path saved = host.dir.path() / "TINCTA.CFG";
   ASSERT_EQ(fs::file_size(saved), kTincRecSize);
@@ -171,7 +176,8 @@ TEST(TnccfgOnATerminal, SavesASessionOfRealKeysThatTheViewerThenShows) {
     EXPECT_EQ(v.row(static_cast<int>(y)), want[y]) << v.screen().dump();
   }
   // The host's own continue prompt, taken from STRING.DAT, saved and shown.
-  EXPECT_EQ(v.row(23), s.row(19).substr(std::string("N. Continue?      : ").size()));
+  EXPECT_EQ(v.row(23),
+            s.row(kTopAfterExit + 19).substr(std::string("N. Continue?      : ").size()));
   v.send("n");
   EXPECT_EQ(v.wait_exit(), (ExitStatus{true, 0}));
 }
@@ -202,19 +208,20 @@ TEST(TnccfgOnATerminal, TakesTheHostDirectoryInDosFormOrEndsWithItsReport) {
     ASSERT_TRUE(status) << s.screen().dump();
     EXPECT_EQ(*status, (ExitStatus{true, c.exit_code}));
     for (std::size_t i = 0; i < c.report.size(); ++i) {
-      EXPECT_EQ(s.row(7 + static_cast<int>(i)), c.report[i]) << s.screen().dump();
+      EXPECT_EQ(s.row(kTopAfterExit + 7 + static_cast<int>(i)), c.report[i]) << s.screen().dump();
     }
+    EXPECT_EQ(s.screen().cursor(), (std::pair{0, 24})) << "below the block, whatever ended it";
     EXPECT_EQ(fs::exists(host.dir.path() / "TINCTA.CFG"), c.exit_code == 0);
     expect_terminal_given_back(s);
   }
 }
 
-// Rows y (0-based) to the bottom as one text, so that a report longer than a row reads
-// whole.
+// Rows y (0-based) to the bottom of the screen TNCCFG left standing as one text, so that
+// a report longer than a row reads whole.
 std::string rows_from(const PtySession& s, int y) {
   std::string text;
   for (; y < 25; ++y) {
-    std::string row = s.row(y);
+    std::string row = s.row(kTopAfterExit + y);
     row.resize(80, ' ');
     text += row;
   }
@@ -239,7 +246,7 @@ void expect_refused_save(const HostCopy& host, int exit_code, const std::string&
   const auto status = s.wait_exit();
   ASSERT_TRUE(status) << s.screen().dump();
   EXPECT_EQ(*status, (ExitStatus{true, exit_code}));
-  EXPECT_EQ(s.row(kSelectionRow), kSelection) << s.screen().dump();
+  EXPECT_EQ(s.row(kTopAfterExit + kSelectionRow), kSelection) << s.screen().dump();
   EXPECT_EQ(rows_from(s, kSelectionRow + 1), report) << s.screen().dump();
   expect_terminal_given_back(s);
 }
@@ -332,7 +339,8 @@ TEST(TnccfgOnATerminal, StartUpRunTimeErrorsNameTheDirectory) {
     const auto status = s.wait_exit();
     ASSERT_TRUE(status) << s.screen().dump();
     EXPECT_EQ(*status, (ExitStatus{true, 3}));
-    EXPECT_EQ(s.row(7), "Runtime error 3: path not found (C:\\BBS\\DATA)") << s.screen().dump();
+    EXPECT_EQ(s.row(kTopAfterExit + 7), "Runtime error 3: path not found (C:\\BBS\\DATA)")
+        << s.screen().dump();
     expect_terminal_given_back(s);
   }
   {

@@ -25,6 +25,15 @@ namespace fs = std::filesystem;
 
 constexpr int kStatusRow = 24;  // 0-based: the bottom row of 25
 const std::string kStatusText = "Tincta V1.0  Mul-Tsk : None";
+
+// The terminal row of the block's first row (negative: in the scrollback), found by the
+// status line; far above the screen when there is none.
+int block_top(const TerminalEmulator& t) {
+  for (int y = t.rows() - 1; y >= -t.scrollback_rows(); --y) {
+    if (t.row_text(y) == kStatusText) return y - kStatusRow;
+  }
+  return -100000;
+}
 // The continue prompt of the tests' TINCTA.CFG, and what it shows without its codes.
 const std::string kPrompt = "|11More |03(|15Y|03/|15n|03/|15c|03)|11? |07";
 const std::string kPromptShown = "More (Y/n/c)?";
@@ -73,19 +82,19 @@ struct ViewerRun {
   }
 };
 
-// Rows 1-23 hold the lines first..first+22 and the prompt stands on row 24.
-bool prompt_after(const TerminalEmulator& t, int first) {
+// Rows 1-23 of the block hold the lines first..first+22 and the prompt stands on row 24.
+bool prompt_after(const TerminalEmulator& t, int first, int top = 0) {
   for (int y = 0; y < 23; ++y) {
-    if (t.row_text(y) != line_name(first + y)) return false;
+    if (t.row_text(top + y) != line_name(first + y)) return false;
   }
-  return t.row_text(23) == kPromptShown;
+  return t.row_text(top + 23) == kPromptShown;
 }
 
-void expect_status_line(const PtySession& s) {
-  EXPECT_EQ(s.row(kStatusRow), kStatusText);
+void expect_status_line(const PtySession& s, int top = 0) {
+  EXPECT_EQ(s.row(top + kStatusRow), kStatusText);
   std::string off_colour;  // the columns that are not yellow on red
   for (int x = 0; x < 80; ++x) {
-    const EmulatedCell c = s.cell(x, kStatusRow);
+    const EmulatedCell c = s.cell(x, top + kStatusRow);
     if (c.fg != 14 || c.bg != 4) {
       off_colour += " " + std::to_string(x + 1) + ":" + colour_name(c.fg) + "/" + colour_name(c.bg);
     }
@@ -100,16 +109,20 @@ TEST(ViewerOnATerminal, ShowsTheFileInItsColoursAboveTheStatusLineAndGivesTheTer
   ASSERT_TRUE(status) << s.screen().dump();
   EXPECT_EQ(*status, (ExitStatus{true, 0}));
 
-  EXPECT_EQ(s.row(0), "Hello, Sysop!") << s.screen().dump();
-  EXPECT_EQ(s.cell(0, 0).fg, 14);
-  EXPECT_EQ(s.cell(7, 0).fg, 15);
-  EXPECT_EQ(s.cell(0, 0).bg, 0);
-  EXPECT_EQ(s.row(1), "Blue box");
-  EXPECT_EQ(s.cell(0, 1).fg, 15);
-  EXPECT_EQ(s.cell(0, 1).bg, 1);
-  EXPECT_EQ(s.row(2), "\u2588\u2592 blocks");
-  for (int y = 3; y < kStatusRow; ++y) EXPECT_EQ(s.row(y), "") << "row " << y + 1;
-  expect_status_line(s);
+  // The shell went on below the block, which the line feed for it moved up a row.
+  const int top = block_top(s.screen());
+  EXPECT_EQ(top, -1) << s.screen().dump();
+  EXPECT_EQ(s.screen().cursor(), (std::pair{0, 24}));
+  EXPECT_EQ(s.row(top), "Hello, Sysop!") << s.screen().dump();
+  EXPECT_EQ(s.cell(0, top).fg, 14);
+  EXPECT_EQ(s.cell(7, top).fg, 15);
+  EXPECT_EQ(s.cell(0, top).bg, 0);
+  EXPECT_EQ(s.row(top + 1), "Blue box");
+  EXPECT_EQ(s.cell(0, top + 1).fg, 15);
+  EXPECT_EQ(s.cell(0, top + 1).bg, 1);
+  EXPECT_EQ(s.row(top + 2), "\u2588\u2592 blocks");
+  for (int y = 3; y < kStatusRow; ++y) EXPECT_EQ(s.row(top + y), "") << "row " << y + 1;
+  expect_status_line(s, top);
   expect_terminal_given_back(s);
 }
 
@@ -130,9 +143,10 @@ TEST(ViewerOnATerminal, PagesFortyEightLinesWithTwoPromptsAnsweredByRealKeys) {
   const auto status = s.wait_exit();
   ASSERT_TRUE(status) << s.screen().dump();
   EXPECT_EQ(*status, (ExitStatus{true, 0}));
-  for (int y = 0; y < 23; ++y) EXPECT_EQ(s.row(y), line_name(26 + y)) << s.screen().dump();
-  EXPECT_EQ(s.row(23), "") << "the last prompt is erased";
-  expect_status_line(s);
+  const int top = block_top(s.screen());
+  for (int y = 0; y < 23; ++y) EXPECT_EQ(s.row(top + y), line_name(26 + y)) << s.screen().dump();
+  EXPECT_EQ(s.row(top + 23), "") << "the last prompt is erased";
+  expect_status_line(s, top);
   expect_terminal_given_back(s);
 }
 
@@ -147,8 +161,9 @@ TEST(ViewerOnATerminal, EndingKeysAtThePromptEndWithZeroAndLeaveThePromptStandin
     const auto status = s.wait_exit();
     ASSERT_TRUE(status) << s.screen().dump();
     EXPECT_EQ(*status, (ExitStatus{true, 0}));
-    EXPECT_TRUE(prompt_after(s.screen(), 2)) << s.screen().dump();
-    expect_status_line(s);
+    const int top = block_top(s.screen());
+    EXPECT_TRUE(prompt_after(s.screen(), 2, top)) << s.screen().dump();
+    expect_status_line(s, top);
     expect_terminal_given_back(s);
   }
 }
@@ -162,9 +177,10 @@ TEST(ViewerOnATerminal, F9AtThePromptSwitchesPagingOffForTheRestOfTheFile) {
   const auto status = s.wait_exit();
   ASSERT_TRUE(status) << s.screen().dump();
   EXPECT_EQ(*status, (ExitStatus{true, 0}));
-  for (int y = 0; y < 23; ++y) EXPECT_EQ(s.row(y), line_name(58 + y)) << s.screen().dump();
-  EXPECT_EQ(s.row(23), "");
-  expect_status_line(s);
+  const int top = block_top(s.screen());
+  for (int y = 0; y < 23; ++y) EXPECT_EQ(s.row(top + y), line_name(58 + y)) << s.screen().dump();
+  EXPECT_EQ(s.row(top + 23), "");
+  expect_status_line(s, top);
 }
 
 TEST(ViewerOnATerminal, TerminalRepliesAtThePromptAreNoKeys) {
@@ -194,7 +210,7 @@ TEST(ViewerOnATerminal, TerminalRepliesAtThePromptAreNoKeys) {
     const auto status = s.wait_exit();
     ASSERT_TRUE(status) << s.screen().dump();
     EXPECT_EQ(*status, (ExitStatus{true, 0}));
-    EXPECT_TRUE(prompt_after(s.screen(), 2)) << s.screen().dump();
+    EXPECT_TRUE(prompt_after(s.screen(), 2, block_top(s.screen()))) << s.screen().dump();
     expect_terminal_given_back(s);
   }
 }
@@ -309,8 +325,9 @@ TEST(ViewerOnATerminal, FindsTinctaCfgAlongPathAndPrefersTheCurrentDirectory) {
     const auto status = s.wait_exit();
     ASSERT_TRUE(status) << s.screen().dump();
     EXPECT_EQ(*status, (ExitStatus{true, 0}));
-    EXPECT_EQ(s.row(0), c.shown) << s.screen().dump();
-    expect_status_line(s);
+    const int top = block_top(s.screen());
+    EXPECT_EQ(s.row(top), c.shown) << s.screen().dump();
+    expect_status_line(s, top);
   }
 }
 

@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 
 constexpr int kStatusRow = 24;
 const std::string kStatusText = "Tincta V1.0  Mul-Tsk : None";
+// After the viewer ends on an 80x25 terminal the shell goes on below its screen: one line
+// feed moves the screen up a row.
+constexpr int kTopAfterExit = -1;
 
 struct ModeRun {
   ScratchDir dir;
@@ -78,15 +81,15 @@ int dos_colour(int shown, int default_colour) {
   return shown == kDefaultColour ? default_colour : shown;
 }
 
-// The cells of rows first..last that do not look as the golden rows say (a blank's
-// foreground and blink cannot be seen).
+// The cells of the first `rows` rows of the screen left standing that do not look as the
+// golden rows say (a blank's foreground and blink cannot be seen).
 std::string differences(const PtySession& s, const std::vector<GoldenRow>& golden, int rows) {
   std::string report;
   int count = 0;
   for (int y = 0; y < rows; ++y) {
     const GoldenRow& want = golden[static_cast<std::size_t>(y)];
     for (int x = 0; x < 80; ++x) {
-      const EmulatedCell got = s.cell(x, y);
+      const EmulatedCell got = s.cell(x, kTopAfterExit + y);
       const std::string& glyph = want.glyphs[static_cast<std::size_t>(x)];
       const std::uint8_t attr = want.attrs[static_cast<std::size_t>(x)];
       const bool blank = glyph == " ";
@@ -114,7 +117,7 @@ TEST(ViewerAnsiOnATerminal, TheBundledArtLooksAsItsGoldenScreenAboveTheStatusLin
       read_golden(fs::path(TINCTA_SOURCE_DIR) / "tests/console/ansi_art.screen");
   ASSERT_GE(golden.size(), 24u);
   EXPECT_EQ(differences(s, golden, 24), "") << s.screen().dump();
-  EXPECT_EQ(s.row(kStatusRow), kStatusText);
+  EXPECT_EQ(s.row(kTopAfterExit + kStatusRow), kStatusText);
   EXPECT_EQ(s.output().find("holds ANSI"), std::string::npos) << "no word with --ansi";
   expect_terminal_given_back(s);
 }
@@ -184,12 +187,13 @@ TEST(ViewerAnsiOnATerminal, HostileAndMalformedSequencesReachTheTerminalAsNothin
   const std::vector<std::string> rows = {
       "A\u2190]52;c;SGVsbG8=B", "C\u2190P1$qm\u2190\\D", "E\u00a231mF", "GH", "IJ", "KL",
   };
+  const int top = kTopAfterExit;
   for (std::size_t y = 0; y < rows.size(); ++y)
-    EXPECT_EQ(s.row(static_cast<int>(y)), rows[y]) << s.screen().dump();
-  EXPECT_EQ(s.cell(1, 3).fg, 7) << "the megabyte's 31 did nothing";
-  EXPECT_EQ(s.row(6), "M");
-  EXPECT_EQ(s.cell(78, 23).glyph, "N") << s.screen().dump();
-  EXPECT_EQ(s.row(kStatusRow), kStatusText);
+    EXPECT_EQ(s.row(top + static_cast<int>(y)), rows[y]) << s.screen().dump();
+  EXPECT_EQ(s.cell(1, top + 3).fg, 7) << "the megabyte's 31 did nothing";
+  EXPECT_EQ(s.row(top + 6), "M");
+  EXPECT_EQ(s.cell(78, top + 23).glyph, "N") << s.screen().dump();
+  EXPECT_EQ(s.row(top + kStatusRow), kStatusText);
   EXPECT_TRUE(s.screen().cursor_visible());
   expect_terminal_given_back(s);
 }
@@ -200,8 +204,8 @@ TEST(ViewerOnATerminal, IceColoursShowTheBlinkBitAsABrightBackground) {
     ModeRun run("|20^8X\r\n");
     PtySession s(run.spec(ice ? std::vector<std::string>{"--ice"} : std::vector<std::string>{}));
     ASSERT_TRUE(s.wait_exit()) << s.screen().dump();
-    const EmulatedCell x = s.cell(0, 0);
-    EXPECT_EQ(x.glyph, "X");
+    const EmulatedCell x = s.cell(0, kTopAfterExit);
+    EXPECT_EQ(x.glyph, "X") << s.screen().dump();
     EXPECT_EQ(x.fg, 12);
     EXPECT_EQ(x.bg, ice ? 8 : 0);
     EXPECT_EQ(x.blink, !ice);

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/vt/charset.h"
+#include "console/vt/key_decoder.h"
 
 namespace tincta {
 namespace {
@@ -154,6 +156,17 @@ TEST(TerminalCharset, EveryGlyphSentAsTheSetsOwnByteIsReadBackAsItsCode) {
       EXPECT_EQ((*charset.key_bytes())[b], code) << codeset << " byte " << int(b);
     }
   }
+}
+
+// The key decoder given the table: what a Latin-1 terminal sends for keys.
+TEST(TerminalCharset, KeysTypedInAnEightBitSetReachTheProgramAsTheirPcCodes) {
+  KeyDecoder decoder;
+  decoder.set_key_bytes(TerminalCharset("ISO-8859-1").key_bytes());
+  // é, a literal ÿ (doubled by PARMRK), a C1 control, ¤ (no PC code), Up, a.
+  decoder.add(std::string_view("\xe9\xff\xff\x9b\xa4\x1b[Aa"), 0);
+  std::vector<int> codes;
+  while (decoder.has_key()) codes.push_back(decoder.pop().code);
+  EXPECT_EQ(codes, (std::vector<int>{0x82, 0x98, 0, 72, 'a'}));
 }
 
 TEST(LocaleCodeset, IsTheInstalledLocalesOrTheOneItsNameStates) {

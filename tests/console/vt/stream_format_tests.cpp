@@ -1,5 +1,6 @@
 // The plain stream written when output is not a terminal: colours as SGR only once the
-// program chose some, glyphs as UTF-8, line feeds as line ends, no acting codes.
+// program chose some, restated on every line and reset before its line feed, glyphs as
+// UTF-8, line feeds as line ends, no acting codes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -33,6 +34,14 @@ TEST(StreamFormat, WritesPlainTextAndTheDefaultPairInTheReadersColours) {
 
 TEST(StreamFormat, SendsColoursOnlyBeforeSomethingShows) {
   EXPECT_EQ(Stream(true, {{0x1E, "\r\n"}, {0x4F, "x"}}), "\n\x1b[97;41mx\x1b[0m");
+}
+
+TEST(StreamFormat, EveryLineStatesItsColoursWithTheBackgroundAndEndsInTheReadersOwn) {
+  EXPECT_EQ(Stream(true, {{0x1E, "one\r\ntwo\r\n\r\n"}, {0x1F, "w"}, {0x10, "k\r\n"}}),
+            "\x1b[93;44mone\x1b[0m\n\x1b[93;44mtwo\x1b[0m\n\n\x1b[97;44mw\x1b[30mk\x1b[0m\n");
+  // Bright white on black goes out with its black: on a light theme it stays readable.
+  EXPECT_EQ(Stream(true, {{0x0F, "white\r\n"}, {0x07, "plain\r\n", true}}),
+            "\x1b[97;40mwhite\x1b[0m\nplain\n");
 }
 
 TEST(StreamFormat, WritesGlyphsAndLeavesOutWhatActsOnAScreen) {

@@ -129,7 +129,8 @@ TEST(TerminalCaps, FollowTermColortermAndTheDescription) {
       {"xterm-256color", "", rgb_string, "known usable bce csr indn rin 256 rgb"},
       {"xterm-direct", "", With(Colours(xterm256, 1 << 24), "RGB"),
        "known usable bce csr indn rin 16777216 rgb"},
-      {"xterm", "", xterm8, "known usable bce csr indn rin 8 bold"},
+      {"xterm", "", xterm8, "known usable bce csr indn rin 16"},
+      {"putty", "", xterm8, "known usable bce csr indn rin 8 bold"},
       {"xterm-16color", "", Colours(xterm256, 16), "known usable bce csr indn rin 16"},
       {"tmux-256color", "truecolor", screen256, "known usable csr indn rin 256 rgb"},
       // GNU screen and the Linux console: never 24-bit colour, whatever they are told.
@@ -193,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RealCase{"xterm-256color", "", "known usable bce csr indn rin 256"},
                     RealCase{"xterm-256color", "truecolor",
                              "known usable bce csr indn rin 256 rgb"},
-                    RealCase{"xterm", "", "known usable bce csr indn rin 8 bold"},
+                    RealCase{"xterm", "", "known usable bce csr indn rin 16"},
                     RealCase{"xterm-direct", "", "known usable bce csr indn rin 16777216 rgb"},
                     RealCase{"screen", "truecolor", "known usable csr indn rin 8 bold"},
                     RealCase{"screen-256color", "truecolor", "known usable csr indn rin 256"},
