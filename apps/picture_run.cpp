@@ -79,7 +79,7 @@ int record(ViewerState& state, RowSink& sink, std::string& error) {
   state.picture = true;
   MULDETECT(state.multitasker);
   const int code = run_viewer(state, console, messages);
-  error = recorder.finish(console.screen());
+  error = recorder.finish_picture(console.screen());
   return code;
 }
 

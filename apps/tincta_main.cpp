@@ -97,7 +97,7 @@ int run_screen_on_stream(ViewerState& state, bool ice) {
   MULDETECT(state.multitasker);
   int code = run_viewer(state, console, messages);
   try {
-    if (write_errno == 0) recorder.finish(console.screen());
+    if (write_errno == 0) recorder.finish_picture(console.screen());
   } catch (const ProgramExit& end) {
     code = end.code;
   }

@@ -165,7 +165,7 @@ std::string welcome_as_ansi(const fs::path& dir) {
   tincta::Console console(recorder);
   tincta::MULDETECT(multitasker);
   if (tincta::run_viewer(state, console, console) != 0) throw std::runtime_error("viewer failed");
-  recorder.finish(console.screen());
+  recorder.finish_picture(console.screen());
   return sink.text;
 }
 

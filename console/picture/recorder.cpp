@@ -61,7 +61,7 @@ void ScreenRecorder::window_clearing(const Screen& screen, Point min, Point max)
   drop_pending_blanks();
 }
 
-std::string ScreenRecorder::finish(const Screen& screen) {
+std::string ScreenRecorder::finish_picture(const Screen& screen) {
   if (finished_) return "the picture was finished already";
   finished_ = true;
   for (int y = 0; y < screen.rows(); ++y) take(screen.row(y), 0, kScreenCols - 1);

@@ -1,6 +1,6 @@
 // A back end that turns everything a program shows into one tall picture: every row that
 // scrolls out of the window goes to a RowSink as it leaves, a clear of the window first
-// hands on the rows it blanks (the picture goes on with a fresh screen), and finish()
+// hands on the rows it blanks (the picture goes on with a fresh screen), and finish_picture()
 // adds the rows still on the screen. Blank rows at the end of the picture, and before
 // each clear, are left out; only a count of them is kept until a row that is not blank
 // follows, so memory stays bounded however tall the picture.
@@ -25,7 +25,7 @@ class ScreenRecorder final : public Backend {
 
   // Hands on the rows still on `screen` (the console's, at the end), then finishes the
   // sink and returns what it reports: empty when the picture was written.
-  std::string finish(const Screen& screen);
+  std::string finish_picture(const Screen& screen);
 
   StartInfo start() override;
   void present(Screen& screen) override;

@@ -77,7 +77,7 @@ std::vector<Row> picture_of(const std::string& file, bool ansi, int* code = null
   ScreenRecorder recorder(rows);
   Console console(recorder);
   const int exit_code = run.on(console);
-  const std::string finished = recorder.finish(console.screen());
+  const std::string finished = recorder.finish_picture(console.screen());
   if (code != nullptr) *code = exit_code;
   if (error != nullptr) *error = finished;
   return rows.rows;

@@ -44,7 +44,7 @@ TEST(ScreenRecorder, KeepsRowsScrolledOutInOrderThenTheScreenWithoutTrailingBlan
     Console console(recorder);
     for (const std::string& line : Numbered(1, 60)) console.write_line(line);
     EXPECT_EQ(sink.rows, Numbered(1, 36)) << "rows are handed on as they leave";
-    EXPECT_EQ(recorder.finish(console.screen()), "");
+    EXPECT_EQ(recorder.finish_picture(console.screen()), "");
   }
   EXPECT_EQ(sink.rows, Numbered(1, 60));
   EXPECT_EQ(sink.finishes, 1);
@@ -66,7 +66,7 @@ TEST(ScreenRecorder, BlankRowsBetweenRowsStayAndOnlyTrailingOnesGo) {
   console.TextColor(7);
   console.write_line("");
   for (int i = 0; i < 5; ++i) console.write_line("");
-  EXPECT_EQ(recorder.finish(console.screen()), "");
+  EXPECT_EQ(recorder.finish_picture(console.screen()), "");
 
   std::vector<std::string> want = {"top"};
   want.insert(want.end(), 40, "");
@@ -89,7 +89,7 @@ TEST(ScreenRecorder, AClearHandsOnTheScreenWithoutItsTrailingBlanksAndStartsAFre
   console.write_line("second");
   console.ClrScr();
   console.write("third");
-  EXPECT_EQ(recorder.finish(console.screen()), "");
+  EXPECT_EQ(recorder.finish_picture(console.screen()), "");
   const std::vector<std::string> want = {"first a", "", "first b", "second", "third"};
   EXPECT_EQ(sink.rows, want);
 }
@@ -107,7 +107,7 @@ TEST(ScreenRecorder, ANarrowWindowHandsOnOnlyItsColumnsAndRowsOutsideStayToTheEn
   console.write("beside");  // outside the narrow window: it neither scrolls nor clears
   console.Window(1, 1, 10, 3);
   console.ClrScr();
-  EXPECT_EQ(recorder.finish(console.screen()), "");
+  EXPECT_EQ(recorder.finish_picture(console.screen()), "");
   std::vector<std::string> want = {"line 1", "line 2", "line 3", "line 4",
                                    "                   beside"};
   want.insert(want.end(), 23, "");
@@ -127,7 +127,7 @@ TEST(ScreenRecorder, AKeyReadEndsTheProgramAsCtrlBreakWouldAndTheEndIsKept) {
     code = e.code;
   }
   EXPECT_EQ(code, 255);
-  EXPECT_EQ(recorder.finish(console.screen()), "");
+  EXPECT_EQ(recorder.finish_picture(console.screen()), "");
   EXPECT_EQ(sink.rows, (std::vector<std::string>{"before^C"}));
 }
 
