@@ -216,9 +216,9 @@ void AnsiInterpreter::dispatch_other(const AnsiSequence& sequence) {
 struct AnsiInterpreter::Acting {
   AnsiInterpreter& in;
   void text(std::string_view run) { in.console_.emit(run); }
-  void sequence(const AnsiSequence& sequence) { in.dispatch(sequence); }
-  void lone_escape(std::uint8_t) { in.console_.emit(std::string_view(&kEsc, 1)); }
-  void cut(std::uint8_t, int) {}
+  void sequence(const AnsiSequence& sequence, const char*) { in.dispatch(sequence); }
+  void lone_escape(const char*) { in.console_.emit(std::string_view(&kEsc, 1)); }
+  void cut(const char*, int) {}
 };
 
 void AnsiInterpreter::feed(std::string_view bytes) {

@@ -45,15 +45,17 @@ struct AnsiSequence {
   }
 };
 
-// What a parser hands its sink:
+// What a parser hands its sink (pointers point into the bytes being fed):
 //   text(std::string_view run)       a plain run, to be shown (or to act: 7, 8, 10, 13)
-//   sequence(const AnsiSequence& s)  a whole sequence, or ESC 7 / ESC 8, or the start of
-//                                    music (its text is passed over)
-//   lone_escape(std::uint8_t next)   an ESC that starts no sequence: it is a glyph; the
-//                                    byte after it is read afresh
-//   cut(std::uint8_t by, int length) a sequence of `length` bytes ended by a byte that
-//                                    ends sequences, before its final byte; `by` is read
-//                                    afresh (an ESC starts the next sequence)
+//   sequence(const AnsiSequence& s, const char* end)
+//                                    a whole sequence, or ESC 7 / ESC 8, or the start of
+//                                    music (its text is passed over); `end` is one past
+//                                    its last byte
+//   lone_escape(const char* next)    an ESC that starts no sequence: it is a glyph; the
+//                                    byte after it, at `next`, is read afresh
+//   cut(const char* by, int length)  a sequence of `length` bytes ended, before its final
+//                                    byte, by the byte at `by`, which ends sequences and
+//                                    is read afresh (an ESC starts the next sequence)
 class AnsiParser {
  public:
   static constexpr int kMaxParams = 16;
@@ -122,10 +124,10 @@ void AnsiParser::feed(std::string_view bytes, Sink& sink) {
           sequence_.length = 2;
           ++p;
           state_ = State::kGround;
-          sink.sequence(sequence_);
+          sink.sequence(sequence_, p);
         } else {
           state_ = State::kGround;
-          sink.lone_escape(static_cast<std::uint8_t>(*p));
+          sink.lone_escape(p);
         }
         break;
       case State::kCsi:
@@ -146,7 +148,7 @@ const char* AnsiParser::read_sequence(const char* p, const char* end, Sink& sink
     const auto b = static_cast<std::uint8_t>(*p);
     if (ends_sequence(b)) {
       state_ = State::kGround;
-      sink.cut(b, length_ + 2);
+      sink.cut(p, length_ + 2);
       if (b != kEsc) return p;
       state_ = State::kEscape;
       return p + 1;
@@ -167,7 +169,7 @@ const char* AnsiParser::read_sequence(const char* p, const char* end, Sink& sink
         sequence_.form = AnsiSequence::Form::kMusic;
         state_ = State::kMusic;
       }
-      sink.sequence(sequence_);
+      sink.sequence(sequence_, p);
       return p;
     }
     if (++length_ > kMaxLength) mark(AnsiFault::kOverLong);

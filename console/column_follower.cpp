@@ -4,7 +4,7 @@
 
 namespace tincta {
 
-bool ColumnFollower::follow(const AnsiSequence& sequence) {
+AnsiColumnMove ColumnFollower::follow(const AnsiSequence& sequence) {
   using Kind = AnsiColumnMove::Kind;
   const AnsiColumnMove move = AnsiInterpreter::column_move(sequence);
   constexpr int kLast = kScreenCols - 1;
@@ -33,7 +33,7 @@ bool ColumnFollower::follow(const AnsiSequence& sequence) {
       wrap_ = false;
       break;
   }
-  return move.moves_row;
+  return move;
 }
 
 }  // namespace tincta

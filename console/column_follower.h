@@ -48,8 +48,8 @@ class ColumnFollower {
   // A line end (13 then 10) as the console writes it.
   void line_end() { x_ = 0; }
 
-  // Follows a sequence of the ANSI mode; true when the cursor may have changed rows.
-  bool follow(const AnsiSequence& sequence);
+  // Follows a sequence of the ANSI mode; returns its move.
+  AnsiColumnMove follow(const AnsiSequence& sequence);
 
   int x() const { return x_; }  // 0-based column of the cursor
   bool wrap() const { return wrap_; }

@@ -24,12 +24,12 @@ struct Recorder {
   int cuts = 0;
   int lone_escapes = 0;
   void text(std::string_view) {}
-  void sequence(const AnsiSequence& s) {
+  void sequence(const AnsiSequence& s, const char*) {
     uses.push_back(AnsiInterpreter::use_of(s));
     faults.push_back(s.fault);
   }
-  void lone_escape(std::uint8_t) { ++lone_escapes; }
-  void cut(std::uint8_t, int) { ++cuts; }
+  void lone_escape(const char*) { ++lone_escapes; }
+  void cut(const char*, int) { ++cuts; }
 };
 
 TEST(AnsiUse, TellsSequencesThatActFromSwallowedUnknownAndMalformedOnes) {
@@ -89,9 +89,9 @@ struct Following {
   void text(std::string_view run) {
     for (const char c : run) follower.put(static_cast<std::uint8_t>(c));
   }
-  void sequence(const AnsiSequence& s) { follower.follow(s); }
-  void lone_escape(std::uint8_t) { follower.put(0x1B); }
-  void cut(std::uint8_t, int) {}
+  void sequence(const AnsiSequence& s, const char*) { follower.follow(s); }
+  void lone_escape(const char*) { follower.put(0x1B); }
+  void cut(const char*, int) {}
 };
 
 // A seeded mixture of what art files hold: runs of glyphs long enough to reach the edge,
