@@ -7,11 +7,20 @@
 
 namespace tincta {
 
-struct ViewerOptions : StandardOptions {};
+struct ViewerOptions : StandardOptions {
+  bool ansi = false;
+  bool check = false;
+};
 
 inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
     kHelpOption<ViewerOptions>,
     kVersionOption<ViewerOptions>,
+    {"ansi", 'a', {}, "escape sequences act, as on a caller's ANSI terminal", &ViewerOptions::ansi},
+    {"check",
+     0,
+     {},
+     "report what each FILE (or directory) holds that shows wrongly",
+     &ViewerOptions::check},
 };
 
 inline constexpr CommandSyntax<ViewerOptions> kViewerCommand{

@@ -14,6 +14,7 @@
 #include "console/vt/terminal.h"
 #include "multitask/mulaware.h"
 #include "multitask/plain_dos.h"
+#include "viewer/check/check_command.h"
 #include "viewer/driver.h"
 #include "viewer/viewer_state.h"
 
@@ -63,5 +64,6 @@ int main(int argc, char** argv) {
   tincta::PlainDosInterrupts interrupts;
   tincta::Multitasker multitasker{interrupts};
   tincta::ViewerState state{.dos = dos, .multitasker = multitasker};
+  if (command.options.check) return tincta::check_to_stdio(state, command.options.ansi);
   return tincta::stdout_is_terminal() ? run_on_terminal(state) : run_on_stream(state);
 }

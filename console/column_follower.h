@@ -45,6 +45,24 @@ class ColumnFollower {
     }
   }
 
+  // Writes `n` glyphs (no code that acts among them); returns how often the cursor
+  // wrapped to the next row.
+  int put_glyphs(std::size_t n) {
+    if (n == 0) return 0;
+    const std::size_t room = static_cast<std::size_t>(kScreenCols - x_);
+    if (n < room) {
+      x_ += static_cast<int>(n);
+      return 0;
+    }
+    if (!wrap_) {
+      x_ = kScreenCols - 1;
+      return 0;
+    }
+    const std::size_t after = n - room;  // glyphs written once the first wrap is made
+    x_ = static_cast<int>(after % kScreenCols);
+    return 1 + static_cast<int>(after / kScreenCols);
+  }
+
   // A line end (13 then 10) as the console writes it.
   void line_end() { x_ = 0; }
 

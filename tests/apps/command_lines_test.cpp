@@ -52,7 +52,9 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
       {{"--version"}, "version: Tincta 1.0"},
       {{"-V"}, "version: Tincta 1.0"},
       {{"-FILE"}, "error: Tincta: unknown option '-F'"},
-      {{"--ansi", "MENU.ASC"}, "error: Tincta: unknown option '--ansi'"},
+      {{"--bogus", "MENU.ASC"}, "error: Tincta: unknown option '--bogus'"},
+      {{"--check", "A.ASC", "menus"}, "runs [A.ASC] [menus]"},
+      {{"--check=yes", "A.ASC"}, "error: Tincta: option '--check' takes no value"},
       {{"--version=2"}, "error: Tincta: option '--version' takes no value"},
   };
   for (const Case& c : cases) {

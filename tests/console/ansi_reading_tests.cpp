@@ -83,11 +83,25 @@ TEST(AnsiParser, HandsOnCutSequencesAndLoneEscapes) {
   EXPECT_TRUE(parser.finish());  // the last ESC still waits
 }
 
-// The follower on the parser, as a checker drives it.
+// The follower on the parser, as a checker drives it: byte by byte, and with stretches
+// of glyphs written at once.
 struct Following {
   ColumnFollower follower;
+  bool bulk = false;
   void text(std::string_view run) {
-    for (const char c : run) follower.put(static_cast<std::uint8_t>(c));
+    std::size_t glyphs = 0;
+    for (const char c : run) {
+      const auto b = static_cast<std::uint8_t>(c);
+      const bool acts = b == 7 || b == 8 || b == 10 || b == 13;
+      if (bulk && !acts) {
+        ++glyphs;
+        continue;
+      }
+      follower.put_glyphs(glyphs);
+      glyphs = 0;
+      follower.put(b);
+    }
+    follower.put_glyphs(glyphs);
   }
   void sequence(const AnsiSequence& s, const char*) { follower.follow(s); }
   void lone_escape(const char*) { follower.put(0x1B); }
@@ -99,41 +113,13 @@ struct Following {
 // lone escapes.
 std::vector<std::string> Pieces(std::uint32_t seed, int count) {
   const char* const kSequences[] = {
-      "\x1b[C",
-      "\x1b[D",
-      "\x1b[0C",
-      "\x1b[G",
-      "\x1b[H",
-      "\x1b[f",
-      "\x1b[E",
-      "\x1b[F",
-      "\x1b[s",
-      "\x1b[u",
-      "\x1b"
-      "7",
-      "\x1b"
-      "8",
-      "\x1b[2J",
-      "\x1b[J",
-      "\x1b[K",
-      "\x1b[A",
-      "\x1b[B",
-      "\x1b[?7l",
-      "\x1b[?7h",
-      "\x1b[L",
-      "\x1b[M",
-      "\x1b[3P",
-      "\x1b[2@",
-      "\x1b[1m",
-      "\x1b[?25l",
-      "\x1bX",
-      "\x1b[3",
-      "\x1b[9999C",
-      "\x1b[;99H",
-      "\r",
-      "\n",
-      "\b",
-      "\a",
+      "\x1b[C",   "\x1b[D",     "\x1b[0C",   "\x1b[G",  "\x1b[H",  "\x1b[f",    "\x1b[E",
+      "\x1b[F",   "\x1b[s",     "\x1b[u",
+      "\x1b\x37",  // ESC 7
+      "\x1b\x38",  // ESC 8
+      "\x1b[2J",  "\x1b[J",     "\x1b[K",    "\x1b[A",  "\x1b[B",  "\x1b[?7l",  "\x1b[?7h",
+      "\x1b[L",   "\x1b[M",     "\x1b[3P",   "\x1b[2@", "\x1b[1m", "\x1b[?25l", "\x1bX",
+      "\x1b[3",   "\x1b[9999C", "\x1b[;99H", "\r",      "\n",      "\b",        "\a",
   };
   const char* const kCounted = "CDGHfEFdX@P";
   std::vector<std::string> pieces;
@@ -148,7 +134,7 @@ std::vector<std::string> Pieces(std::uint32_t seed, int count) {
     const std::uint32_t r = next();
     switch (r % 4) {
       case 0:
-        pieces.push_back(std::string(1 + (r >> 8) % 90, static_cast<char>('a' + (r >> 4) % 26)));
+        pieces.push_back(std::string(1 + (r >> 8) % 200, static_cast<char>('a' + (r >> 4) % 26)));
         break;
       case 1:
         pieces.push_back(kSequences[(r >> 8) % std::size(kSequences)]);
@@ -163,11 +149,12 @@ std::vector<std::string> Pieces(std::uint32_t seed, int count) {
 }
 
 TEST(ColumnFollower, KeepsTheConsolesColumnThroughTextCodesAndSequences) {
-  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
     HeadlessConsole h;
     h.console.set_ansi(true);
     AnsiParser parser;
     Following following;
+    following.bulk = seed % 2 == 0;
     std::string fed;
     for (const std::string& piece : Pieces(seed, 400)) {
       h.console.write(piece);
