@@ -14,6 +14,7 @@ namespace tincta {
 struct ViewerOptions : StandardOptions {
   bool ansi = false;
   bool ice = false;
+  bool check = false;
   std::optional<std::string> png;
   std::optional<std::string> html;
   std::optional<std::string> font;
@@ -41,6 +42,11 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
     {"font", 0, "FILE", "the PSF console font of --png (default8x16.psf.gz)", &ViewerOptions::font},
     {"font-width", 0, "8|9", "the width of a --png cell in pixels (default 9)",
      &ViewerOptions::font_width},
+    {"check",
+     0,
+     {},
+     "report what each FILE or folder holds that shows wrongly",
+     &ViewerOptions::check},
 };
 
 // The options that cannot go together, or a value that is not taken.
@@ -50,6 +56,7 @@ inline std::string check_viewer_options(const ViewerOptions& o) {
   if (o.png && o.html && *o.png == *o.html) return "options '--png' and '--html' name one file";
   if (o.font_width && *o.font_width != "8" && *o.font_width != "9")
     return "option '--font-width' takes 8 or 9, not '" + *o.font_width + "'";
+  if (o.check && o.pictures()) return "option '--check' does not go with --png or --html";
   if (o.font && !o.png) return "option '--font' needs --png";
   if (o.font_width && !o.png) return "option '--font-width' needs --png";
   return {};
@@ -65,7 +72,8 @@ inline constexpr CommandSyntax<ViewerOptions> kViewerCommand{
             "become colours, MCI codes the sample values of TINCTA.CFG (from the current\n"
             "directory, or else the first directory of PATH that holds one). Output that\n"
             "is not a terminal gets the file as a plain stream of SGR colours and text\n"
-            "(with --ansi: the screen as text). --png and --html make pictures instead.\n"
+            "(with --ansi: the screen as text). --png and --html make pictures instead;\n"
+            "--check reports, for each FILE given, what will show wrongly.\n"
             "Codes, keys, modes and exit codes: man Tincta.\n",
     },
     kViewerOptionTable,

@@ -2,7 +2,8 @@
 // expanded. The options are read first (--help and --version end the program there). On
 // a terminal it draws the 80x25 console; otherwise the file goes out as a plain stream
 // of colours and text (with --ansi: the screen as text), and messages go to standard
-// error. --png and --html make pictures instead, whatever standard output is.
+// error. --png and --html make pictures instead, whatever standard output is, and
+// --check reports on the files named instead of showing them.
 #include <unistd.h>
 
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "console/vt/terminal.h"
 #include "multitask/mulaware.h"
 #include "multitask/plain_dos.h"
+#include "viewer/check/check_command.h"
 #include "viewer/driver.h"
 #include "viewer/viewer_state.h"
 
@@ -124,6 +126,7 @@ int main(int argc, char** argv) {
   ViewerState state{.dos = dos, .multitasker = multitasker};
   state.ansi = options.ansi;
 
+  if (options.check) return check_to_stdio(state, options.ansi);
   if (options.pictures()) {
     return run_pictures(state, PictureRequest{options.png, options.html, options.font,
                                               options.cell_width(), options.ice});

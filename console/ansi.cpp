@@ -1,7 +1,6 @@
 #include "console/ansi.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -12,7 +11,6 @@ namespace tincta {
 namespace {
 
 constexpr char kEsc = 0x1B;
-constexpr std::uint8_t kMusicEnd = 0x0E;  // Ctrl-N
 
 // ANSI colour order to DOS colour numbers (the same swap works both ways).
 constexpr std::uint8_t kAnsiToDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -88,14 +86,6 @@ constexpr std::array<std::uint8_t, kAllBits + 1> kAttrOfRendition = [] {
   return attrs;
 }();
 
-constexpr bool is_digit(std::uint8_t b) {
-  return b >= '0' && b <= '9';
-}
-
-constexpr bool ends_sequence(std::uint8_t b) {
-  return b < 0x20 || b >= 0x7F;
-}
-
 }  // namespace
 
 // The sequences without a private marker or intermediate, by final byte (0x40-0x7E).
@@ -137,164 +127,153 @@ const AnsiInterpreter::PrivateMode AnsiInterpreter::kPrivateModes[] = {
     {'=', 7, 'l', &AnsiInterpreter::wrap_off},
 };
 
+namespace {
+
+// The sequences swallowed on purpose (beside music and key reassignment, whose strings
+// the parser knows): queries, whose answers would be keys nobody typed, and modes.
+struct Swallowed {
+  std::uint8_t marker;  // 0: none
+  int mode;             // the one parameter; -1: any
+  std::uint8_t final;
+};
+constexpr Swallowed kSwallowed[] = {
+    {'?', 25, 'h'}, {'?', 25, 'l'},  // cursor shown and hidden
+    {'=', -1, 'h'}, {'=', -1, 'l'},  // the DOS driver's screen modes
+    {0, -1, 'n'},   {0, -1, 'c'},    // device status and attributes
+    {'>', -1, 'c'}, {0, -1, 'p'},    // secondary attributes; key reassignment
+};
+
+// What the sequences that move the cursor do to its column; every other one that acts
+// leaves it where it is (but 2J, which homes it).
+struct ColumnRow {
+  char final;
+  AnsiColumnMove::Kind kind;
+  bool moves_row;
+};
+using ColumnKind = AnsiColumnMove::Kind;
+constexpr ColumnRow kColumnRows[] = {
+    {'A', ColumnKind::kStays, true},    {'B', ColumnKind::kStays, true},
+    {'C', ColumnKind::kForward, false}, {'D', ColumnKind::kBack, false},
+    {'E', ColumnKind::kTo, true},       {'F', ColumnKind::kTo, true},
+    {'G', ColumnKind::kTo, false},      {'H', ColumnKind::kTo, true},
+    {'f', ColumnKind::kTo, true},       {'d', ColumnKind::kStays, true},
+    {'s', ColumnKind::kSave, false},    {'u', ColumnKind::kRestore, true},
+};
+
+}  // namespace
+
 AnsiInterpreter::AnsiInterpreter(Console& console) : console_(console) {}
 
-// Plain runs are found with memchr and written in one piece, so text between sequences
-// costs what it costs without the interpreter.
-void AnsiInterpreter::feed(std::string_view bytes) {
-  const char* p = bytes.data();
-  const char* const end = p + bytes.size();
-  while (p < end) {
-    switch (state_) {
-      case State::kGround: {
-        const auto* esc =
-            static_cast<const char*>(std::memchr(p, kEsc, static_cast<std::size_t>(end - p)));
-        const char* const stop = esc != nullptr ? esc : end;
-        if (stop > p) console_.emit(std::string_view(p, static_cast<std::size_t>(stop - p)));
-        if (esc == nullptr) return;
-        p = esc + 1;
-        state_ = State::kEscape;
-        break;
-      }
-      case State::kEscape:
-        if (*p == '[') {
-          ++p;
-          start_sequence();
-          state_ = State::kCsi;
-        } else if (*p == '7' || *p == '8') {
-          if (*p == '7') {
-            save_position();
-          } else {
-            restore_position();
-          }
-          ++p;
-          state_ = State::kGround;
-        } else {
-          // Not ours: the ESC is a glyph, and the byte after it is taken as usual.
-          console_.emit(std::string_view(&kEsc, 1));
-          state_ = State::kGround;
-        }
-        break;
-      case State::kCsi:
-        p = read_sequence(p, end);
-        break;
-      case State::kMusic:
-        p = read_music(p, end);
-        break;
-    }
-  }
-}
-
 void AnsiInterpreter::finish() {
-  if (state_ == State::kEscape) console_.emit(std::string_view(&kEsc, 1));
-  state_ = State::kGround;
+  if (parser_.finish()) console_.emit(std::string_view(&kEsc, 1));
 }
 
-void AnsiInterpreter::start_sequence() {
-  params_[0] = 0;
-  last_param_ = 0;
-  length_ = 0;
-  marker_ = 0;
-  quote_ = 0;
-  at_param_start_ = true;
-  inert_ = false;
-}
-
-// Reads sequence bytes up to the final byte, or up to a byte that ends the sequence
-// (left for the caller to take as ordinary output), or to the end of the input.
-const char* AnsiInterpreter::read_sequence(const char* p, const char* end) {
-  while (p < end) {
-    const auto b = static_cast<std::uint8_t>(*p);
-    if (ends_sequence(b)) {
-      state_ = State::kGround;
-      if (b != kEsc) return p;
-      state_ = State::kEscape;
-      return p + 1;
-    }
-    ++p;
-    if (quote_ != 0) {
-      if (b == quote_) quote_ = 0;
-      if (++length_ > kMaxLength) inert_ = true;
-      continue;
-    }
-    if (b >= 0x40) {
-      state_ = State::kGround;
-      dispatch(b);
-      return p;
-    }
-    if (++length_ > kMaxLength) inert_ = true;
-    if (is_digit(b)) {
-      const unsigned value = params_[static_cast<std::size_t>(last_param_)] * 10u + (b - '0');
-      params_[static_cast<std::size_t>(last_param_)] =
-          static_cast<std::uint16_t>(std::min(value, static_cast<unsigned>(kMaxValue)));
-      at_param_start_ = false;
-    } else if (b == ';') {
-      if (last_param_ == kMaxParams - 1) {
-        inert_ = true;  // a 17th parameter
-      } else {
-        params_[static_cast<std::size_t>(++last_param_)] = 0;
-      }
-      at_param_start_ = true;
-    } else if (b >= '<') {  // < = > ?
-      if (length_ == 1) {
-        marker_ = b;
-      } else {
-        inert_ = true;
-      }
-    } else if ((b == '"' || b == '\'') && at_param_start_) {
-      quote_ = b;  // a key reassignment's string
-      inert_ = true;
-      at_param_start_ = false;
-    } else {  // ':' sub-parameters, or an intermediate byte: nothing we act on
-      inert_ = true;
-      at_param_start_ = false;
-    }
-  }
-  return p;
-}
-
-const char* AnsiInterpreter::read_music(const char* p, const char* end) {
-  while (p < end) {
-    const auto b = static_cast<std::uint8_t>(*p);
-    if (b == kMusicEnd) {
-      state_ = State::kGround;
-      return p + 1;
-    }
-    if (ends_sequence(b)) {
-      state_ = State::kGround;
-      return p;
-    }
-    ++p;
-  }
-  return p;
-}
-
-void AnsiInterpreter::dispatch(std::uint8_t final) {
-  if (inert_) return;
-  if (marker_ != 0) {
-    if (last_param_ != 0) return;
-    for (const PrivateMode& mode : kPrivateModes) {
-      if (mode.marker == marker_ && mode.mode == params_[0] && mode.final == final) {
-        (this->*mode.handler)();
-      }
-    }
+// The common case (a CSI sequence without a marker, fit to act) is decided inline; the
+// others in dispatch_other.
+inline void AnsiInterpreter::dispatch(const AnsiSequence& sequence) {
+  if (sequence.form == AnsiSequence::Form::kCsi && sequence.fault == AnsiFault::kNone &&
+      sequence.marker == 0) [[likely]] {
+    const Handler handler = kFinals[sequence.final - 0x40u];
+    if (handler != nullptr) (this->*handler)();
     return;
   }
-  if ((final == 'M' || final == 'N') && length_ == 0) {
-    state_ = State::kMusic;
-    return;
+  dispatch_other(sequence);
+}
+
+void AnsiInterpreter::dispatch_other(const AnsiSequence& sequence) {
+  using Form = AnsiSequence::Form;
+  switch (sequence.form) {
+    case Form::kSave:
+      save_position();
+      return;
+    case Form::kRestore:
+      restore_position();
+      return;
+    case Form::kMusic:
+      return;
+    case Form::kCsi:
+      break;
   }
-  const Handler handler = kFinals[final - 0x40u];
-  if (handler != nullptr) (this->*handler)();
+  if (sequence.fault != AnsiFault::kNone || sequence.count != 1) return;
+  for (const PrivateMode& mode : kPrivateModes) {
+    if (mode.marker == sequence.marker && mode.mode == sequence.params[0] &&
+        mode.final == sequence.final) {
+      (this->*mode.handler)();
+    }
+  }
+}
+
+// What the parser reads, acted on.
+struct AnsiInterpreter::Acting {
+  AnsiInterpreter& in;
+  void text(std::string_view run) { in.console_.emit(run); }
+  void sequence(const AnsiSequence& sequence, const char*) { in.dispatch(sequence); }
+  void lone_escape(const char*) { in.console_.emit(std::string_view(&kEsc, 1)); }
+  void cut(const char*, int) {}
+};
+
+void AnsiInterpreter::feed(std::string_view bytes) {
+  Acting acting{*this};
+  parser_.feed(bytes, acting);
+}
+
+AnsiUse AnsiInterpreter::use_of(const AnsiSequence& sequence) {
+  using Form = AnsiSequence::Form;
+  if (sequence.form == Form::kMusic) return AnsiUse::kSwallowed;
+  if (sequence.form != Form::kCsi) return AnsiUse::kActs;
+  switch (sequence.fault) {
+    case AnsiFault::kNone:
+      break;
+    case AnsiFault::kNotOurs:
+      return AnsiUse::kUnknown;
+    case AnsiFault::kQuoted:
+      return sequence.final == 'p' ? AnsiUse::kSwallowed : AnsiUse::kUnknown;
+    case AnsiFault::kMisplaced:
+    case AnsiFault::kTooManyParams:
+    case AnsiFault::kOverLong:
+      return AnsiUse::kMalformed;
+  }
+  const int mode = sequence.count == 1 ? sequence.params[0] : -2;
+  if (sequence.marker != 0) {
+    for (const PrivateMode& row : kPrivateModes) {
+      if (row.marker == sequence.marker && row.mode == mode && row.final == sequence.final)
+        return AnsiUse::kActs;
+    }
+  } else if (kFinals[sequence.final - 0x40u] != nullptr) {
+    return AnsiUse::kActs;
+  }
+  for (const Swallowed& row : kSwallowed) {
+    if (row.marker == sequence.marker && row.final == sequence.final &&
+        (row.mode == -1 || row.mode == mode))
+      return AnsiUse::kSwallowed;
+  }
+  return AnsiUse::kUnknown;
+}
+
+AnsiColumnMove AnsiInterpreter::column_move(const AnsiSequence& sequence) {
+  using Form = AnsiSequence::Form;
+  if (sequence.form == Form::kSave) return {ColumnKind::kSave, 0, false};
+  if (sequence.form == Form::kRestore) return {ColumnKind::kRestore, 0, true};
+  if (use_of(sequence) != AnsiUse::kActs) return {};
+  if (sequence.marker != 0)
+    return {sequence.final == 'h' ? ColumnKind::kWrapOn : ColumnKind::kWrapOff, 0, false};
+  if (sequence.final == 'J' && sequence.params[0] == 2) return {ColumnKind::kTo, 1, true};
+  for (const ColumnRow& row : kColumnRows) {
+    if (row.final != sequence.final) continue;
+    int n = sequence.count_or(1);
+    if (row.final == 'H' || row.final == 'f') n = sequence.param_or(1, 1);
+    if (row.final == 'E' || row.final == 'F') n = 1;
+    return {row.kind, n, row.moves_row};
+  }
+  return {};
 }
 
 int AnsiInterpreter::count(int fallback) const {
-  return params_[0] == 0 ? fallback : params_[0];
+  return seq().count_or(fallback);
 }
 
 int AnsiInterpreter::param_or(int i, int fallback) const {
-  if (i > last_param_ || params_[static_cast<std::size_t>(i)] == 0) return fallback;
-  return params_[static_cast<std::size_t>(i)];
+  return seq().param_or(i, fallback);
 }
 
 int AnsiInterpreter::window_width() const {
@@ -347,7 +326,7 @@ void AnsiInterpreter::restore_position() {
 }
 
 void AnsiInterpreter::erase_display() {
-  switch (params_[0]) {
+  switch (seq().params[0]) {
     case 0:
       console_.clear_to_window_end();
       break;
@@ -363,7 +342,7 @@ void AnsiInterpreter::erase_display() {
 }
 
 void AnsiInterpreter::erase_line() {
-  switch (params_[0]) {
+  switch (seq().params[0]) {
     case 0:
       console_.ClrEol();
       break;
@@ -412,12 +391,14 @@ void AnsiInterpreter::apply_rendition() {
 
 void AnsiInterpreter::select_graphic_rendition() {
   take_rendition();
-  for (int i = 0; i <= last_param_; ++i) {
-    const int code = params_[static_cast<std::size_t>(i)];
+  const AnsiSequence& seq = this->seq();
+  const int last = seq.count - 1;
+  for (int i = 0; i <= last; ++i) {
+    const int code = seq.params[static_cast<std::size_t>(i)];
     if (code == 38 || code == 48) {
       // 5;n or 2;r;g;b follow; taken one by one they would read as blink or bright.
       const int kind = param_or(i + 1, 0);
-      i += kind == 5 ? 2 : kind == 2 ? 4 : last_param_;
+      i += kind == 5 ? 2 : kind == 2 ? 4 : last;
       continue;
     }
     if (code >= static_cast<int>(kSgr.size())) continue;
@@ -428,12 +409,13 @@ void AnsiInterpreter::select_graphic_rendition() {
 }
 
 void AnsiInterpreter::true_colour() {
-  if (last_param_ != 3 || params_[0] > 1) return;
-  const int r = std::min<int>(params_[1], 255);
-  const int g = std::min<int>(params_[2], 255);
-  const int b = std::min<int>(params_[3], 255);
+  const AnsiSequence& seq = this->seq();
+  if (seq.count != 4 || seq.params[0] > 1) return;
+  const int r = std::min<int>(seq.params[1], 255);
+  const int g = std::min<int>(seq.params[2], 255);
+  const int b = std::min<int>(seq.params[3], 255);
   take_rendition();
-  if (params_[0] == 1) {
+  if (seq.params[0] == 1) {
     rendition_ = static_cast<std::uint16_t>((rendition_ & ~kFgBits) | nearest_colour(r, g, b, 16));
   } else {
     rendition_ =

@@ -47,17 +47,47 @@
 // cut-off sequence at a line's end keeps the line end); an ESC inside one starts anew.
 // An ESC followed by anything but [, 7 or 8 shows as its glyph, and so does the
 // following byte; the C1 byte 0x9B is an ordinary glyph.
+//
+// The reading is AnsiParser's (console/ansi_parser.h); use_of tells the sequences listed
+// here as acting or swallowed from any other, for a checker that reports those.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string_view>
 
+#include "console/ansi_parser.h"
 #include "console/screen.h"
 
 namespace tincta {
 
 class Console;
+
+// What a sequence does, as the interpreter takes it.
+enum class AnsiUse : std::uint8_t {
+  kActs,       // one of the sequences listed above that act
+  kSwallowed,  // one of those listed above that are swallowed on purpose
+  kUnknown,    // well formed, but none the interpreter knows: it does nothing
+  kMalformed,  // over-long, too many parameters, or a marker out of place
+};
+
+// Where a sequence leaves the cursor's column, for a reader that follows the column
+// without a screen (the checker of display files).
+struct AnsiColumnMove {
+  enum class Kind : std::uint8_t {
+    kStays,
+    kForward,  // by `n`, to the window's right edge at most
+    kBack,     // by `n`, to its left edge at most
+    kTo,       // to column `n` (1-based), clamped to the window
+    kSave,     // the position is saved; the cursor stays
+    kRestore,  // to the column saved
+    kWrapOn,   // the cursor stays; wrapping at the right edge on
+    kWrapOff,  // and off
+  };
+  Kind kind = Kind::kStays;
+  int n = 0;
+  bool moves_row = false;  // the cursor may change rows (and so leave a wrapped row)
+};
 
 class AnsiInterpreter {
  public:
@@ -69,13 +99,18 @@ class AnsiInterpreter {
   // sequence is dropped.
   void finish();
 
-  static constexpr int kMaxParams = 16;
-  static constexpr int kMaxLength = 64;   // bytes between ESC [ and the final byte
-  static constexpr int kMaxValue = 9999;  // parameters saturate here
+  static constexpr int kMaxParams = AnsiParser::kMaxParams;
+  static constexpr int kMaxLength = AnsiParser::kMaxLength;
+  static constexpr int kMaxValue = AnsiParser::kMaxValue;
+
+  // What `sequence` does here, and what it does to the cursor's column. Both read the
+  // tables that dispatch reads.
+  static AnsiUse use_of(const AnsiSequence& sequence);
+  static AnsiColumnMove column_move(const AnsiSequence& sequence);
 
  private:
-  enum class State : std::uint8_t { kGround, kEscape, kCsi, kMusic };
   using Handler = void (AnsiInterpreter::*)();
+  struct Acting;
   struct PrivateMode {
     char marker;
     int mode;
@@ -83,10 +118,9 @@ class AnsiInterpreter {
     Handler handler;
   };
 
-  void start_sequence();
-  const char* read_sequence(const char* p, const char* end);
-  const char* read_music(const char* p, const char* end);
-  void dispatch(std::uint8_t final);
+  void dispatch(const AnsiSequence& sequence);
+  void dispatch_other(const AnsiSequence& sequence);
+  const AnsiSequence& seq() const { return parser_.sequence(); }  // the one acted on
   int count(int fallback) const;            // parameter 1, with 0 taken as the fallback
   int param_or(int i, int fallback) const;  // parameter i+1, or the fallback when absent
 
@@ -124,16 +158,7 @@ class AnsiInterpreter {
   static const PrivateMode kPrivateModes[];
 
   Console& console_;
-  State state_ = State::kGround;
-
-  // The sequence being read.
-  std::array<std::uint16_t, kMaxParams> params_{};
-  int last_param_ = 0;       // index of the parameter being read
-  int length_ = 0;           // bytes since ESC [
-  std::uint8_t marker_ = 0;  // a private marker (< = > ?) right after the bracket
-  std::uint8_t quote_ = 0;   // inside a quoted string: its quote
-  bool at_param_start_ = true;
-  bool inert_ = false;  // malformed, over-long or of a kind that does nothing
+  AnsiParser parser_;
 
   // The rendition: an attribute byte (foreground 0-7 and its intensity, background, blink)
   // with reverse in bit 8 and concealed in bit 9.

@@ -79,4 +79,14 @@ void apply_pipe(Console& console, int nn, int background_base) {
   }
 }
 
+bool is_caret_code(std::uint8_t ch, bool control_forms) {
+  return (control_forms ? kCaretIndex.controls[ch] : kCaretIndex.digits[ch]) >= 0;
+}
+
+bool is_pipe_code(int nn) {
+  for (const PipeRow& row : kPipeRows)
+    if (nn >= row.first && nn <= row.last) return true;
+  return false;
+}
+
 }  // namespace tincta

@@ -23,4 +23,8 @@ void apply_caret(Console& console, std::uint8_t ch, bool control_forms);
 // nn - `background_base`; any other number sets nothing.
 void apply_pipe(Console& console, int nn, int background_base);
 
+// Whether apply_caret and apply_pipe would set a colour for `ch` and `nn`.
+bool is_caret_code(std::uint8_t ch, bool control_forms);
+bool is_pipe_code(int nn);
+
 }  // namespace tincta

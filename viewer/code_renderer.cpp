@@ -1,12 +1,15 @@
-// The pipe, caret and MCI tables, and the scan that finds the codes.
+// The MCI table, and the acting on each code the scan finds.
 #include "viewer/code_renderer.h"
 
 #include <array>
+#include <charconv>
+#include <string>
 #include <variant>
 
 #include "console/console.h"
 #include "shared/colorchng.h"
 #include "shared/colour_codes.h"
+#include "viewer/code_scan.h"
 #include "viewer/date_time.h"
 #include "viewer/pauseit.h"
 #include "viewer/viewer_state.h"
@@ -133,13 +136,16 @@ constexpr auto kMciIndex = [] {
 }();
 
 constexpr int kWaitMs = 500;
+constexpr std::string_view kMister = "Mr.";
 
 // Output that nobody watches as it comes (a stream, a picture) neither waits nor pauses.
 bool watched(const ViewerState& state, const Console& console) {
   return !console.is_stream() && !state.picture;
 }
 
-void write_value(const ViewerState& state, Console& console, const MciRow& row) {
+// Hands `out` the text a value shows, as one string_view.
+template <class Out>
+void show_value(const ViewerState& state, const MciRow& row, Out&& out) {
   std::visit(
       [&](auto member) {
         using M = decltype(member);
@@ -148,27 +154,38 @@ void write_value(const ViewerState& state, Console& console, const MciRow& row) 
         } else {
           const auto& value = state.values.*member;
           using T = std::remove_cvref_t<decltype(value)>;
-          if constexpr (std::is_same_v<T, std::string>)
-            console.write(value);
-          else if (row.show == Show::Character)
-            console.write(static_cast<char>(value));
-          else
-            console.write_number(value);
+          if constexpr (std::is_same_v<T, std::string>) {
+            out(std::string_view(value));
+          } else if (row.show == Show::Character) {
+            const char c = static_cast<char>(value);
+            out(std::string_view(&c, 1));
+          } else {
+            char buf[16];
+            const auto result = std::to_chars(buf, buf + sizeof buf, value);
+            out(std::string_view(buf, static_cast<std::size_t>(result.ptr - buf)));
+          }
         }
       },
       row.value);
 }
 
-void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const Dialect& dialect) {
+const MciRow* find_mci(std::uint8_t ch, const Dialect& dialect) {
   const int r = kMciIndex[ch];
-  if (r < 0) return;
+  if (r < 0) return nullptr;
   const MciRow& row = kMciRows[static_cast<std::size_t>(r)];
-  if (dialect.pause_prompt && !row.in_pause_prompt) return;
+  if (dialect.pause_prompt && !row.in_pause_prompt) return nullptr;
+  return &row;
+}
+
+void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const Dialect& dialect) {
+  const MciRow* found = find_mci(ch, dialect);
+  if (found == nullptr) return;
+  const MciRow& row = *found;
   switch (row.show) {
     case Show::Text:
     case Show::Number:
     case Show::Character:
-      write_value(state, console, row);
+      show_value(state, row, [&](std::string_view text) { console.write(text); });
       break;
     case Show::LineEnd:
       console.write_line_end();
@@ -188,7 +205,7 @@ void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const Dial
     case Show::Nothing:
       break;
     case Show::Mister:
-      console.write("Mr.");
+      console.write(kMister);
       break;
     case Show::Date:
       console.write(format_date(state.dos.GetDate()));
@@ -204,74 +221,82 @@ void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const Dial
   }
 }
 
-// --- The scan ------------------------------------------------------------------------
-
-constexpr auto kIntroducer = [] {
-  std::array<bool, 256> is{};
-  is['|'] = is['^'] = is[3] = is['@'] = true;
-  return is;
-}();
-
-constexpr char kEsc = '\x1b';
-
-// The position of the next introducer at or after i, or the string's length.
-std::size_t next_introducer(std::string_view codes, std::size_t i) {
-  const std::size_t n = codes.size();
-  while (i < n && !kIntroducer[static_cast<std::uint8_t>(codes[i])]) ++i;
-  return i;
+// What each kind of row is to a reader of the table.
+constexpr MciEffect effect_of(Show show) {
+  switch (show) {
+    case Show::Text:
+    case Show::Number:
+    case Show::Character:
+    case Show::Mister:
+    case Show::Itself:
+      return MciEffect::kShows;
+    case Show::Date:
+      return MciEffect::kDate;
+    case Show::Time:
+      return MciEffect::kTime;
+    case Show::LineEnd:
+      return MciEffect::kLineEnd;
+    case Show::ClearWindow:
+      return MciEffect::kClearWindow;
+    case Show::Wait:
+      return MciEffect::kWait;
+    case Show::Pause:
+      return MciEffect::kPause;
+    case Show::PauseOff:
+      return MciEffect::kPauseOff;
+    case Show::Nothing:
+      break;
+  }
+  return MciEffect::kNothing;
 }
 
-constexpr bool is_pipe_tens(char c) {
-  return c >= '0' && c <= '2';
-}
-constexpr bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
+// Acts on each code the scan finds.
+struct Rendering {
+  ViewerState& state;
+  Console& console;
+  const Dialect& dialect;
+
+  void text(std::size_t, std::string_view run) { console.write(run); }
+  void pipe(std::size_t, int nn) {
+    if (nn >= 0) apply_pipe(console, nn, dialect.background_base);
+  }
+  void stray_pipe(std::size_t) {}
+  void caret(std::size_t, std::uint8_t ch) { apply_caret(console, ch, true); }
+  void mci(std::size_t, std::uint8_t ch) { apply_mci(state, console, ch, dialect); }
+  void cut_by_escape(std::size_t, std::size_t) {}
+};
 
 }  // namespace
 
 std::size_t render_codes(ViewerState& state, Console& console, std::string_view codes,
                          const Dialect& dialect) {
-  const std::size_t n = codes.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const std::size_t end = next_introducer(codes, i);
-    if (end > i) {
-      console.write(std::string_view(codes.data() + i, end - i));
-      i = end;
-      if (i == n) return n;
-    }
-    // An introducer with nothing after it is a code cut off by the end.
-    if (i + 1 >= n) return i;
-    const char introducer = codes[i];
-    const char d = codes[i + 1];
-    // With escape sequences acting, a code never takes the ESC of one: it is cut off there.
-    if (state.ansi && d == kEsc) {
-      ++i;
-      continue;
-    }
-    if (introducer == '|') {
-      if (!is_pipe_tens(d)) {
-        i += 2;
-        continue;
-      }
-      if (i + 2 >= n) return i;
-      const char e = codes[i + 2];
-      if (state.ansi && e == kEsc) {
-        i += 2;
-        continue;
-      }
-      if (is_digit(e)) apply_pipe(console, (d - '0') * 10 + (e - '0'), dialect.background_base);
-      i += 3;
-    } else if (introducer == '@') {
-      apply_mci(state, console, static_cast<std::uint8_t>(d), dialect);
-      i += 2;
-    } else {
-      apply_caret(console, static_cast<std::uint8_t>(d), true);
-      i += 2;
-    }
+  Rendering rendering{state, console, dialect};
+  return scan_codes(codes, state.ansi, rendering);
+}
+
+MciEffect mci_effect(std::uint8_t ch, const Dialect& dialect) {
+  const MciRow* row = find_mci(ch, dialect);
+  return row == nullptr ? MciEffect::kNone : effect_of(row->show);
+}
+
+std::string mci_text(const ViewerState& state, std::uint8_t ch, const Dialect& dialect) {
+  const MciRow* row = find_mci(ch, dialect);
+  if (row == nullptr) return {};
+  switch (row->show) {
+    case Show::Mister:
+      return std::string(kMister);
+    case Show::Itself:
+      return std::string{'@', static_cast<char>(ch)};
+    case Show::Date:
+      return format_date(state.dos.GetDate());
+    case Show::Time:
+      return format_time(state.dos.GetTime());
+    default:
+      break;
   }
-  return n;
+  std::string text;
+  show_value(state, *row, [&](std::string_view shown) { text = shown; });
+  return text;
 }
 
 }  // namespace tincta

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace tincta {
@@ -26,5 +27,22 @@ inline constexpr Dialect kPauseDialect{15, true};
 // the position where it starts is returned (the length when no code was cut off).
 std::size_t render_codes(ViewerState& state, Console& console, std::string_view codes,
                          const Dialect& dialect);
+
+// What an MCI code ('@' and `ch`) does, from the renderer's own table.
+enum class MciEffect : std::uint8_t {
+  kNone,   // no code of the dialect: used up, shows nothing
+  kShows,  // shows text of its own: a sample value, "Mr.", or the code itself (@p to @z)
+  kDate,   // the clock's date
+  kTime,   // the clock's time
+  kLineEnd,
+  kClearWindow,
+  kWait,
+  kPause,
+  kPauseOff,  // shows nothing
+  kNothing,   // @!
+};
+MciEffect mci_effect(std::uint8_t ch, const Dialect& dialect);
+// The text the code shows now, as the renderer writes it (empty for one that shows none).
+std::string mci_text(const ViewerState& state, std::uint8_t ch, const Dialect& dialect);
 
 }  // namespace tincta

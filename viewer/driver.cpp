@@ -1,10 +1,8 @@
 #include "viewer/driver.h"
 
-#include <array>
 #include <string>
 
 #include "console/console.h"
-#include "console/dos/record_file.h"
 #include "console/dos/text_file.h"
 #include "console/program_exit.h"
 #include "shared/colorchng.h"
@@ -12,6 +10,7 @@
 #include "shared/errorhandler.h"
 #include "shared/run_error.h"
 #include "shared/tncrec.h"
+#include "viewer/config_file.h"
 #include "viewer/continue_prompt.h"
 #include "viewer/kzstring.h"
 #include "viewer/status_line.h"
@@ -21,7 +20,6 @@ namespace tincta {
 namespace {
 
 constexpr std::int32_t kPageLines = 24;
-constexpr std::string_view kConfigName = "TINCTA.CFG";
 // The size of the pieces in which a line read whole is rendered.
 constexpr std::size_t kAnsiPiece = 4096;
 
@@ -41,18 +39,20 @@ void write_banner(Console& console) {
 
 // Steps 5 to 8: the record of the TINCTA.CFG found first.
 TINCTAREC read_config(ViewerState& state, Console& messages) {
-  // The path is kept whole: a host path cut short would name no file at all.
-  state.PAT = state.dos.FSearch(kConfigName, state.dos.GetEnv("PATH"));
-  if (state.PAT.empty())
-    ERRORHANDLER(messages, kFileNotFound, std::string(kConfigName), true, kConfigMissingExit);
-  RecordFile VIEWCFG;
-  if (VIEWCFG.Reset(state.dos, state.PAT, kTincRecSize) != kOk)
-    ERRORHANDLER(messages, kFileNotFound, std::string(kConfigName), true, kConfigMissingExit);
-  std::array<std::uint8_t, kTincRecSize> bytes{};
-  // Named as found: along PATH it need not be the one the user thinks of.
-  check_io(messages, VIEWCFG.Read(bytes), state.PAT);
-  check_io(messages, VIEWCFG.Close(), state.PAT);
-  return decode_tinc_rec(bytes);
+  ConfigFile config = read_config_file(state.dos);
+  state.PAT = config.path;
+  switch (config.status) {
+    case ConfigFile::Status::kNotFound:
+    case ConfigFile::Status::kNotOpenable:
+      ERRORHANDLER(messages, kFileNotFound, std::string(kConfigName), true, kConfigMissingExit);
+      break;
+    case ConfigFile::Status::kReadError:
+      // Named as found: along PATH it need not be the one the user thinks of.
+      run_error(messages, config.error, state.PAT);
+    case ConfigFile::Status::kRead:
+      break;
+  }
+  return config.record;
 }
 
 void set_up_screen(ViewerState& state, Console& console) {

@@ -35,6 +35,7 @@ int TextFile::Reset(const Dos& dos, std::string_view name) {
   pending_error_ = 0;
   eol_ = kCr;
   first_block_ = true;
+  line_end_ = LineEnd::kNone;
   return kOk;
 }
 
@@ -109,7 +110,12 @@ int TextFile::ReadPiece(std::string& piece, std::size_t max, bool& line_ended) {
     break;
   }
   line_ended = true;
-  if (!ended_by_eol || eol_ == kLf) return kOk;
+  if (!ended_by_eol) {
+    line_end_ = at_end_ ? LineEnd::kEndOfFile : LineEnd::kCtrlZ;
+    return kOk;
+  }
+  line_end_ = eol_ == kLf ? LineEnd::kLf : LineEnd::kCr;
+  if (eol_ == kLf) return kOk;
 
   // A LF right after the CR belongs to the line end, even in the next block.
   if (pos_ == len_ && !at_end_) {
@@ -118,7 +124,26 @@ int TextFile::ReadPiece(std::string& piece, std::size_t max, bool& line_ended) {
       return kOk;
     }
   }
-  if (pos_ < len_ && buf_[pos_] == kLf) ++pos_;
+  if (pos_ < len_ && buf_[pos_] == kLf) {
+    ++pos_;
+    line_end_ = LineEnd::kCrLf;
+  }
+  return kOk;
+}
+
+int TextFile::ReadRaw(std::string& bytes, std::size_t max) {
+  if (fd_ < 0) return kFileNotOpen;
+  if (pending_error_ != 0) return std::exchange(pending_error_, 0);
+  while (max > 0 && !at_end_) {
+    if (pos_ == len_) {
+      if (int err = fill(); err != kOk) return err;
+      continue;
+    }
+    const std::size_t run = std::min(max, len_ - pos_);
+    bytes.append(reinterpret_cast<const char*>(buf_.data() + pos_), run);
+    pos_ += run;
+    max -= run;
+  }
   return kOk;
 }
 
@@ -142,6 +167,7 @@ int TextFile::Close() {
   pos_ = len_ = 0;
   at_end_ = false;
   pending_error_ = 0;
+  line_end_ = LineEnd::kNone;
   return err;
 }
 

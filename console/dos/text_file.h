@@ -22,6 +22,9 @@ inline constexpr std::size_t kTextLineMax = 255;
 
 class TextFile {
  public:
+  // How a line ended.
+  enum class LineEnd : std::uint8_t { kNone, kCr, kCrLf, kLf, kCtrlZ, kEndOfFile };
+
   TextFile() = default;
   ~TextFile();
   TextFile(const TextFile&) = delete;
@@ -36,6 +39,13 @@ class TextFile {
   // True at the end of the file or when the next character is Ctrl-Z; an error while
   // looking ahead is kept for the next ReadLn.
   bool Eof();
+  // How the line last read to its end ended (kNone before the first).
+  LineEnd line_end() const { return line_end_; }
+  // True when the file is read with LF line ends; known once the first block is read.
+  bool lf_line_ends() const { return eol_ == kLineFeed; }
+  // Appends at most `max` bytes from the current position as they stand, Ctrl-Z and line
+  // ends included (what follows a Ctrl-Z, say); nothing at the end of the file.
+  int ReadRaw(std::string& bytes, std::size_t max);
   int Close();
   bool is_open() const { return fd_ >= 0; }
 
@@ -48,7 +58,9 @@ class TextFile {
   std::size_t len_ = 0;
   bool at_end_ = false;
   int pending_error_ = 0;
-  std::uint8_t eol_ = 13;    // the line end: CR, or LF for a file of LF line ends
+  static constexpr std::uint8_t kLineFeed = 10;
+  std::uint8_t eol_ = 13;  // the line end: CR, or LF for a file of LF line ends
+  LineEnd line_end_ = LineEnd::kNone;
   bool first_block_ = true;  // the line end is decided on the first block read
 };
 

@@ -52,6 +52,9 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
       {{"--version"}, "version: Tincta 1.0"},
       {{"-V"}, "version: Tincta 1.0"},
       {{"-FILE"}, "error: Tincta: unknown option '-F'"},
+      {{"--bogus", "MENU.ASC"}, "error: Tincta: unknown option '--bogus'"},
+      {{"--check", "A.ASC", "menus"}, "runs [A.ASC] [menus]"},
+      {{"--check=yes", "A.ASC"}, "error: Tincta: option '--check' takes no value"},
       {{"--version=2"}, "error: Tincta: option '--version' takes no value"},
       {{"-a", "ART.ANS"}, "runs [ART.ANS]"},
       {{"-ah", "ART.ANS"}, "usage"},
@@ -66,6 +69,10 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
       {{"--html", "A.html", "--font-width=8", "ART.ANS"},
        "error: Tincta: option '--font-width' needs --png"},
       {{"--ansi=yes", "ART.ANS"}, "error: Tincta: option '--ansi' takes no value"},
+      {{"--check", "--png", "A.png", "A.ASC"},
+       "error: Tincta: option '--check' does not go with --png or --html"},
+      {{"--html=A.html", "--check", "A.ASC"},
+       "error: Tincta: option '--check' does not go with --png or --html"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -81,6 +88,7 @@ std::string set_by(const std::vector<std::string>& args) {
   std::string set;
   if (o.ansi) set += " ansi";
   if (o.ice) set += " ice";
+  if (o.check) set += " check";
   if (o.png) set += " png=" + *o.png;
   if (o.html) set += " html=" + *o.html;
   if (o.font) set += " font=" + *o.font;
@@ -100,6 +108,7 @@ TEST(ViewerCommandLine, TheModesCombineAsTheManPageSays) {
         "ART.ANS"},
        "ansi ice png=A.png html=A.html font=F.psf width=8"},
       {{"--png", "A.png", "--png", "B.png", "ART.ANS"}, "png=B.png width=9"},
+      {{"--check", "-a", "menus"}, "ansi check"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

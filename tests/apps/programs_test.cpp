@@ -302,5 +302,63 @@ TEST(ViewerIntoAPipe, WithAnsiWritesTheScreenAsTextAndWithoutItTheStreamAsBefore
   EXPECT_EQ(plain.err, "");
 }
 
+// --check end to end: no terminal, no keys; exit 0 clean, 1 problems, 2 unreadable.
+TEST(ProgramCheck, ExitsWithZeroOneOrTwoAndChecksTheOtherFilesOfAnUnreadableOne) {
+  test_support::TempDir dir;
+  dir.write("TINCTA.CFG", std::string(617, '\0'));
+  dir.write("CLEAN.ASC", "|14Main menu\r\n");
+  dir.write("BAD.ASC", "a | b\r\n");
+  dir.write("ART.ANS", "\x1b[1;33mgold\x1b[0m\r\n");
+  dir.write("menus/2.asc", "| x\r\n");
+  dir.write("menus/1.asc", "^x\r\n");
+  const std::string bad =
+      "BAD.ASC:1:3: '|' followed by a blank starts no code: the viewer "
+      "shows neither [stray-pipe]\n";
+  struct Case {
+    std::vector<std::string> argv;
+    int code;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{kViewer, "--check", "CLEAN.ASC"}, 0, "", ""},
+      {{kViewer, "--check", "BAD.ASC", "CLEAN.ASC"}, 1, bad, ""},
+      {{kViewer, "--check", "NONE.ASC", "BAD.ASC"},
+       2,
+       bad,
+       "Tincta: NONE.ASC: cannot be read (file not found)\n"},
+      {{kViewer, "--check", "--ansi", "ART.ANS"}, 0, "", ""},
+      {{kViewer, "--check", "-a", "ART.ANS", "CLEAN.ASC"}, 0, "", ""},
+      {{kViewer, "--check", "menus"},
+       1,
+       "menus/1.asc:1:1: '^' followed by 'x' is no colour code: the viewer shows neither "
+       "[stray-caret]\n"
+       "menus/2.asc:1:1: '|' followed by a blank starts no code: the viewer shows neither "
+       "[stray-pipe]\n",
+       ""},
+      {{kViewer, "--check"}, 2, "", "Tincta: --check needs a FILE or directory to check\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.argv));
+    const Finished f = run(c.argv, dir.root());
+    EXPECT_EQ(f.code, c.code);
+    EXPECT_EQ(f.out, c.out);
+    EXPECT_EQ(f.err, c.err);
+  }
+  const Finished plain = run({kViewer, "--check", "ART.ANS"}, dir.root());
+  EXPECT_EQ(plain.code, 1);
+  EXPECT_NE(plain.out.find("[escape-glyph]"), std::string::npos) << plain.out;
+}
+
+TEST(ProgramCheck, AReportThatCannotBeWrittenIsAnError) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  test_support::TempDir dir;
+  dir.write("TINCTA.CFG", std::string(617, '\0'));
+  dir.write("BAD.ASC", "a | b\r\n");
+  const Finished f = run({kViewer, "--check", "BAD.ASC"}, dir.root(), "/dev/full");
+  EXPECT_EQ(f.code, 2);
+  EXPECT_TRUE(f.err.starts_with("Tincta: cannot write to standard output: ")) << f.err;
+}
+
 }  // namespace
 }  // namespace tincta

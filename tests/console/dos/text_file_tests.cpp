@@ -35,6 +35,7 @@ class TextFileTest : public ::testing::Test {
   }
 
   TempTree tree_;
+  std::string line_;
   FixedClock clock_;
   Dos dos_ = make_dos(tree_.root(), clock_);
 };
@@ -155,6 +156,52 @@ TEST_F(TextFileTest, ManyBlocksReadBackLineForLine) {
   }
   ASSERT_GT(content.size(), 3 * kTextFileBlockSize);
   EXPECT_TRUE(same_lines(lines_of(content), expected));
+}
+
+TEST_F(TextFileTest, SaysHowEachLineEndedAndHandsOnWhatFollowsACtrlZAsItStands) {
+  using End = TextFile::LineEnd;
+  struct Case {
+    std::string content;
+    std::vector<End> ends;
+    bool lf;
+  };
+  const Case cases[] = {
+      {"a\r\nb\rc", {End::kCrLf, End::kCr, End::kEndOfFile}, false},
+      {"a\nb\n", {End::kLf, End::kLf}, true},
+      {"a\r\nb\x1a", {End::kCrLf, End::kCtrlZ}, false},
+      {"lone\nlf\r\n", {End::kCrLf}, false},
+      // The LF after a CR at a block's end is found in the next block.
+      {std::string(kTextFileBlockSize - 1, 'x') + "\r\nz", {End::kCrLf, End::kEndOfFile}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.content.substr(0, 20)));
+    tree_.write("FILE.ASC", c.content);
+    TextFile f;
+    ASSERT_EQ(f.Reset(dos_, "FILE.ASC"), kOk);
+    EXPECT_EQ(f.line_end(), End::kNone);
+    std::vector<End> ends;
+    std::string line;
+    while (!f.Eof()) {
+      ASSERT_EQ(f.ReadLn(line), kOk);
+      ends.push_back(f.line_end());
+    }
+    EXPECT_EQ(ends, c.ends);
+    EXPECT_EQ(f.lf_line_ends(), c.lf);
+  }
+
+  const std::string tail = "\x1ahidden\r\n" + std::string(kTextFileBlockSize, 's');
+  tree_.write("FILE.ASC", "shown\r\n" + tail);
+  TextFile f;
+  ASSERT_EQ(f.Reset(dos_, "FILE.ASC"), kOk);
+  ASSERT_EQ(f.ReadLn(line_), kOk);
+  ASSERT_TRUE(f.Eof());
+  std::string rest;
+  ASSERT_EQ(f.ReadRaw(rest, 5), kOk);
+  EXPECT_EQ(rest, tail.substr(0, 5));
+  ASSERT_EQ(f.ReadRaw(rest, 2 * kTextFileBlockSize), kOk);
+  EXPECT_EQ(rest, tail);
+  ASSERT_EQ(f.ReadRaw(rest, 10), kOk);
+  EXPECT_EQ(rest, tail);  // nothing more at the end
 }
 
 TEST_F(TextFileTest, NamesThatAreNotRegularFilesFailAtOnce) {

@@ -1,0 +1,206 @@
+// The reading half of the console's ANSI mode: splits bytes into plain runs and escape
+// sequences (CSI with its parameters, ESC 7 and ESC 8, ANSI music) as a DOS ANSI driver
+// read them, and says what is wrong with a sequence that cannot act. It acts on nothing:
+// it hands what it reads to a sink, the interpreter (console/ansi.h), which acts on it,
+// or the checker of display files, which reports from it. State lasts across feed()
+// calls, so a sequence may be split anywhere; memory is fixed. The rules of reading are
+// described in console/ansi.h.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace tincta {
+
+// Why a sequence does nothing, in rising order of weight: a sequence keeps the heaviest.
+enum class AnsiFault : std::uint8_t {
+  kNone,
+  kNotOurs,        // well formed, but with an intermediate byte or ':' sub-parameters
+  kQuoted,         // a quoted string, as only key reassignment holds
+  kMisplaced,      // a private marker after the first byte
+  kTooManyParams,  // more than kMaxParams
+  kOverLong,       // more than kMaxLength bytes between the bracket and the final byte
+};
+
+// One sequence as read. Parameters beyond `count` are not set.
+struct AnsiSequence {
+  enum class Form : std::uint8_t { kCsi, kMusic, kSave, kRestore };  // kSave: ESC 7
+  Form form = Form::kCsi;
+  std::uint8_t final = 0;   // CSI's final byte
+  std::uint8_t marker = 0;  // a private marker (< = > ?) right after the bracket
+  AnsiFault fault = AnsiFault::kNone;
+  int count = 1;   // parameters read (an empty list is one parameter of 0)
+  int length = 0;  // bytes from the ESC to the final byte, both included
+  std::array<std::uint16_t, 16> params{};
+
+  // Parameter 1 with 0 taken as the fallback (a count of moves); parameter i+1, or the
+  // fallback when it is absent or 0.
+  int count_or(int fallback) const { return params[0] == 0 ? fallback : params[0]; }
+  int param_or(int i, int fallback) const {
+    if (i >= count || params[static_cast<std::size_t>(i)] == 0) return fallback;
+    return params[static_cast<std::size_t>(i)];
+  }
+};
+
+// What a parser hands its sink (pointers point into the bytes being fed):
+//   text(std::string_view run)       a plain run, to be shown (or to act: 7, 8, 10, 13)
+//   sequence(const AnsiSequence& s, const char* end)
+//                                    a whole sequence, or ESC 7 / ESC 8, or the start of
+//                                    music (its text is passed over); `end` is one past
+//                                    its last byte
+//   lone_escape(const char* next)    an ESC that starts no sequence: it is a glyph; the
+//                                    byte after it, at `next`, is read afresh
+//   cut(const char* by, int length)  a sequence of `length` bytes ended, before its final
+//                                    byte, by the byte at `by`, which ends sequences and
+//                                    is read afresh (an ESC starts the next sequence)
+class AnsiParser {
+ public:
+  static constexpr int kMaxParams = 16;
+  static constexpr int kMaxLength = 64;   // bytes between ESC [ and the final byte
+  static constexpr int kMaxValue = 9999;  // parameters saturate here
+
+  template <class Sink>
+  void feed(std::string_view bytes, Sink& sink);
+  // The input is over: true when a lone ESC is still waiting (it shows as a glyph); an
+  // unfinished sequence is dropped.
+  bool finish();
+  // The sequence last handed to the sink (always this same object).
+  const AnsiSequence& sequence() const { return sequence_; }
+
+ private:
+  enum class State : std::uint8_t { kGround, kEscape, kCsi, kMusic };
+  static constexpr char kEsc = 0x1B;
+
+  static constexpr bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
+  static constexpr bool ends_sequence(std::uint8_t b) { return b < 0x20 || b >= 0x7F; }
+
+  void start_sequence();
+  template <class Sink>
+  const char* read_sequence(const char* p, const char* end, Sink& sink);
+  const char* read_music(const char* p, const char* end);
+  void mark(AnsiFault fault) {
+    if (fault > sequence_.fault) sequence_.fault = fault;
+  }
+
+  State state_ = State::kGround;
+  AnsiSequence sequence_{};
+  int length_ = 0;          // bytes since ESC [
+  int last_ = 0;            // index of the parameter being read
+  std::uint8_t quote_ = 0;  // inside a quoted string: its quote
+  bool at_param_start_ = true;
+};
+
+// The reading is inline, so that a sink's calls cost no more than the bytes they act on.
+
+// Plain runs are found with memchr and handed on whole, so text between sequences costs
+// what it costs without the mode.
+template <class Sink>
+void AnsiParser::feed(std::string_view bytes, Sink& sink) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    switch (state_) {
+      case State::kGround: {
+        const auto* esc =
+            static_cast<const char*>(std::memchr(p, kEsc, static_cast<std::size_t>(end - p)));
+        const char* const stop = esc != nullptr ? esc : end;
+        if (stop > p) sink.text(std::string_view(p, static_cast<std::size_t>(stop - p)));
+        if (esc == nullptr) return;
+        p = esc + 1;
+        state_ = State::kEscape;
+        break;
+      }
+      case State::kEscape:
+        if (*p == '[') {
+          ++p;
+          start_sequence();
+          state_ = State::kCsi;
+        } else if (*p == '7' || *p == '8') {
+          sequence_.form = *p == '7' ? AnsiSequence::Form::kSave : AnsiSequence::Form::kRestore;
+          sequence_.fault = AnsiFault::kNone;
+          sequence_.length = 2;
+          ++p;
+          state_ = State::kGround;
+          sink.sequence(sequence_, p);
+        } else {
+          state_ = State::kGround;
+          sink.lone_escape(p);
+        }
+        break;
+      case State::kCsi:
+        p = read_sequence(p, end, sink);
+        break;
+      case State::kMusic:
+        p = read_music(p, end);
+        break;
+    }
+  }
+}
+
+// Reads sequence bytes up to the final byte, or up to a byte that ends the sequence
+// (left to be read afresh), or to the end of the input.
+template <class Sink>
+const char* AnsiParser::read_sequence(const char* p, const char* end, Sink& sink) {
+  while (p < end) {
+    const auto b = static_cast<std::uint8_t>(*p);
+    if (ends_sequence(b)) {
+      state_ = State::kGround;
+      sink.cut(p, length_ + 2);
+      if (b != kEsc) return p;
+      state_ = State::kEscape;
+      return p + 1;
+    }
+    ++p;
+    if (quote_ != 0) {
+      if (b == quote_) quote_ = 0;
+      if (++length_ > kMaxLength) mark(AnsiFault::kOverLong);
+      continue;
+    }
+    if (b >= 0x40) {
+      state_ = State::kGround;
+      sequence_.final = b;
+      sequence_.count = last_ + 1;
+      sequence_.length = length_ + 3;
+      // CSI M or CSI N with nothing between: ANSI music, whose text follows.
+      if ((b == 'M' || b == 'N') && length_ == 0) {
+        sequence_.form = AnsiSequence::Form::kMusic;
+        state_ = State::kMusic;
+      }
+      sink.sequence(sequence_, p);
+      return p;
+    }
+    if (++length_ > kMaxLength) mark(AnsiFault::kOverLong);
+    auto& param = sequence_.params[static_cast<std::size_t>(last_)];
+    if (is_digit(b)) {
+      const unsigned value = param * 10u + (b - '0');
+      param = static_cast<std::uint16_t>(std::min(value, static_cast<unsigned>(kMaxValue)));
+      at_param_start_ = false;
+    } else if (b == ';') {
+      if (last_ == kMaxParams - 1) {
+        mark(AnsiFault::kTooManyParams);  // a 17th parameter
+      } else {
+        sequence_.params[static_cast<std::size_t>(++last_)] = 0;
+      }
+      at_param_start_ = true;
+    } else if (b >= '<') {  // < = > ?
+      if (length_ == 1) {
+        sequence_.marker = b;
+      } else {
+        mark(AnsiFault::kMisplaced);
+      }
+    } else if ((b == '"' || b == '\'') && at_param_start_) {
+      quote_ = b;  // a key reassignment's string
+      mark(AnsiFault::kQuoted);
+      at_param_start_ = false;
+    } else {  // ':' sub-parameters, or an intermediate byte: nothing we act on
+      mark(AnsiFault::kNotOurs);
+      at_param_start_ = false;
+    }
+  }
+  return p;
+}
+
+}  // namespace tincta

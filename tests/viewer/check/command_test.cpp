@@ -1,0 +1,150 @@
+// The --check command: its report byte for byte, its exit codes, the files of a
+// directory in order, and what it says of files and a TINCTA.CFG it cannot read.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/viewer/viewer_rig.h"
+#include "viewer/check/check_command.h"
+
+namespace tincta {
+namespace {
+
+using testing_rig::record_bytes;
+using testing_rig::ViewerRig;
+
+struct Captured : CheckOutput {
+  std::string out_text;
+  std::string err_text;
+  void out(std::string_view text) override { out_text += text; }
+  void err(std::string_view text) override { err_text += text; }
+};
+
+struct Outcome {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Outcome check(ViewerRig& rig, const std::vector<std::string>& names, bool ansi = false) {
+  Captured captured;
+  const int code = run_check(rig.state, names, ansi, captured);
+  return {code, captured.out_text, captured.err_text};
+}
+
+// Takes the first piece of the report, then can write no more.
+struct BrokenAfterOne : Captured {
+  bool written = false;
+  void out(std::string_view text) override {
+    if (!written) Captured::out(text);
+    written = true;
+  }
+  bool broken() const override { return written; }
+};
+
+void write_config(ViewerRig& rig) {
+  TINCTAREC rec;
+  rec.HANDLE = "Sam";
+  rig.dir.write("TINCTA.CFG", record_bytes(rec));
+}
+
+TEST(CheckCommand, ReportsOneProblemALineAndExitsWithOneOnlyWhenThereIsOne) {
+  ViewerRig rig;
+  write_config(rig);
+  rig.dir.write("CLEAN.ASC", "|14Main menu\r\n|07(M)essages, @A\r\n");
+  rig.dir.write("MENU.ASC", "Hi @A!\r\n| bar\r\n");
+  EXPECT_EQ(check(rig, {"CLEAN.ASC"}).code, kCheckClean);
+  EXPECT_EQ(check(rig, {"CLEAN.ASC"}).out, "");
+
+  const Outcome run = check(rig, {"MENU.ASC", "CLEAN.ASC"});
+  EXPECT_EQ(run.code, kCheckProblems);
+  EXPECT_EQ(run.out,
+            "MENU.ASC:1:4: '@A' shows 'Sam' (3 columns for 2): what follows on the row moves 1 "
+            "right [mci-width]\n"
+            "MENU.ASC:2:1: '|' followed by a blank starts no code: the viewer shows neither "
+            "[stray-pipe]\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(CheckCommand, AFileThatCannotBeReadIsSaidAndTheOthersAreStillChecked) {
+  ViewerRig rig;
+  write_config(rig);
+  rig.dir.write("A.ASC", "a | b\r\n");
+  rig.dir.write("C.ASC", "fine\r\n");
+  const Outcome run = check(rig, {"A.ASC", "MISSING.ASC", "C.ASC"});
+  EXPECT_EQ(run.code, kCheckUnreadable);
+  EXPECT_EQ(run.out,
+            "A.ASC:1:3: '|' followed by a blank starts no code: the viewer shows neither "
+            "[stray-pipe]\n");
+  EXPECT_EQ(run.err, "Tincta: MISSING.ASC: cannot be read (file not found)\n");
+}
+
+TEST(CheckCommand, ADirectoryStandsForTheTextFilesUnderItByNameHiddenOnesLeftOut) {
+  ViewerRig rig;
+  write_config(rig);
+  rig.dir.write("menus/tincta.cfg", record_bytes(TINCTAREC{}));  // sample values, no text
+  for (const char* name : {"menus/b.asc", "menus/A.ASC", "menus/sub/c.asc", "menus/.hidden",
+                           "menus/.git/d.asc", "menus/a.asc"})
+    rig.dir.write(name, "| x\r\n");
+  const Outcome run = check(rig, {"menus"});
+  EXPECT_EQ(run.code, kCheckProblems);
+  std::vector<std::string> files;
+  for (std::size_t start = 0; start < run.out.size();) {
+    const std::size_t end = run.out.find('\n', start);
+    const std::string line = run.out.substr(start, end - start);
+    files.push_back(line.substr(0, line.find(':')));
+    start = end + 1;
+  }
+  EXPECT_EQ(files, (std::vector<std::string>{"menus/A.ASC", "menus/a.asc", "menus/b.asc",
+                                             "menus/sub/c.asc"}));
+}
+
+TEST(CheckCommand, WithoutAReadableConfigurationNothingIsCheckedAndTheExitCodeIsTwo) {
+  struct Case {
+    const char* what;
+    std::string config;  // empty: none
+    std::string err;
+  };
+  const Case cases[] = {
+      {"none", "", "Tincta: TINCTA.CFG not found in the current directory or along PATH\n"},
+      {"too short", "short", "Tincta: TINCTA.CFG: shorter than one record (617 bytes)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewerRig rig;
+    if (!c.config.empty()) rig.dir.write("TINCTA.CFG", c.config);
+    rig.dir.write("A.ASC", "| x\r\n");
+    const Outcome run = check(rig, {"A.ASC"});
+    EXPECT_EQ(run.code, kCheckUnreadable);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+TEST(CheckCommand, WithAnsiTheFileIsCheckedAsItShowsWithSequencesActing) {
+  ViewerRig rig;
+  write_config(rig);
+  rig.dir.write("ART.ANS", "\x1b[1;33mgold\x1b[0m\r\n");
+  EXPECT_EQ(check(rig, {"ART.ANS"}, true).code, kCheckClean);
+  const Outcome plain = check(rig, {"ART.ANS"}, false);
+  EXPECT_EQ(plain.code, kCheckProblems);
+  EXPECT_NE(plain.out.find("[escape-glyph]"), std::string::npos) << plain.out;
+}
+
+TEST(CheckCommand, StopsAtTheFirstFileAfterTheReportCanNoLongerBeWritten) {
+  ViewerRig rig;
+  write_config(rig);
+  rig.dir.write("A.ASC", "| a\r\n");
+  rig.dir.write("B.ASC", "| b\r\n");
+  BrokenAfterOne output;
+  run_check(rig.state, std::vector<std::string>{"A.ASC", "B.ASC", "MISSING.ASC"}, false, output);
+  EXPECT_EQ(output.out_text.find("B.ASC"), std::string::npos) << output.out_text;
+  EXPECT_EQ(output.err_text, "");  // MISSING.ASC was never tried
+}
+
+}  // namespace
+}  // namespace tincta

@@ -1,0 +1,42 @@
+// Tincta --check FILE...: each file checked as the viewer would show it, with the sample
+// values of the TINCTA.CFG found as the viewer finds it; a directory stands for the files
+// under it (console/dos/directory.h). One problem a line, as a compiler reports:
+//   FILE:LINE:COLUMN: message [rule-name]
+// with FILE as named (a directory's files under its name), LINE and COLUMN 1-based and
+// counted in the file's bytes. What cannot be read is said in a line on the error side
+// and the other files are still checked. No terminal is needed and no key is read.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tincta {
+
+struct ViewerState;
+
+// Where the report goes: standard output and standard error, in the program.
+class CheckOutput {
+ public:
+  virtual ~CheckOutput() = default;
+  virtual void out(std::string_view text) = 0;
+  virtual void err(std::string_view text) = 0;
+  // True once the report can no longer be written: the files left are not checked.
+  virtual bool broken() const { return false; }
+};
+
+inline constexpr int kCheckClean = 0;
+inline constexpr int kCheckProblems = 1;
+inline constexpr int kCheckUnreadable = 2;  // a file, or TINCTA.CFG, could not be read
+
+// Checks `names` (at least one) and returns the exit code. `ansi`: as Tincta --ansi
+// shows them. Fills state's substitution values.
+int run_check(ViewerState& state, std::span<const std::string> names, bool ansi,
+              CheckOutput& output);
+
+// The command as the program runs it: the files are the arguments of state's command
+// line, the report goes to standard output and the rest to standard error. No file
+// named, or a report that cannot be written, is said there too, with exit code 2.
+int check_to_stdio(ViewerState& state, bool ansi);
+
+}  // namespace tincta

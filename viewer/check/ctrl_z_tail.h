@@ -1,0 +1,34 @@
+// What follows the Ctrl-Z that ends a display file, read in pieces: padding (more
+// Ctrl-Z), then perhaps a SAUCE record (the 128 bytes at the file's end, from "SAUCE")
+// and the comment block before it that the record counts ("COMNT" and 64 bytes a line);
+// anything else there is text that no viewer shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tincta {
+
+class CtrlZTail {
+ public:
+  // The bytes after the Ctrl-Z, in order, in pieces of any size.
+  void add(std::string_view bytes);
+  // How many bytes are neither padding nor the SAUCE record with its comments; 0 when
+  // the tail holds nothing else.
+  std::uint64_t hidden() const;
+
+  static constexpr std::size_t kRecordSize = 128;
+  static constexpr std::size_t kCommentLine = 64;
+
+ private:
+  // The SAUCE record and its comments' start, counted from the tail's start, or the
+  // tail's size when there is no record.
+  std::uint64_t record_start() const;
+
+  std::uint64_t size_ = 0;
+  std::uint64_t first_other_ = UINT64_MAX;  // the first byte that is not Ctrl-Z
+  std::string last_;  // the tail's last bytes, enough for a record and 255 comment lines
+};
+
+}  // namespace tincta

@@ -1,0 +1,30 @@
+// The check of one display file, read as the viewer reads it (console/dos/text_file.h):
+// its lines through the line checks, then what the reader itself decides: LF line ends,
+// a lone LF, lines cut at 255 characters (not with --ansi, which reads lines whole), a
+// last line without a line end, text after the Ctrl-Z that ends the file.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "viewer/check/line_check.h"
+
+namespace tincta {
+
+class Dos;
+class MciCodes;
+
+class ProblemSink {
+ public:
+  virtual ~ProblemSink() = default;
+  // Problems of the file, in order, a few at a time.
+  virtual void report(std::span<const Problem> problems) = 0;
+};
+
+// Checks the file `name` (opened through `dos`) with the MCI codes `codes`; `ansi`: as
+// Tincta --ansi shows it. 0, or the DOS error number of a file that cannot be opened or
+// read (the problems found before a read error stand).
+int check_file(const Dos& dos, const MciCodes& codes, std::string_view name, bool ansi,
+               ProblemSink& sink);
+
+}  // namespace tincta

@@ -1,0 +1,37 @@
+// What each MCI code does and shows with the sample values in use, looked up once for a
+// run from the renderer's own table (viewer/code_renderer.h): the text it shows, the
+// columns it takes, and the problem to report where it moves what follows. The time @b
+// is taken at its widest ("12:30 pm"), with its narrowest ("9:30 am") in the report.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "viewer/code_renderer.h"
+
+namespace tincta {
+
+struct ViewerState;
+
+class MciCodes {
+ public:
+  explicit MciCodes(const ViewerState& state);
+
+  MciEffect effect(std::uint8_t ch) const { return codes_[ch].effect; }
+  // What a code of kShows, kDate or kTime shows (the time at its widest).
+  const std::string& text(std::uint8_t ch) const { return codes_[ch].text; }
+  // The message of a code that shows more or fewer columns than its two; empty for one
+  // that does not.
+  const std::string& shift_message(std::uint8_t ch) const { return codes_[ch].shift; }
+
+ private:
+  struct Code {
+    MciEffect effect = MciEffect::kNone;
+    std::string text;
+    std::string shift;
+  };
+  std::array<Code, 256> codes_;
+};
+
+}  // namespace tincta

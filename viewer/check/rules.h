@@ -1,0 +1,53 @@
+// The rules of `Tincta --check`, in one table: each has a name, printed with every
+// problem it finds, and a message that says what the viewer will do. A message is a
+// template whose {} are filled in order with the problem's details.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tincta {
+
+enum class Rule : std::uint8_t {
+  kStrayPipe,
+  kUnknownPipe,
+  kStrayCaret,
+  kCutCode,
+  kUnknownMci,
+  kMciWidth,
+  kWideLine,
+  kLineOf80,
+  kLongLine,
+  kEscapeGlyph,
+  kBadEscape,
+  kUnknownEscape,
+  kStrayEscape,
+  kLfLineEnds,
+  kLoneLf,
+  kNoFinalLineEnd,
+  kAfterCtrlZ,
+};
+
+struct RuleRow {
+  Rule rule;
+  std::string_view name;
+  std::string_view message;
+};
+
+// Every rule, in the order of the enumeration.
+std::span<const RuleRow> check_rules();
+const RuleRow& rule_row(Rule rule);
+
+// The rule's message with its {} filled by `details`, in order.
+std::string rule_message(Rule rule, std::initializer_list<std::string_view> details);
+
+// A byte as a message names it: 'x' for a printable character, a blank, ESC, Ctrl-C,
+// DEL, byte 0xB3 for the others.
+std::string byte_name(std::uint8_t byte);
+// Characters of a file between quotes, bytes that do not print as \xNN.
+std::string quoted(std::string_view bytes);
+
+}  // namespace tincta

@@ -1,0 +1,32 @@
+#include "viewer/config_file.h"
+
+#include <array>
+
+#include "console/dos/record_file.h"
+
+namespace tincta {
+
+ConfigFile read_config_file(const Dos& dos) {
+  ConfigFile found;
+  // The path is kept whole: a host path cut short would name no file at all.
+  found.path = dos.FSearch(kConfigName, dos.GetEnv("PATH"));
+  if (found.path.empty()) return found;
+  RecordFile file;
+  if (file.Reset(dos, found.path, kTincRecSize) != kOk) {
+    found.status = ConfigFile::Status::kNotOpenable;
+    return found;
+  }
+  std::array<std::uint8_t, kTincRecSize> bytes{};
+  const int read = file.Read(bytes);
+  const int closed = file.Close();
+  found.error = read != kOk ? read : closed;
+  if (found.error != kOk) {
+    found.status = ConfigFile::Status::kReadError;
+    return found;
+  }
+  found.status = ConfigFile::Status::kRead;
+  found.record = decode_tinc_rec(bytes);
+  return found;
+}
+
+}  // namespace tincta
