@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/coded_gen.h"
+#include "bench/sample_record.h"
 #include "console/dos/dos.h"
 #include "multitask/mulaware.h"
 #include "multitask/plain_dos.h"
@@ -28,20 +29,6 @@ namespace fs = std::filesystem;
 constexpr int kFolderFiles = 500;
 constexpr long kFolderLines = 30;
 
-tincta::TINCTAREC sample_record() {
-  tincta::TINCTAREC rec;
-  rec.HANDLE = "Sysop";
-  rec.REALNAME = "John Doe";
-  rec.MSGBASNAME = "General Messages";
-  rec.MSGBASENUM = 1;
-  rec.BBSNAME = "The Ink Pot";
-  rec.CONFNAM = "Default";
-  rec.LOGGEDON = 10;
-  rec.DK = 100;
-  rec.BAUDRATE = "2400";
-  return rec;
-}
-
 void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
 }
@@ -54,7 +41,7 @@ struct Fixture {
   Fixture() {
     dir = fs::temp_directory_path() / ("tincta-check-bench-" + std::to_string(getpid()));
     fs::create_directories(dir / "folder");
-    const auto rec = tincta::encode_tinc_rec(sample_record());
+    const auto rec = tincta::encode_tinc_rec(tincta::bench::sample_record());
     write_file(dir / "TINCTA.CFG", std::string(rec.begin(), rec.end()));
     const std::string corpus = tincta::bench::coded_file({.seed = 7, .lines = 200000});
     corpus_bytes = corpus.size();

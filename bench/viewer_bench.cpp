@@ -14,6 +14,7 @@
 
 #include "bench/ansi_gen.h"
 #include "bench/coded_gen.h"
+#include "bench/sample_record.h"
 #include "console/console.h"
 #include "console/dos/dos.h"
 #include "multitask/mulaware.h"
@@ -27,21 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-tincta::TINCTAREC sample_record() {
-  tincta::TINCTAREC rec;
-  rec.HANDLE = "Sysop";
-  rec.REALNAME = "John Doe";
-  rec.MSGBASNAME = "General Messages";
-  rec.MSGBASENUM = 1;
-  rec.BBSNAME = "The Ink Pot";
-  rec.CONFNAM = "Default";
-  rec.LOGGEDON = 10;
-  rec.DK = 100;
-  rec.BAUDRATE = "2400";
-  rec.CONTINUE = "|15Continue? ";
-  return rec;
-}
 
 enum Corpus : int { kCoded = 0, kAnsiArt = 1 };
 
@@ -62,7 +48,7 @@ struct Fixture {
     dir = fs::temp_directory_path() /
           ("tincta-bench-" + std::to_string(getpid()) + "-" + std::to_string(corpus));
     fs::create_directories(dir);
-    const auto rec = tincta::encode_tinc_rec(sample_record());
+    const auto rec = tincta::encode_tinc_rec(tincta::bench::sample_record());
     std::ofstream(dir / "TINCTA.CFG", std::ios::binary)
         .write(reinterpret_cast<const char*>(rec.data()), static_cast<long>(rec.size()));
     const std::string file = corpus_file(corpus, lines);
