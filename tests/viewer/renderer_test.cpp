@@ -264,7 +264,7 @@ TEST(Renderer, WithEscapeSequencesActingACodeIsCutOffAtAnEsc) {
     KZSTRING(rig.state, rig.console, line);
     EXPECT_EQ(rig.row(0), shown) << line;
   }
-  ViewerRig plain;  // without them, the introducer takes the ESC as the spec has it
+  ViewerRig plain;  // without them, the introducer takes the ESC like any other character
   KZSTRING(plain.state, plain.console, "a@\x1b[0mb");
   EXPECT_EQ(plain.row(0), "a[0mb");
 }
