@@ -16,7 +16,7 @@ std::string quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
 
-// The usage's left column for a row: "-x, --name VALUE" (or four blanks for no -x).
+// The usage's left column for a row: "-x, --<name> VALUE" (or four blanks for no -x).
 std::string option_column(const OptionSyntax& row) {
   std::string column = row.short_name != 0 ? std::string{'-', row.short_name} + ", " : "    ";
   column += "--";

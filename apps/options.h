@@ -10,7 +10,7 @@
 // out of range); what it finds is answered as a fault of the command line.
 //
 // The rules: options come before the operands (the first operand ends them, and so does
-// "--", which is dropped); a long option's value is "--name=VALUE" or the next argument,
+// "--", which is dropped); a long option's value is "--<name>=VALUE" or the next argument,
 // a short one's "-xVALUE" or the next argument; flags may be grouped ("-hV"). The
 // command line is read from the left, and --help and --version are answered as soon as
 // they are read; a fault is answered where it stands, with the usage, exit code 1.
@@ -35,7 +35,7 @@ struct StandardOptions {
 // One row of a program's option table.
 template <class Options>
 struct Option {
-  std::string_view name;        // the long form, --name
+  std::string_view name;        // the long form, --<name>
   char short_name;              // the short form, -x; 0 for none
   std::string_view value_name;  // the value as the usage shows it ("FILE"); empty for a flag
   std::string_view help;        // one line of the usage
