@@ -30,6 +30,7 @@
 #include "console/dos/dos.h"
 #include "console/picture/recorder.h"
 #include "console/picture/row_sink.h"
+#include "console/vga_look.h"
 #include "multitask/mulaware.h"
 #include "multitask/plain_dos.h"
 #include "tests/support/fixed_clock.h"
@@ -130,12 +131,11 @@ class AnsiFileSink final : public tincta::RowSink {
     for (int x = 0; x < end; ++x) {
       const std::uint8_t attr = cells[x].attr;
       if (attr != attr_) {
-        constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
         text += "\x1b[0";
         if (attr & 0x08) text += ";1";
         if (attr & 0x80) text += ";5";
-        text += ";3" + std::to_string(kAnsi[attr & 7]) + ";4" +
-                std::to_string(kAnsi[(attr >> 4) & 7]) + "m";
+        text += ";3" + std::to_string(tincta::ansi_index(attr & 7)) + ";4" +
+                std::to_string(tincta::ansi_index((attr >> 4) & 7)) + "m";
         attr_ = attr;
       }
       text += static_cast<char>(cells[x].ch == 0 ? ' ' : cells[x].ch);

@@ -12,9 +12,6 @@ namespace {
 
 constexpr char kEsc = 0x1B;
 
-// ANSI colour order to DOS colour numbers (the same swap works both ways).
-constexpr std::uint8_t kAnsiToDos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // The DOS colour among the first `colours` nearest to (r, g, b); ties go to the lower.
 std::uint8_t nearest_colour(int r, int g, int b, int colours) {
   int best = 0;
@@ -60,8 +57,9 @@ constexpr std::array<SgrOp, 50> kSgr = [] {
   sgr[27] = {kAllBits & ~kReverse, 0};
   sgr[28] = {kAllBits & ~kConcealed, 0};
   for (int i = 0; i < 8; ++i) {
-    sgr[30 + i] = {kAllBits & ~kColourBits, kAnsiToDos[i]};
-    sgr[40 + i] = {kAllBits & ~kBgBits, static_cast<std::uint16_t>(kAnsiToDos[i] << 4)};
+    const auto dos = static_cast<std::uint16_t>(ansi_index(i));
+    sgr[30 + i] = {kAllBits & ~kColourBits, dos};
+    sgr[40 + i] = {kAllBits & ~kBgBits, static_cast<std::uint16_t>(dos << 4)};
   }
   sgr[39] = {kAllBits & ~kColourBits, 7};
   sgr[49] = {kAllBits & ~kBgBits, 0};

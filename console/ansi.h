@@ -99,10 +99,6 @@ class AnsiInterpreter {
   // sequence is dropped.
   void finish();
 
-  static constexpr int kMaxParams = AnsiParser::kMaxParams;
-  static constexpr int kMaxLength = AnsiParser::kMaxLength;
-  static constexpr int kMaxValue = AnsiParser::kMaxValue;
-
   // What `sequence` does here, and what it does to the cursor's column. Both read the
   // tables that dispatch reads.
   static AnsiUse use_of(const AnsiSequence& sequence);

@@ -34,7 +34,8 @@ struct AnsiSequence {
   AnsiFault fault = AnsiFault::kNone;
   int count = 1;   // parameters read (an empty list is one parameter of 0)
   int length = 0;  // bytes from the ESC to the final byte, both included
-  std::array<std::uint16_t, 16> params{};
+  static constexpr int kMaxParams = 16;
+  std::array<std::uint16_t, kMaxParams> params{};
 
   // Parameter 1 with 0 taken as the fallback (a count of moves); parameter i+1, or the
   // fallback when it is absent or 0.
@@ -58,7 +59,7 @@ struct AnsiSequence {
 //                                    is read afresh (an ESC starts the next sequence)
 class AnsiParser {
  public:
-  static constexpr int kMaxParams = 16;
+  static constexpr int kMaxParams = AnsiSequence::kMaxParams;
   static constexpr int kMaxLength = 64;   // bytes between ESC [ and the final byte
   static constexpr int kMaxValue = 9999;  // parameters saturate here
 

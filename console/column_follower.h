@@ -35,13 +35,7 @@ class ColumnFollower {
         x_ = 0;
         return Step::kActed;
       default:
-        if (x_ < kScreenCols - 1) {
-          ++x_;
-          return Step::kShown;
-        }
-        if (!wrap_) return Step::kShown;  // the next glyph overwrites the edge column
-        x_ = 0;
-        return Step::kWrapped;
+        return put_glyphs(1) != 0 ? Step::kWrapped : Step::kShown;
     }
   }
 

@@ -68,17 +68,6 @@ void Console::fill_blank(int y, int left, int right) {
              Cell{' ', text_attr_, true, plain_});
 }
 
-void Console::move_cells(int from_x, int from_y, int to_x, int to_y, int n) {
-  // A back end repaints the cells instead of moving them, so it cannot move what the
-  // terminal showed before the program started: such cells arrive as plain blanks.
-  constexpr Cell kUnknownMoved{' ', 0x07, true, true};
-  std::array<Cell, kScreenCols> cells;
-  const Cell* src = std::as_const(screen_).row(from_y) + from_x;
-  std::transform(src, src + n, cells.begin(),
-                 [&](const Cell& c) { return c.known ? c : kUnknownMoved; });
-  std::copy(cells.begin(), cells.begin() + n, screen_.row(to_y) + to_x);
-}
-
 void Console::ClrScr() {
   if (stream_) return;
   if (keeps_rows_) backend_.window_clearing(screen_, wind_min_, wind_max_);
@@ -127,7 +116,7 @@ void Console::insert_chars(int n) {
   if (stream_ || n < 1) return;
   const Point cur = screen_.cursor;
   n = std::min(n, wind_max_.x - cur.x + 1);
-  move_cells(cur.x, cur.y, cur.x + n, cur.y, wind_max_.x - cur.x + 1 - n);
+  screen_.move_cells(cur.x, cur.y, cur.x + n, cur.y, wind_max_.x - cur.x + 1 - n);
   fill_blank(cur.y, cur.x, cur.x + n - 1);
 }
 
@@ -135,7 +124,7 @@ void Console::delete_chars(int n) {
   if (stream_ || n < 1) return;
   const Point cur = screen_.cursor;
   n = std::min(n, wind_max_.x - cur.x + 1);
-  move_cells(cur.x + n, cur.y, cur.x, cur.y, wind_max_.x - cur.x + 1 - n);
+  screen_.move_cells(cur.x + n, cur.y, cur.x, cur.y, wind_max_.x - cur.x + 1 - n);
   fill_blank(cur.y, wind_max_.x - n + 1, wind_max_.x);
 }
 
@@ -145,7 +134,7 @@ void Console::insert_lines(int n) {
   n = std::min(n, wind_max_.y - top + 1);
   const int width = wind_max_.x - wind_min_.x + 1;
   for (int y = wind_max_.y; y >= top + n; --y)
-    move_cells(wind_min_.x, y - n, wind_min_.x, y, width);
+    screen_.move_cells(wind_min_.x, y - n, wind_min_.x, y, width);
   for (int y = top; y < top + n; ++y) fill_blank(y, wind_min_.x, wind_max_.x);
 }
 

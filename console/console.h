@@ -123,8 +123,6 @@ class Console {
   void put_text(std::string_view cp437);
   void act(std::uint8_t code);  // one of the codes 7, 8, 10, 13
   void fill_blank(int y, int left, int right);
-  // Copies n cells of row `from_y` at `from_x` to row `to_y` at `to_x` (overlap allowed).
-  void move_cells(int from_x, int from_y, int to_x, int to_y, int n);
   [[noreturn]] void do_break();
 
   Backend& backend_;

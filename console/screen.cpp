@@ -1,8 +1,10 @@
 #include "console/screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 namespace tincta {
 
@@ -76,16 +78,18 @@ void Screen::scroll_up_rect(int left, int top, int right, int bottom, std::uint8
   left = std::max(left, 0);
   right = std::min(right, kScreenCols - 1);
   if (top < 0 || bottom >= rows_ || top > bottom || left > right) return;
-  // A back end repaints these rows instead of moving them, so it cannot move what the
-  // terminal showed before the program started: such cells arrive as plain blanks.
-  constexpr Cell kUnknownMoved{' ', 0x07, true, true};
-  for (int y = top; y < bottom; ++y) {
-    const Cell* src = row(y + 1) + left;
-    std::transform(src, src + (right - left + 1), row(y) + left,
-                   [&](const Cell& c) { return c.known ? c : kUnknownMoved; });
-  }
+  for (int y = top; y < bottom; ++y) move_cells(left, y + 1, left, y, right - left + 1);
   Cell* fresh = row(bottom);
   std::fill(fresh + left, fresh + right + 1, Cell{' ', fill_attr, true, fill_plain});
+}
+
+void Screen::move_cells(int from_x, int from_y, int to_x, int to_y, int n) {
+  constexpr Cell kUnknownMoved{' ', 0x07, true, true};
+  std::array<Cell, kScreenCols> cells;
+  const Cell* src = std::as_const(*this).row(from_y) + from_x;
+  std::transform(src, src + n, cells.begin(),
+                 [&](const Cell& c) { return c.known ? c : kUnknownMoved; });
+  std::copy_n(cells.begin(), n, row(to_y) + to_x);
 }
 
 Screen::Changes Screen::take_changes() {

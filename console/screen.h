@@ -82,6 +82,11 @@ class Screen {
   void scroll_up_rect(int left, int top, int right, int bottom, std::uint8_t fill_attr,
                       bool fill_plain);
 
+  // Copies n cells of row from_y at from_x to row to_y at to_x (overlap allowed). A back
+  // end repaints such cells instead of moving them, so it cannot move what the terminal
+  // showed before the program started: cells never written arrive as plain blanks.
+  void move_cells(int from_x, int from_y, int to_x, int to_y, int n);
+
   // What changed since the last take_changes(): scrolls in order, then rows whose
   // cells changed after those scrolls (indexed by screen row).
   struct Changes {

@@ -32,6 +32,13 @@ inline constexpr std::array<Rgb, 16> kVgaPalette = {{
     {0xFF, 0xFF, 0xFF},
 }};
 
+// The ANSI colour index (0-7, +8 for bright) of a DOS colour 0-15: red and blue swap
+// places, so the same swap turns an ANSI index back into a DOS colour.
+constexpr int ansi_index(int dos) {
+  constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kAnsi[dos & 7] | (dos & 8);
+}
+
 struct CellLook {
   std::uint8_t fg;  // 0-15
   std::uint8_t bg;  // 0-7, or 0-15 with ice colours

@@ -11,17 +11,13 @@
 #include <span>
 #include <utility>
 
+#include "console/dos/directory.h"
 #include "console/dos/dos_path.h"
 
 extern char** environ;
 
 namespace tincta {
 namespace {
-
-bool is_directory(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 bool is_regular_file(const std::string& path) {
   struct stat st;

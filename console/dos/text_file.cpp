@@ -66,16 +66,25 @@ int TextFile::ReadLn(std::string& line) {
   line.clear();
   bool ended = false;
   if (int err = ReadPiece(line, kTextLineMax, ended); err != kOk) return err;
-  // Past its 255th character the rest of the line is read and dropped.
-  std::string rest;
-  while (!ended) {
-    rest.clear();
-    if (int err = ReadPiece(rest, kTextFileBlockSize, ended); err != kOk) return err;
-  }
-  return kOk;
+  if (ended) return kOk;
+  // Past its 255th character the rest of the line is passed over.
+  std::uint64_t skipped = 0;
+  return skip_rest_of_line(skipped);
+}
+
+int TextFile::skip_rest_of_line(std::uint64_t& skipped) {
+  skipped = 0;
+  bool ended = false;
+  return read_piece(nullptr, static_cast<std::size_t>(-1), ended, skipped);
 }
 
 int TextFile::ReadPiece(std::string& piece, std::size_t max, bool& line_ended) {
+  std::uint64_t taken = 0;
+  return read_piece(&piece, max, line_ended, taken);
+}
+
+int TextFile::read_piece(std::string* piece, std::size_t max, bool& line_ended,
+                         std::uint64_t& taken) {
   line_ended = false;
   if (fd_ < 0) return kFileNotOpen;
   if (pending_error_ != 0) return std::exchange(pending_error_, 0);
@@ -99,7 +108,8 @@ int TextFile::ReadPiece(std::string& piece, std::size_t max, bool& line_ended) {
       stop = static_cast<const std::uint8_t*>(z);
     }
     const auto run = std::min(static_cast<std::size_t>(stop - start), room);
-    piece.append(reinterpret_cast<const char*>(start), run);
+    if (piece != nullptr) piece->append(reinterpret_cast<const char*>(start), run);
+    taken += run;
     pos_ += run;
     room -= run;
     if (start + run != stop || stop == limit) continue;

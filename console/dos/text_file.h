@@ -36,6 +36,9 @@ class TextFile {
   // once the line's end (or Ctrl-Z, or the file's end) is reached, and the line end is
   // then passed over. For lines read whole however long they are, in bounded memory.
   int ReadPiece(std::string& piece, std::size_t max, bool& line_ended);
+  // Passes over the rest of the current line and its end, as ReadLn does past the 255th
+  // character, without copying it; `skipped` is set to the characters passed over.
+  int skip_rest_of_line(std::uint64_t& skipped);
   // True at the end of the file or when the next character is Ctrl-Z; an error while
   // looking ahead is kept for the next ReadLn.
   bool Eof();
@@ -51,6 +54,8 @@ class TextFile {
 
  private:
   int fill();  // refills the buffer; 0 or an error number
+  // ReadPiece, appending to `piece` unless it is null; `taken` counts the characters.
+  int read_piece(std::string* piece, std::size_t max, bool& line_ended, std::uint64_t& taken);
   void decide_line_end();
   int fd_ = -1;
   std::vector<std::uint8_t> buf_;

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "console/vga_look.h"
+
 namespace tincta {
 
 struct Pen {
@@ -24,12 +26,6 @@ struct Pen {
 // The pen of an attribute; a plain cell takes the terminal's default colours. With `ice`
 // (ice colours) the blink bit gives a bright background instead of blinking.
 Pen pen_for(std::uint8_t attr, bool plain, bool ice = false);
-
-// The ANSI colour index (0-7, +8 for bright) of a DOS colour 0-15.
-constexpr int ansi_index(int dos) {
-  constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  return kAnsi[dos & 7] | (dos & 8);
-}
 
 // Appends n (0 or more) in decimal, as the numbers of control sequences are written.
 void append_decimal(std::string& out, int n);

@@ -39,11 +39,10 @@ int check_line(TextFile& file, LineChecker& lines, bool ansi, std::string& piece
   }
   if (const int err = file.ReadPiece(piece, kTextLineMax, ended); err != kOk) return err;
   length = piece.size();
-  std::string rest;
-  while (!ended) {
-    rest.clear();
-    if (const int err = file.ReadPiece(rest, kTextFileBlockSize, ended); err != kOk) return err;
-    length += rest.size();
+  if (!ended) {
+    std::uint64_t skipped = 0;
+    if (const int err = file.skip_rest_of_line(skipped); err != kOk) return err;
+    length += skipped;
   }
   lines.set_cut_at_limit(length > kTextLineMax);
   lines.piece(piece, true);
