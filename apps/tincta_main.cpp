@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   ViewerState state{.dos = dos, .multitasker = multitasker};
   state.ansi = options.ansi;
 
-  if (options.check) return check_to_stdio(state, options.ansi);
+  if (options.check) return check_to_stdio(state);
   if (options.pictures()) {
     return run_pictures(state, PictureRequest{options.png, options.html, options.font,
                                               options.cell_width(), options.ice});

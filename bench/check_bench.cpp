@@ -76,7 +76,8 @@ std::size_t check(const std::string& name, bool ansi) {
   tincta::ViewerState viewer{.dos = dos, .multitasker = multitasker};
   Dropped dropped;
   const std::vector<std::string> names{name};
-  tincta::run_check(viewer, names, ansi, dropped);
+  viewer.ansi = ansi;
+  tincta::run_check(viewer, names, dropped);
   return dropped.bytes;
 }
 

@@ -177,16 +177,47 @@ const MciRow* find_mci(std::uint8_t ch, const Dialect& dialect) {
   return &row;
 }
 
-void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const Dialect& dialect) {
-  const MciRow* found = find_mci(ch, dialect);
-  if (found == nullptr) return;
-  const MciRow& row = *found;
+// Hands `out` what a code that shows text shows, as one string_view; false for one
+// that acts instead.
+template <class Out>
+bool show_text(const ViewerState& state, const MciRow& row, std::uint8_t ch, Out&& out) {
   switch (row.show) {
     case Show::Text:
     case Show::Number:
     case Show::Character:
-      show_value(state, row, [&](std::string_view text) { console.write(text); });
+      show_value(state, row, out);
+      return true;
+    case Show::Mister:
+      out(kMister);
+      return true;
+    case Show::Itself: {
+      const char both[2] = {'@', static_cast<char>(ch)};
+      out(std::string_view(both, 2));
+      return true;
+    }
+    case Show::Date:
+      out(format_date(state.dos.GetDate()));
+      return true;
+    case Show::Time:
+      out(format_time(state.dos.GetTime()));
+      return true;
+    case Show::LineEnd:
+    case Show::ClearWindow:
+    case Show::Wait:
+    case Show::Pause:
+    case Show::PauseOff:
+    case Show::Nothing:
       break;
+  }
+  return false;
+}
+
+void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const Dialect& dialect) {
+  const MciRow* found = find_mci(ch, dialect);
+  if (found == nullptr) return;
+  const MciRow& row = *found;
+  if (show_text(state, row, ch, [&](std::string_view text) { console.write(text); })) return;
+  switch (row.show) {
     case Show::LineEnd:
       console.write_line_end();
       break;
@@ -202,22 +233,8 @@ void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const Dial
     case Show::PauseOff:
       state.values.MPAUSEOFF = true;
       break;
-    case Show::Nothing:
+    default:  // the codes that show text, written above
       break;
-    case Show::Mister:
-      console.write(kMister);
-      break;
-    case Show::Date:
-      console.write(format_date(state.dos.GetDate()));
-      break;
-    case Show::Time:
-      console.write(format_time(state.dos.GetTime()));
-      break;
-    case Show::Itself: {
-      const char both[2] = {'@', static_cast<char>(ch)};
-      console.write(std::string_view(both, 2));
-      break;
-    }
   }
 }
 
@@ -280,22 +297,9 @@ MciEffect mci_effect(std::uint8_t ch, const Dialect& dialect) {
 }
 
 std::string mci_text(const ViewerState& state, std::uint8_t ch, const Dialect& dialect) {
-  const MciRow* row = find_mci(ch, dialect);
-  if (row == nullptr) return {};
-  switch (row->show) {
-    case Show::Mister:
-      return std::string(kMister);
-    case Show::Itself:
-      return std::string{'@', static_cast<char>(ch)};
-    case Show::Date:
-      return format_date(state.dos.GetDate());
-    case Show::Time:
-      return format_time(state.dos.GetTime());
-    default:
-      break;
-  }
   std::string text;
-  show_value(state, *row, [&](std::string_view shown) { text = shown; });
+  if (const MciRow* row = find_mci(ch, dialect))
+    show_text(state, *row, ch, [&](std::string_view shown) { text = shown; });
   return text;
 }
 

@@ -70,11 +70,7 @@ void render_whole_line(ViewerState& state, Console& console, Console& messages, 
   bool ended = false;
   while (!ended) {
     check_io(messages, F.ReadPiece(piece, kAnsiPiece, ended));
-    if (ended) {
-      KZSTRING(state, console, piece);
-    } else {
-      piece.erase(0, render_line_piece(state, console, piece));
-    }
+    piece.erase(0, render_line_piece(state, console, piece));
   }
 }
 

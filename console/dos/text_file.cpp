@@ -24,9 +24,13 @@ TextFile::~TextFile() {
 }
 
 int TextFile::Reset(const Dos& dos, std::string_view name) {
+  return ResetHost(dos.host_path(name));
+}
+
+int TextFile::ResetHost(const std::string& host_path) {
   if (fd_ >= 0) Close();
   int fd = -1;
-  int err = open_regular_file(dos.host_path(name), O_RDONLY, 0, fd);
+  int err = open_regular_file(host_path, O_RDONLY, 0, fd);
   if (err != kOk) return err;
   fd_ = fd;
   buf_.resize(kTextFileBlockSize);

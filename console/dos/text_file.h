@@ -31,6 +31,8 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   int Reset(const Dos& dos, std::string_view name);
+  // As Reset, for a path already resolved on the host.
+  int ResetHost(const std::string& host_path);
   int ReadLn(std::string& line);
   // Appends at most `max` characters of the current line to `piece`; `line_ended` is set
   // once the line's end (or Ctrl-Z, or the file's end) is reached, and the line end is

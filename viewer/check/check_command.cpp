@@ -88,10 +88,10 @@ bool is_config_file(std::string_view relative) {
 }
 
 // False when the file could not be read (said on the error side).
-bool check_one(const Dos& dos, const MciCodes& codes, const std::string& name,
-               const std::string& path, bool ansi, Report& report) {
+bool check_one(const MciCodes& codes, const std::string& name, const std::string& host, bool ansi,
+               Report& report) {
   report.start(name);
-  const int err = check_file(dos, codes, path, ansi, report);
+  const int err = check_file(host, codes, ansi, report);
   report.flush();  // a report that can no longer be written shows after each file
   if (err == kOk) return true;
   report.error(name, "cannot be read (" + reason(err) + ")");
@@ -109,7 +109,8 @@ std::string config_failure(const ConfigFile& config) {
       return config.path + ": cannot be read (" + reason(kAccessDenied) + ")";
     case ConfigFile::Status::kReadError:
       if (config.error == kDiskReadError)
-        return config.path + ": shorter than one record (617 bytes)";
+        return config.path + ": shorter than one record (" + std::to_string(kTincRecSize) +
+               " bytes)";
       return config.path + ": cannot be read (" + reason(config.error) + ")";
   }
   return {};
@@ -117,8 +118,8 @@ std::string config_failure(const ConfigFile& config) {
 
 }  // namespace
 
-int run_check(ViewerState& state, std::span<const std::string> names, bool ansi,
-              CheckOutput& output) {
+int run_check(ViewerState& state, std::span<const std::string> names, CheckOutput& output) {
+  const bool ansi = state.ansi;
   const ConfigFile config = read_config_file(state.dos);
   if (const std::string failure = config_failure(config); !failure.empty()) {
     output.err(std::string(kProgram) + failure + "\n");
@@ -134,7 +135,7 @@ int run_check(ViewerState& state, std::span<const std::string> names, bool ansi,
     if (output.broken()) break;
     const std::string host = state.dos.host_path(name);
     if (!is_directory(host)) {
-      all_read &= check_one(state.dos, codes, name, name, ansi, report);
+      all_read &= check_one(codes, name, host, ansi, report);
       continue;
     }
     std::vector<std::string> files;
@@ -146,8 +147,7 @@ int run_check(ViewerState& state, std::span<const std::string> names, bool ansi,
     for (const std::string& file : files) {
       if (output.broken()) break;
       if (is_config_file(file)) continue;
-      all_read &=
-          check_one(state.dos, codes, join_path(name, file), join_path(host, file), ansi, report);
+      all_read &= check_one(codes, join_path(name, file), join_path(host, file), ansi, report);
     }
   }
   report.flush();
@@ -180,7 +180,7 @@ class StdioOutput : public CheckOutput {
 
 }  // namespace
 
-int check_to_stdio(ViewerState& state, bool ansi) {
+int check_to_stdio(ViewerState& state) {
   StdioOutput output;
   std::vector<std::string> names;
   for (int i = 1; i <= state.dos.ParamCount(); ++i) names.push_back(state.dos.ParamStr(i));
@@ -188,7 +188,7 @@ int check_to_stdio(ViewerState& state, bool ansi) {
     output.err(std::string(kProgram) + "--check needs a FILE or directory to check\n");
     return kCheckUnreadable;
   }
-  const int code = run_check(state, names, ansi, output);
+  const int code = run_check(state, names, output);
   if (const int failure = output.failure(); failure != 0) {
     output.err(std::string(kProgram) +
                "cannot write to standard output: " + std::strerror(failure) + "\n");

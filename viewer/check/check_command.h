@@ -29,14 +29,13 @@ inline constexpr int kCheckClean = 0;
 inline constexpr int kCheckProblems = 1;
 inline constexpr int kCheckUnreadable = 2;  // a file, or TINCTA.CFG, could not be read
 
-// Checks `names` (at least one) and returns the exit code. `ansi`: as Tincta --ansi
-// shows them. Fills state's substitution values.
-int run_check(ViewerState& state, std::span<const std::string> names, bool ansi,
-              CheckOutput& output);
+// Checks `names` (at least one) and returns the exit code; with state.ansi, as
+// Tincta --ansi shows them. Fills state's substitution values.
+int run_check(ViewerState& state, std::span<const std::string> names, CheckOutput& output);
 
 // The command as the program runs it: the files are the arguments of state's command
 // line, the report goes to standard output and the rest to standard error. No file
 // named, or a report that cannot be written, is said there too, with exit code 2.
-int check_to_stdio(ViewerState& state, bool ansi);
+int check_to_stdio(ViewerState& state);
 
 }  // namespace tincta

@@ -73,10 +73,9 @@ int check_tail(TextFile& file, long line, std::size_t column, ProblemSink& sink)
 
 }  // namespace
 
-int check_file(const Dos& dos, const MciCodes& codes, std::string_view name, bool ansi,
-               ProblemSink& sink) {
+int check_file(const std::string& host_path, const MciCodes& codes, bool ansi, ProblemSink& sink) {
   TextFile file;
-  if (const int err = file.Reset(dos, name); err != kOk) return err;
+  if (const int err = file.ResetHost(host_path); err != kOk) return err;
   LineChecker lines(codes, ansi);
   std::vector<Problem> found;
   std::string piece;

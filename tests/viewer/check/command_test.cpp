@@ -32,7 +32,8 @@ struct Outcome {
 
 Outcome check(ViewerRig& rig, const std::vector<std::string>& names, bool ansi = false) {
   Captured captured;
-  const int code = run_check(rig.state, names, ansi, captured);
+  rig.state.ansi = ansi;
+  const int code = run_check(rig.state, names, captured);
   return {code, captured.out_text, captured.err_text};
 }
 
@@ -141,7 +142,7 @@ TEST(CheckCommand, StopsAtTheFirstFileAfterTheReportCanNoLongerBeWritten) {
   rig.dir.write("A.ASC", "| a\r\n");
   rig.dir.write("B.ASC", "| b\r\n");
   BrokenAfterOne output;
-  run_check(rig.state, std::vector<std::string>{"A.ASC", "B.ASC", "MISSING.ASC"}, false, output);
+  run_check(rig.state, std::vector<std::string>{"A.ASC", "B.ASC", "MISSING.ASC"}, output);
   EXPECT_EQ(output.out_text.find("B.ASC"), std::string::npos) << output.out_text;
   EXPECT_EQ(output.err_text, "");  // MISSING.ASC was never tried
 }

@@ -49,7 +49,7 @@ Checked check(const std::string& content, bool ansi, ViewerRig& rig) {
   rig.dir.write("FILE.ASC", content);
   Collected collected;
   const MciCodes codes(rig.state);
-  const int error = check_file(rig.dos, codes, "FILE.ASC", ansi, collected);
+  const int error = check_file(rig.dos.host_path("FILE.ASC"), codes, ansi, collected);
   return {error, collected.problems};
 }
 
