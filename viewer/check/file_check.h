@@ -20,9 +20,9 @@ class ProblemSink {
   virtual void report(std::span<const Problem> problems) = 0;
 };
 
-// Checks the file at `host_path` (a path already resolved on the host) with the MCI codes `codes`;
-// `ansi`: as Tincta --ansi shows it. 0, or the DOS error number of a file that cannot be opened or
-// read (the problems found before a read error stand).
+// Checks the file at `host_path` (a path already resolved on the host) with the MCI
+// codes `codes`; `ansi`: as Tincta --ansi shows it. 0, or the DOS error number of a file
+// that cannot be opened or read (the problems found before a read error stand).
 int check_file(const std::string& host_path, const MciCodes& codes, bool ansi, ProblemSink& sink);
 
 }  // namespace tincta
