@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "console/utf8.h"
+
 namespace tincta {
 namespace {
 
@@ -18,20 +20,8 @@ constexpr auto kPlainInShell = [] {
 // The length of the UTF-8 character at `i` that a terminal shows as a glyph; 0 for a
 // control (C0, DEL, C1 as UTF-8), an encoding error or a cut-off character.
 std::size_t glyph_length(std::string_view s, std::size_t i) {
-  const auto b = static_cast<std::uint8_t>(s[i]);
-  if (b < 0x80) return b >= 0x20 && b != 0x7F ? 1 : 0;
-  const std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 ? 2 : 0;
-  if (n == 0 || b > 0xF4 || i + n > s.size()) return 0;
-  char32_t cp = b & (0x7F >> n);
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto c = static_cast<std::uint8_t>(s[i + k]);
-    if ((c & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  const char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  if (cp >= 0x80 && cp <= 0x9F) return 0;
-  return n;
+  const Utf8Char c = utf8_char_at(s, i);
+  return c.length != 0 && !is_control_char(c.code_point) ? c.length : 0;
 }
 
 }  // namespace

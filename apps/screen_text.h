@@ -22,13 +22,9 @@ class ScreenTextSink final : public RowSink {
   std::string finish() override;
 
  private:
-  void flush();
-
   bool ice_;
   StreamFormat format_;
-  ByteSink out_;
-  std::string buffer_;
-  bool failed_ = false;
+  BufferedSink out_;
 };
 
 }  // namespace tincta

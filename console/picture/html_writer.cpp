@@ -5,12 +5,11 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "console/utf8.h"
 #include "console/vga_look.h"
 
 namespace tincta {
 namespace {
-
-constexpr std::size_t kFlushBytes = 64 * 1024;
 
 // The colours of the <pre> itself: cells in them need no span.
 constexpr CellLook kPlain{7, 0, false};
@@ -77,50 +76,24 @@ void append_escaped(std::string& out, std::string_view utf8) {
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
 
-// The length of the UTF-8 sequence a byte starts, 0 for a byte that starts none, with the
-// least value a sequence of that length may carry (shorter forms are ill-formed).
-struct Utf8Lead {
-  int length;
-  char32_t least;
-  std::uint8_t payload_mask;
-};
-
-Utf8Lead lead_of(std::uint8_t b) {
-  if (b < 0x80) return {1, 0, 0x7F};
-  if ((b & 0xE0) == 0xC0) return {2, 0x80, 0x1F};
-  if ((b & 0xF0) == 0xE0) return {3, 0x800, 0x0F};
-  if ((b & 0xF8) == 0xF0) return {4, 0x10000, 0x07};
-  return {0, 0, 0};
-}
-
 // The title as escaped UTF-8: well-formed characters kept, control characters and every
 // byte of an ill-formed sequence replaced by U+FFFD.
 std::string escaped_title(std::string_view bytes) {
   std::string out;
   std::size_t i = 0;
   while (i < bytes.size()) {
-    const Utf8Lead lead = lead_of(static_cast<std::uint8_t>(bytes[i]));
-    const auto length = static_cast<std::size_t>(lead.length);
-    bool good = length > 0 && i + length <= bytes.size();
-    char32_t ch = static_cast<std::uint8_t>(bytes[i]) & lead.payload_mask;
-    for (std::size_t k = 1; good && k < length; ++k) {
-      const auto b = static_cast<std::uint8_t>(bytes[i + k]);
-      good = (b & 0xC0) == 0x80;
-      ch = ch << 6 | (b & 0x3F);
-    }
-    good = good && ch >= lead.least && ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF);
-    if (!good) {
+    const Utf8Char c = utf8_char_at(bytes, i);
+    if (c.length == 0) {
       out += kReplacementUtf8;
       ++i;
       continue;
     }
-    const bool control = ch < 0x20 || (ch >= 0x7F && ch < 0xA0);
-    if (control) {
+    if (is_control_char(c.code_point)) {
       out += kReplacementUtf8;
     } else {
-      append_escaped(out, bytes.substr(i, length));
+      append_escaped(out, bytes.substr(i, c.length));
     }
-    i += length;
+    i += c.length;
   }
   return out;
 }
@@ -148,21 +121,17 @@ void open_span(std::string& out, const CellLook& look) {
 
 HtmlWriter::HtmlWriter(std::string_view title, bool ice, ByteSink out)
     : ice_(ice), out_(std::move(out)) {
-  buffer_ += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
-  buffer_ += escaped_title(title);
-  buffer_ += "</title>\n<style>\n";
-  buffer_ += kStyle;
-  buffer_ += palette_classes();
-  buffer_ += "</style>\n</head>\n<body>\n<pre>\n";
-}
-
-void HtmlWriter::flush() {
-  if (!failed_ && !buffer_.empty() && !out_(buffer_)) failed_ = true;
-  buffer_.clear();
+  std::string& page = out_.text();
+  page += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
+  page += escaped_title(title);
+  page += "</title>\n<style>\n";
+  page += kStyle;
+  page += palette_classes();
+  page += "</style>\n</head>\n<body>\n<pre>\n";
 }
 
 void HtmlWriter::add_row(const Cell* cells) {
-  if (failed_ || finished_) return;
+  if (out_.failed() || finished_) return;
   // A blank shows no foreground: it takes the colours of a neighbour on the same
   // background (the run before it, else the one after it), so that runs stay long.
   std::array<CellLook, kScreenCols> looks;
@@ -181,30 +150,31 @@ void HtmlWriter::add_row(const Cell* cells) {
       looks[static_cast<std::size_t>(x)] = left;
     }
   }
+  std::string& page = out_.text();
   CellLook current = kPlain;
   bool in_span = false;
   for (int x = 0; x < kScreenCols; ++x) {
     const CellLook& look = looks[static_cast<std::size_t>(x)];
     if (!same_look(look, current)) {
-      if (in_span) buffer_ += "</span>";
+      if (in_span) page += "</span>";
       in_span = !same_look(look, kPlain);
-      if (in_span) open_span(buffer_, look);
+      if (in_span) open_span(page, look);
       current = look;
     }
-    append_escaped(buffer_, cp437_glyph_utf8(cells[x].ch));
+    append_escaped(page, cp437_glyph_utf8(cells[x].ch));
   }
-  if (in_span) buffer_ += "</span>";
-  buffer_ += '\n';
-  if (buffer_.size() >= kFlushBytes) flush();
+  if (in_span) page += "</span>";
+  page += '\n';
+  out_.maybe_flush();
 }
 
 std::string HtmlWriter::finish() {
   if (!finished_) {
     finished_ = true;
-    buffer_ += "</pre>\n</body>\n</html>\n";
-    flush();
+    out_.text() += "</pre>\n</body>\n</html>\n";
+    out_.flush();
   }
-  return failed_ ? "cannot write the page" : "";
+  return out_.failed() ? "cannot write the page" : "";
 }
 
 }  // namespace tincta

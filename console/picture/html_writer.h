@@ -22,12 +22,8 @@ class HtmlWriter final : public RowSink {
   std::string finish() override;
 
  private:
-  void flush();
-
   bool ice_;
-  ByteSink out_;
-  std::string buffer_;
-  bool failed_ = false;
+  BufferedSink out_;
   bool finished_ = false;
 };
 

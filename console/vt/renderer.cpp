@@ -16,10 +16,6 @@ constexpr int kMaxLineFeeds = 4;
 constexpr std::string_view kNotice =
     "The terminal is too small: this screen needs at least 80 columns and 23 rows.";
 
-bool is_blank(std::uint8_t ch) {
-  return ch == 0x00 || ch == 0x20 || ch == 0xFF;
-}
-
 // CSI n <final>, with n left out when it is 1.
 void append_csi(std::string& out, int n, char final) {
   out += "\x1b[";
@@ -46,7 +42,6 @@ Pen keep_foreground(const Pen& want, const std::optional<Pen>& current) {
   pen.bg = want.bg;
   return pen;
 }
-
 
 }  // namespace
 
@@ -132,7 +127,7 @@ bool VtRenderer::visible(int y) const {
 // Something of the cell shows on the terminal: a glyph, or a coloured background (black
 // counts as none, as the shell's own rows look).
 bool VtRenderer::shows_something(const Cell& cell) const {
-  return cell.known && (!is_blank(cell.ch) || pen_for(cell.attr, cell.plain, ice_).bg > 0);
+  return cell.known && (!is_blank_glyph(cell.ch) || pen_for(cell.attr, cell.plain, ice_).bg > 0);
 }
 
 Pen VtRenderer::pen_of(const Cell& cell) const {
@@ -141,14 +136,14 @@ Pen VtRenderer::pen_of(const Cell& cell) const {
 
 Pen VtRenderer::pen_for_cell(const Cell& cell, const std::optional<Pen>& current) const {
   const Pen want = pen_of(cell);
-  return is_blank(cell.ch) ? keep_foreground(want, current) : want;
+  return is_blank_glyph(cell.ch) ? keep_foreground(want, current) : want;
 }
 
 bool VtRenderer::same_look(const Cell& cell, const Shown& shown) const {
   if (!shown.known) return false;
   const Pen pen = pen_of(cell);
   // Only the background of a blank shows.
-  if (is_blank(cell.ch) && is_blank(shown.ch)) return pen.bg == shown.pen.bg;
+  if (is_blank_glyph(cell.ch) && is_blank_glyph(shown.ch)) return pen.bg == shown.pen.bg;
   return cell.ch == shown.ch && pen == shown.pen;
 }
 
@@ -358,7 +353,8 @@ void VtRenderer::settle_end(const Screen& screen) {
     int last = -1;
     for (int y = std::min(reached_, screen.rows() - 1); y >= 0 && last < 0; --y) {
       const Cell* cells = screen.row(y);
-      if (std::any_of(cells, cells + kScreenCols, [this](const Cell& c) { return shows_something(c); }))
+      if (std::any_of(cells, cells + kScreenCols,
+                      [this](const Cell& c) { return shows_something(c); }))
         last = y;
     }
     if (last < 0) {
@@ -408,10 +404,10 @@ int VtRenderer::erase_start(int y, const bool* need, BlankTail tail) const {
 VtRenderer::BlankTail VtRenderer::blank_tail(const Cell* cells) const {
   const int cols = visible_cols();
   BlankTail tail{cols, Pen::kDefault};
-  if (!cells[cols - 1].known || !is_blank(cells[cols - 1].ch)) return tail;
+  if (!cells[cols - 1].known || !is_blank_glyph(cells[cols - 1].ch)) return tail;
   tail.bg = pen_of(cells[cols - 1]).bg;
   tail.from = cols - 1;
-  while (tail.from > 0 && cells[tail.from - 1].known && is_blank(cells[tail.from - 1].ch) &&
+  while (tail.from > 0 && cells[tail.from - 1].known && is_blank_glyph(cells[tail.from - 1].ch) &&
          pen_of(cells[tail.from - 1]).bg == tail.bg) {
     --tail.from;
   }

@@ -13,14 +13,34 @@ void append_param(std::string& out, int n) {
   append_decimal(out, n);
 }
 
+// The 24-bit SGR parameters of each VGA colour, written once: "38;2;r;g;b" (fg) and
+// "48;2;r;g;b" (bg).
+struct RgbParams {
+  std::array<std::string, 16> fg, bg;
+};
+
+const RgbParams& rgb_params() {
+  static const RgbParams params = [] {
+    RgbParams p;
+    for (std::size_t i = 0; i < kVgaPalette.size(); ++i) {
+      for (const int base : {38, 48}) {
+        std::string& s = base == 38 ? p.fg[i] : p.bg[i];
+        for (const int n :
+             {base, 2, int{kVgaPalette[i].r}, int{kVgaPalette[i].g}, int{kVgaPalette[i].b}}) {
+          append_param(s, n);
+        }
+      }
+    }
+    return p;
+  }();
+  return params;
+}
+
 // fg: 38, bg: 48.
 void append_rgb(std::string& out, int base, int dos) {
-  const Rgb& c = kVgaPalette[dos];
-  append_param(out, base);
-  append_param(out, 2);
-  append_param(out, c.r);
-  append_param(out, c.g);
-  append_param(out, c.b);
+  const RgbParams& p = rgb_params();
+  if (!out.empty()) out.push_back(';');
+  out += base == 38 ? p.fg[static_cast<std::size_t>(dos)] : p.bg[static_cast<std::size_t>(dos)];
 }
 
 bool bold(const Pen& pen, ColourDepth depth) {
@@ -80,12 +100,6 @@ void append_decimal(std::string& out, int n) {
     n /= 10;
   } while (n > 0);
   while (len > 0) out.push_back(digits[--len]);
-}
-
-Pen pen_for(std::uint8_t attr, bool plain, bool ice) {
-  if (plain) return Pen{};
-  if (ice) return Pen{attr & 0x0F, attr >> 4, false};
-  return Pen{attr & 0x0F, (attr >> 4) & 0x07, (attr & 0x80) != 0};
 }
 
 ColourDepth colour_depth_for(int colours, bool bright_by_bold, bool true_colour) {

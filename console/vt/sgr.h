@@ -25,7 +25,12 @@ struct Pen {
 
 // The pen of an attribute; a plain cell takes the terminal's default colours. With `ice`
 // (ice colours) the blink bit gives a bright background instead of blinking.
-Pen pen_for(std::uint8_t attr, bool plain, bool ice = false);
+// Inline: the renderer asks it of every cell it compares.
+inline Pen pen_for(std::uint8_t attr, bool plain, bool ice = false) {
+  if (plain) return Pen{};
+  const CellLook look = look_of(attr, ice);
+  return Pen{look.fg, look.bg, look.blink};
+}
 
 // Appends n (0 or more) in decimal, as the numbers of control sequences are written.
 void append_decimal(std::string& out, int n);
