@@ -1,5 +1,7 @@
 #include "apps/picture_run.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -15,7 +17,6 @@
 #include "console/picture/psf_font.h"
 #include "console/picture/recorder.h"
 #include "console/vt/terminal.h"
-#include "multitask/mulaware.h"
 #include "viewer/driver.h"
 #include "viewer/viewer_state.h"
 
@@ -70,20 +71,18 @@ PsfLoad load_font(const PictureRequest& request) {
   return load;
 }
 
-// Runs the viewer into `sink`: continuous, no banner, status line or prompts.
-int record(ViewerState& state, RowSink& sink, std::string& error) {
-  std::unique_ptr<Backend> err = open_fd_stream_backend(2, false);
+}  // namespace
+
+int record_viewer(ViewerState& state, RowSink& sink, std::string& error) {
+  std::unique_ptr<Backend> err = open_fd_stream_backend(STDERR_FILENO, false);
   ScreenRecorder recorder(sink);
   Console console(recorder);
   Console messages(*err);
   state.picture = true;
-  MULDETECT(state.multitasker);
   const int code = run_viewer(state, console, messages);
   error = recorder.finish_picture(console.screen());
   return code;
 }
-
-}  // namespace
 
 int run_pictures(ViewerState& state, const PictureRequest& request) {
   PsfLoad font;
@@ -118,7 +117,7 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
 
   TeeSink sink(outputs);
   std::string error;
-  const int code = record(state, sink, error);
+  const int code = record_viewer(state, sink, error);
   if (code != 0) return code;  // the outputs are abandoned: their targets stay as they were
   if (!error.empty()) {
     say(error);

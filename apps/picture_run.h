@@ -9,6 +9,7 @@
 
 namespace tincta {
 
+class RowSink;
 struct ViewerState;
 
 // The exit code of a picture that cannot be made: no usable font, or an output that
@@ -22,6 +23,11 @@ struct PictureRequest {
   int cell_width = 9;
   bool ice = false;
 };
+
+// Runs the viewer (state.ansi as set) into `sink` as one tall picture: continuous, no
+// banner, status line or prompts, messages on standard error. `error` is what the sink's
+// finish() said.
+int record_viewer(ViewerState& state, RowSink& sink, std::string& error);
 
 // Runs the viewer (state.ansi as set) into the pictures and returns the exit code;
 // messages go to standard error.

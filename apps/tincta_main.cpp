@@ -12,16 +12,16 @@
 #include <vector>
 
 #include "apps/escape_hint.h"
+#include "apps/on_terminal.h"
 #include "apps/picture_run.h"
 #include "apps/screen_text.h"
 #include "apps/tincta_command.h"
 #include "console/console.h"
 #include "console/dos/dos.h"
-#include "console/dos/dos_error.h"
-#include "console/picture/recorder.h"
 #include "console/program_exit.h"
 #include "console/vt/io.h"
 #include "console/vt/terminal.h"
+#include "console/vt/write_failure.h"
 #include "multitask/mulaware.h"
 #include "multitask/plain_dos.h"
 #include "viewer/check/check_command.h"
@@ -32,9 +32,6 @@ namespace {
 
 using namespace tincta;
 
-// The terminal cannot be used (too small, or not to be set up); the same code as TNCCFG's.
-constexpr int kUnusableTerminal = 64;
-
 // After the screen is left standing: the word on a file that needed --ansi. On the same
 // terminal it comes where the shell would go on, below the whole console (the status line
 // included).
@@ -44,22 +41,8 @@ void say_file_needs_ansi(ViewerState& state) {
 }
 
 int run_on_terminal(ViewerState& state, bool ice) {
-  std::string error;
-  std::unique_ptr<Backend> backend = open_vt_backend(error, ice);
-  if (!backend) {
-    std::fprintf(stderr, "Tincta: %s\n", error.c_str());
-    return kUnusableTerminal;
-  }
-  int code = 0;
-  try {
-    Console console(*backend);
-    MULDETECT(state.multitasker);
-    code = run_viewer(state, console, console);
-    console.finish();
-  } catch (const ProgramExit& end) {
-    code = end.code;  // also: the terminal failed (see write_failure.h)
-  }
-  backend.reset();  // the terminal given back, the screen left standing, the cursor below it
+  const int code = run_on_vt(
+      "Tincta", ice, [&state](Console& console) { return run_viewer(state, console, console); });
   say_file_needs_ansi(state);
   return code;
 }
@@ -70,7 +53,6 @@ int run_on_stream(ViewerState& state, bool ice) {
   try {
     Console console(*out);
     Console messages(*err);
-    MULDETECT(state.multitasker);
     const int code = run_viewer(state, console, messages);
     // Messages first: a report of the output's failure comes after them.
     messages.finish();
@@ -85,28 +67,20 @@ int run_on_stream(ViewerState& state, bool ice) {
 // each row as it scrolls out of the window, then the window's rows. A failed write ends
 // the program at once with its run-time error report, as on the plain stream.
 int run_screen_on_stream(ViewerState& state, bool ice) {
-  int write_errno = 0;
-  ScreenTextSink text(ice, [&write_errno](std::string_view bytes) {
-    write_errno = write_all(STDOUT_FILENO, bytes);
-    if (write_errno != 0) throw ProgramExit{dos_error_from_errno(write_errno, kDiskWriteError)};
+  WriteFailure failure{OutputKind::kStream};
+  ScreenTextSink text(ice, [&failure](std::string_view bytes) {
+    if (failure.failed()) return false;
+    if (const int err = write_all(STDOUT_FILENO, bytes); err != 0) failure.fail(err);
     return true;
   });
-  ScreenRecorder recorder(text);
-  std::unique_ptr<Backend> err = open_fd_stream_backend(STDERR_FILENO, false);
-  Console console(recorder);
-  Console messages(*err);
-  state.picture = true;
-  MULDETECT(state.multitasker);
-  int code = run_viewer(state, console, messages);
+  std::string unwritten;  // a failed write is the failure's own to report
+  int code = 0;
   try {
-    if (write_errno == 0) recorder.finish_picture(console.screen());
+    code = record_viewer(state, text, unwritten);
   } catch (const ProgramExit& end) {
-    code = end.code;
+    code = end.code;  // the last rows could not be written
   }
-  if (write_errno != 0) {
-    code = dos_error_from_errno(write_errno, kDiskWriteError);
-    std::fprintf(stderr, "%s\n", run_error_report(code).c_str());
-  }
+  failure.report();
   return code;
 }
 
@@ -127,6 +101,7 @@ int main(int argc, char** argv) {
   state.ansi = options.ansi;
 
   if (options.check) return check_to_stdio(state);
+  MULDETECT(state.multitasker);
   if (options.pictures()) {
     return run_pictures(state, PictureRequest{options.png, options.html, options.font,
                                               options.cell_width(), options.ice});

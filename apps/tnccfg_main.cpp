@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/on_terminal.h"
 #include "apps/tnccfg_command.h"
 #include "config/setup.h"
 #include "console/console.h"
@@ -16,13 +17,6 @@
 #include "console/program_exit.h"
 #include "console/vt/io.h"
 #include "console/vt/terminal.h"
-
-namespace {
-
-// Not run on a terminal; apart from the I/O error numbers and 255 (Ctrl-Break).
-constexpr int kNotATerminal = 64;
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace tincta;
@@ -33,28 +27,13 @@ int main(int argc, char** argv) {
 
   if (!stdout_is_terminal() || !isatty(STDIN_FILENO)) {
     std::fputs("TNCCFG: interactive only: standard input and output must be a terminal\n", stderr);
-    return kNotATerminal;
-  }
-  std::string error;
-  std::unique_ptr<Backend> backend = open_vt_backend(error);
-  if (!backend) {
-    std::fprintf(stderr, "TNCCFG: %s\n", error.c_str());
-    return kNotATerminal;
+    return kUnusableTerminal;
   }
   SystemClock clock;
   Dos dos = Dos::from_process(std::move(command.operands), clock);
-  int code = 0;
-  try {
-    Console console(*backend);
+  return run_on_vt("TNCCFG", false, [&dos](Console& console) {
     SetupState state{console, dos};
-    try {
-      SETUP(state);
-    } catch (const ProgramExit& end) {
-      code = end.code;
-    }
-    console.finish();
-  } catch (const ProgramExit& end) {
-    code = end.code;  // the terminal failed (see write_failure.h)
-  }
-  return code;
+    SETUP(state);  // ends by ProgramExit
+    return 0;
+  });
 }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "bench/coded_gen.h"
 #include "console/console.h"
 #include "console/dos/dos.h"
@@ -34,6 +35,7 @@
 #include "multitask/mulaware.h"
 #include "multitask/plain_dos.h"
 #include "tests/support/fixed_clock.h"
+#include "tests/support/temp_dir.h"
 #include "viewer/driver.h"
 #include "viewer/viewer_state.h"
 
@@ -49,24 +51,7 @@ struct Options {
   int runs = 9;
 };
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "tincta-picbench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using ScratchDir = tincta::test_support::TempDir;
 
 // "WIDTHxHEIGHT" from a PNG's header.
 std::string png_size(const fs::path& path) {
@@ -82,37 +67,6 @@ std::string png_size(const fs::path& path) {
 
 void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
-}
-
-struct Outcome {
-  double ms = 0;
-  long peak_kb = 0;
-  int code = -1;
-};
-
-// Runs argv in `cwd` with all three standard streams on /dev/null.
-Outcome run(const std::vector<std::string>& argv, const fs::path& cwd) {
-  const auto start = Clock::now();
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    std::FILE* null = std::fopen("/dev/null", "r+");
-    if (null == nullptr || ::chdir(cwd.c_str()) != 0) ::_exit(126);
-    for (int fd = 0; fd < 3; ++fd) ::dup2(::fileno(null), fd);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(child, &status, 0, &usage);
-  Outcome o;
-  o.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  o.peak_kb = usage.ru_maxrss;
-  o.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return o;
 }
 
 double median(std::vector<double> v) {
@@ -174,7 +128,7 @@ void peer(const Options& o) {
     std::printf("peer: %s is not installed (apt-get install ansilove)\n", o.ansilove.c_str());
     return;
   }
-  ScratchDir dir;
+  ScratchDir dir("tincta-picbench");
   const fs::path samples = fs::path(TINCTA_SOURCE_DIR) / "samples";
   fs::copy_file(samples / "WELCOME.ASC", dir.path() / "WELCOME.ASC");
   fs::copy_file(samples / "TINCTA.CFG", dir.path() / "TINCTA.CFG");
@@ -191,8 +145,8 @@ void peer(const Options& o) {
     std::vector<double> t_ms, a_ms;
     long t_kb = 0, a_kb = 0;
     for (int i = 0; i < o.runs; ++i) {
-      const Outcome t = run(tincta, dir.path());
-      const Outcome a = run(ansilove, dir.path());
+      const auto t = tincta::bench::run_child(tincta, dir.path());
+      const auto a = tincta::bench::run_child(ansilove, dir.path());
       if (t.code != 0 || a.code != 0) {
         std::printf("a run failed: Tincta %d, ansilove %d\n", t.code, a.code);
         return;
@@ -214,7 +168,7 @@ void peer(const Options& o) {
 }
 
 void memory(const Options& o) {
-  ScratchDir dir;
+  ScratchDir dir("tincta-picbench");
   fs::copy_file(fs::path(TINCTA_SOURCE_DIR) / "samples" / "TINCTA.CFG", dir.path() / "TINCTA.CFG");
   for (const long lines : {2000L, 20000L}) {
     tincta::bench::CodedFileOptions options;
@@ -222,7 +176,8 @@ void memory(const Options& o) {
     options.lines = lines;
     options.continuous = true;
     write_file(dir.path() / "BENCH.ASC", tincta::bench::coded_file(options));
-    const Outcome out = run({o.tincta, "--png", "b.png", "BENCH.ASC"}, dir.path());
+    const auto out =
+        tincta::bench::run_child({o.tincta, "--png", "b.png", "BENCH.ASC"}, dir.path());
     std::printf(
         "--png of %ld lines (%ju bytes): exit %d, %.0f ms, peak resident %ld kB, %ju bytes\n",
         lines, static_cast<std::uintmax_t>(fs::file_size(dir.path() / "BENCH.ASC")), out.code,

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "bench/coded_gen.h"
 #include "shared/tncrec.h"
 #include "tests/e2e/pty_harness.h"
@@ -242,24 +243,7 @@ TerminalPeak peak_on_terminal(const Options& options, const ScratchDir& dir,
 
 // Output to /dev/null: the largest resident size of the child, exec included.
 long peak_into_dev_null(const std::vector<std::string>& argv, const fs::path& cwd) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(null, 2);
-    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  rusage usage{};
-  ::wait4(pid, &status, 0, &usage);
-  return usage.ru_maxrss;
+  return tincta::bench::run_child(argv, cwd).peak_kb;
 }
 
 void run_memory(const Options& options) {
