@@ -19,6 +19,7 @@
 #include "multitask/plain_dos.h"
 #include "shared/tncrec.h"
 #include "tests/support/fixed_clock.h"
+#include "tests/support/temp_dir.h"
 #include "viewer/check/check_command.h"
 #include "viewer/viewer_state.h"
 
@@ -29,31 +30,23 @@ namespace fs = std::filesystem;
 constexpr int kFolderFiles = 500;
 constexpr long kFolderLines = 30;
 
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
-}
-
 struct Fixture {
-  fs::path dir;
+  tincta::test_support::TempDir dir{"tincta-check-bench"};
   std::size_t corpus_bytes = 0;
   std::size_t folder_bytes = 0;
 
   Fixture() {
-    dir = fs::temp_directory_path() / ("tincta-check-bench-" + std::to_string(getpid()));
-    fs::create_directories(dir / "folder");
-    const auto rec = tincta::encode_tinc_rec(tincta::bench::sample_record());
-    write_file(dir / "TINCTA.CFG", std::string(rec.begin(), rec.end()));
+    dir.write("TINCTA.CFG", tincta::bench::sample_config_bytes());
     const std::string corpus = tincta::bench::coded_file({.seed = 7, .lines = 200000});
     corpus_bytes = corpus.size();
-    write_file(dir / "CORPUS.ASC", corpus);
+    dir.write("CORPUS.ASC", corpus);
     for (int i = 0; i < kFolderFiles; ++i) {
       const std::string file = tincta::bench::coded_file(
           {.seed = static_cast<std::uint32_t>(i + 1), .lines = kFolderLines});
       folder_bytes += file.size();
-      write_file(dir / "folder" / ("MENU" + std::to_string(i) + ".ASC"), file);
+      dir.write("folder/MENU" + std::to_string(i) + ".ASC", file);
     }
   }
-  ~Fixture() { fs::remove_all(dir); }
 };
 
 const Fixture& fixture() {
@@ -70,7 +63,7 @@ struct Dropped : tincta::CheckOutput {
 
 std::size_t check(const std::string& name, bool ansi) {
   tincta::test_support::FixedClock clock{{1994, 3, 7, 1}, {13, 7, 0, 0}};
-  tincta::Dos dos(fixture().dir.string(), {}, {}, clock);
+  tincta::Dos dos(fixture().dir.root(), {}, {}, clock);
   tincta::PlainDosInterrupts interrupts;
   tincta::Multitasker multitasker{interrupts};
   tincta::ViewerState viewer{.dos = dos, .multitasker = multitasker};

@@ -65,10 +65,6 @@ std::string png_size(const fs::path& path) {
   return std::to_string(be32(16)) + "x" + std::to_string(be32(20));
 }
 
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
-}
-
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -132,7 +128,7 @@ void peer(const Options& o) {
   const fs::path samples = fs::path(TINCTA_SOURCE_DIR) / "samples";
   fs::copy_file(samples / "WELCOME.ASC", dir.path() / "WELCOME.ASC");
   fs::copy_file(samples / "TINCTA.CFG", dir.path() / "TINCTA.CFG");
-  write_file(dir.path() / "WELCOME.ANS", welcome_as_ansi(dir.path()));
+  dir.write("WELCOME.ANS", welcome_as_ansi(dir.path()));
   std::printf("WELCOME.ASC %ju bytes; the same screen as plain ANSI, WELCOME.ANS: %ju bytes\n",
               static_cast<std::uintmax_t>(fs::file_size(dir.path() / "WELCOME.ASC")),
               static_cast<std::uintmax_t>(fs::file_size(dir.path() / "WELCOME.ANS")));
@@ -175,7 +171,7 @@ void memory(const Options& o) {
     options.seed = 7;
     options.lines = lines;
     options.continuous = true;
-    write_file(dir.path() / "BENCH.ASC", tincta::bench::coded_file(options));
+    dir.write("BENCH.ASC", tincta::bench::coded_file(options));
     const auto out =
         tincta::bench::run_child({o.tincta, "--png", "b.png", "BENCH.ASC"}, dir.path());
     std::printf(

@@ -2,6 +2,8 @@
 // filled it in, so that MCI codes expand to values of ordinary widths.
 #pragma once
 
+#include <string>
+
 #include "shared/tncrec.h"
 
 namespace tincta::bench {
@@ -19,6 +21,12 @@ inline TINCTAREC sample_record() {
   rec.BAUDRATE = "2400";
   rec.CONTINUE = "|15Continue? ";
   return rec;
+}
+
+// sample_record() as the bytes of a TINCTA.CFG.
+inline std::string sample_config_bytes() {
+  const auto rec = encode_tinc_rec(sample_record());
+  return std::string(rec.begin(), rec.end());
 }
 
 }  // namespace tincta::bench

@@ -22,6 +22,7 @@
 #include "shared/tncrec.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/headless.h"
+#include "tests/support/temp_dir.h"
 #include "viewer/driver.h"
 #include "viewer/viewer_state.h"
 
@@ -41,21 +42,15 @@ std::string corpus_file(int corpus, long lines) {
 }
 
 struct Fixture {
-  fs::path dir;
+  tincta::test_support::TempDir dir{"tincta-bench"};
   std::size_t bytes = 0;
 
   Fixture(int corpus, long lines) {
-    dir = fs::temp_directory_path() /
-          ("tincta-bench-" + std::to_string(getpid()) + "-" + std::to_string(corpus));
-    fs::create_directories(dir);
-    const auto rec = tincta::encode_tinc_rec(tincta::bench::sample_record());
-    std::ofstream(dir / "TINCTA.CFG", std::ios::binary)
-        .write(reinterpret_cast<const char*>(rec.data()), static_cast<long>(rec.size()));
+    dir.write("TINCTA.CFG", tincta::bench::sample_config_bytes());
     const std::string file = corpus_file(corpus, lines);
     bytes = file.size();
-    std::ofstream(dir / "BENCH.ASC", std::ios::binary).write(file.data(), static_cast<long>(bytes));
+    dir.write("BENCH.ASC", file);
   }
-  ~Fixture() { fs::remove_all(dir); }
 };
 
 void BM_ViewerHeadless(benchmark::State& state) {
@@ -64,7 +59,7 @@ void BM_ViewerHeadless(benchmark::State& state) {
   const Fixture& fixture = state.range(0) == kAnsiArt ? art : coded;
   tincta::test_support::FixedClock clock{{1994, 3, 7, 1}, {13, 7, 0, 0}};
   for (auto _ : state) {
-    tincta::Dos dos(fixture.dir.string(), {}, {"BENCH.ASC"}, clock);
+    tincta::Dos dos(fixture.dir.root(), {}, {"BENCH.ASC"}, clock);
     tincta::PlainDosInterrupts interrupts;
     tincta::Multitasker multitasker{interrupts};
     tincta::ViewerState viewer{.dos = dos, .multitasker = multitasker};
