@@ -10,9 +10,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +19,7 @@
 #include "console/picture/png_writer.h"
 #include "tests/console/picture/picture_fixture.h"
 #include "tests/console/picture/test_fonts.h"
+#include "tests/support/source_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace tincta {
@@ -170,25 +168,13 @@ TEST(ProgramOptions, HelpThatCannotBeWrittenIsAnError) {
 
 // --- The modes without a terminal ------------------------------------------------------
 
-std::string read_sample(const std::string& name) {
-  std::ifstream in(std::string(TINCTA_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A directory holding the sample TINCTA.CFG, SHOW.ANS and a test font, F.psf.
 struct ShowDir {
   explicit ShowDir(const std::string& file) {
-    dir.write("TINCTA.CFG", read_sample("TINCTA.CFG"));
+    dir.write("TINCTA.CFG", test_support::source_file("samples/TINCTA.CFG"));
     dir.write("SHOW.ANS", file);
     const std::vector<std::uint8_t> font = test_fonts::psf1_no_table();
     dir.write("F.psf", std::string(font.begin(), font.end()));
-  }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
   }
   test_support::TempDir dir;
 };
@@ -216,7 +202,7 @@ TEST(ViewerPictures, ArePngAndWebPageOfTheRowsTheViewerRendersWithNothingOnStand
                          show.dir.root(), "/dev/full");
   EXPECT_EQ(f.code, 0) << f.err;
   EXPECT_EQ(f.err, "");
-  EXPECT_EQ(show.entries(), (Names{"F.psf", "SHOW.ANS", "TINCTA.CFG", "out.html", "out.png"}));
+  EXPECT_EQ(show.dir.entries(), (Names{"F.psf", "SHOW.ANS", "TINCTA.CFG", "out.html", "out.png"}));
 
   // Yellow "Hi"; then, the colours carried over the line end, a blinking blue background
   // (with ice colours: light blue) under a yellow X.
@@ -253,7 +239,7 @@ TEST(ViewerPictures, AFontThatCannotBeReadIsOneLineNamingThePackageAndNothingIsW
     EXPECT_NE(f.err.find("Debian package console-data"), std::string::npos) << f.err;
     EXPECT_EQ(std::count(f.err.begin(), f.err.end(), '\n'), 1) << f.err;
     EXPECT_EQ(show.dir.read("out.png"), "an older picture");
-    EXPECT_EQ(show.entries(), (Names{"F.psf", "SHOW.ANS", "TINCTA.CFG", "out.png"}));
+    EXPECT_EQ(show.dir.entries(), (Names{"F.psf", "SHOW.ANS", "TINCTA.CFG", "out.png"}));
   }
 }
 
@@ -284,7 +270,7 @@ TEST(ViewerPictures, WhatEndsTheViewerOrCannotBeWrittenLeavesNoPicture) {
     EXPECT_EQ(f.code, c.code);
     EXPECT_EQ(f.out, "");
     EXPECT_TRUE(f.err.ends_with(c.err)) << f.err;
-    EXPECT_EQ(show.entries(), (Names{"F.psf", "SHOW.ANS", "TINCTA.CFG"}));
+    EXPECT_EQ(show.dir.entries(), (Names{"F.psf", "SHOW.ANS", "TINCTA.CFG"}));
   }
 }
 

@@ -3,10 +3,10 @@
 #include <stdlib.h>
 
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "config/setup.h"
+#include "tests/support/files.h"
 
 namespace tincta::testing {
 
@@ -20,8 +20,8 @@ void write_bytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 }
 
 std::vector<std::uint8_t> read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  const std::string bytes = test_support::read_file(path);
+  return {bytes.begin(), bytes.end()};
 }
 
 namespace {

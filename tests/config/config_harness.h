@@ -52,6 +52,10 @@ class ConfigHarness {
 
   const std::filesystem::path& root() const { return dir_.path(); }
   std::filesystem::path at(std::string_view relative) const { return root() / relative; }
+  // The names in the directory `relative` ("" is the root), sorted.
+  std::vector<std::string> entries(std::string_view relative = "") const {
+    return dir_.entries(relative);
+  }
 
   // Writes the host's five files (a test removes or changes them afterwards).
   void write_host(const HostFixture& host = HostFixture{});

@@ -2,24 +2,19 @@
 // configuration program's defaults.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "shared/tncrec.h"
+#include "tests/config/config_harness.h"
+#include "tests/support/files.h"
 #include "tools/samplecfg/sample_values.h"
 
 namespace tincta {
 namespace {
 
-std::vector<std::uint8_t> read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(SampleConfig, CommittedFileEqualsWhatTheToolWrites) {
   const std::vector<std::uint8_t> committed =
-      read_all(std::string(TINCTA_SOURCE_DIR) + "/samples/TINCTA.CFG");
+      testing::read_bytes(test_support::source_path("samples/TINCTA.CFG"));
   const auto expected = encode_tinc_rec(record_from_values(sample_values()));
   ASSERT_EQ(committed.size(), kTincRecSize);
   EXPECT_TRUE(std::equal(committed.begin(), committed.end(), expected.begin()))

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/config/config_harness.h"
+#include "tests/support/files.h"
 #include "tools/samplehost/sample_host.h"
 
 namespace tincta::testing {
@@ -14,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(SampleHost, CommittedFilesEqualTheGeneratorsOutput) {
-  const fs::path committed = fs::path(TINCTA_SOURCE_DIR) / "samples" / "host";
+  const fs::path committed = test_support::source_path("samples/host");
   std::set<std::string> expected;
   for (const SampleFile& file : sample_host_files()) {
     SCOPED_TRACE(file.path);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
@@ -373,10 +372,7 @@ TEST_F(SetupTest, AFailedSaveKeepsTheOldFileAndLeavesNothingBehind) {
   };
   EXPECT_EQ(run("BBS"), 101);
   EXPECT_EQ(saved(), old);
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(h.root()))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
+  const std::vector<std::string> names = h.entries();
   EXPECT_EQ(names, (std::vector<std::string>{"BBS", "TINCTA.CFG"}));
 }
 

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "console/ansi.h"
 #include "console/cp437.h"
 #include "tests/console/console_fixture.h"
+#include "tests/support/source_file.h"
 
 namespace tincta {
 namespace {
@@ -551,17 +551,10 @@ std::string glyph_dump(const Console& console) {
   return dump;
 }
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(AnsiArt, TheBundledArtLeavesItsGoldenScreenCellByCell) {
-  std::string art = read_file(std::string(TINCTA_SOURCE_DIR) + "/samples/ART.ANS");
+  std::string art = test_support::source_file("samples/ART.ANS");
   art.erase(art.find('\x1a'));  // the SAUCE record after Ctrl-Z is no part of the text
-  const std::string golden =
-      read_file(std::string(TINCTA_SOURCE_DIR) + "/tests/console/ansi_art.screen");
+  const std::string golden = test_support::source_file("tests/console/ansi_art.screen");
   for (const std::size_t piece : {art.size(), std::size_t{61}, std::size_t{1}}) {
     HeadlessConsole h;
     h.console.set_ansi(true);

@@ -8,13 +8,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace tincta::e2e {
@@ -52,13 +50,7 @@ bool wait_for_key_read(PtySession& s) {
 }
 
 using TempDir = test_support::TempDir;
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test_support::read_file;
 
 TEST(ConsoleOnATerminal, StartsInlineAndLeavesTheEarlierScreenAndItsLastPageStanding) {
   ProgramSpec spec = Demo("inline");

@@ -11,25 +11,21 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/files.h"
+#include "tests/support/temp_dir.h"
 
 namespace tincta::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::read_file;
 using Clock = std::chrono::steady_clock;
 
 const std::string kDemo = CONSOLE_DEMO_PATH;
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string Shell(const std::string& command) {
   std::string out;
@@ -46,20 +42,16 @@ std::string Shell(const std::string& command) {
 class Tmux {
  public:
   explicit Tmux(int rows = 25, const std::string& term = "screen") {
-    std::string pattern = (fs::temp_directory_path() / "tincta-tmux-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    tmux_ = "tmux -S '" + (dir_ / "socket").string() + "' -f /dev/null ";
+    tmux_ = "tmux -S '" + dir_.path("socket") + "' -f /dev/null ";
     Shell("env LC_ALL=C.UTF-8 " + tmux_ + "start-server \\; set-option -g default-terminal " +
           term + " \\; new-session -d -x 80 -y " + std::to_string(rows) +
           " 'env -i PATH=/usr/bin:/bin HOME=/ LC_ALL=C.UTF-8 bash --norc --noprofile -i' 2>&1");
     Shell(tmux_ + "set-option -g escape-time 0");
   }
-  ~Tmux() {
-    Shell(tmux_ + "kill-server 2>/dev/null");
-    fs::remove_all(dir_);
-  }
+  // The server is killed first; its directory, a member, goes after this body.
+  ~Tmux() { Shell(tmux_ + "kill-server 2>/dev/null"); }
 
-  const fs::path& dir() const { return dir_; }
+  const fs::path& dir() const { return dir_.path(); }
   void type(const std::string& text) {
     Shell(tmux_ + "send-keys -l '" + text + "'");
     Shell(tmux_ + "send-keys Enter");
@@ -95,14 +87,14 @@ class Tmux {
   }
 
  private:
-  fs::path dir_;
+  test_support::TempDir dir_{"tincta-tmux"};
   std::string tmux_;
 };
 
 // The program the shell started (its only child).
 int child_of(int pid) {
   const std::string children =
-      Slurp("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+      read_file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
   return std::atoi(children.c_str());
 }
 
@@ -112,7 +104,7 @@ TEST(ConsoleUnderTmux, StopGivesTheTerminalBackAndContinueTakesRawModeAgain) {
   const std::string d = tmux.dir().string();
   ASSERT_TRUE(tmux.wait([&] { return tmux.pane_pid() > 0; }));
   tmux.type("stty -g > " + d + "/before");
-  ASSERT_TRUE(tmux.wait([&] { return !Slurp(tmux.dir() / "before").empty(); }));
+  ASSERT_TRUE(tmux.wait([&] { return !read_file(tmux.dir() / "before").empty(); }));
   tmux.type(kDemo + " keys");
   ASSERT_TRUE(tmux.wait_for_text("ready")) << tmux.screen();
   int demo = 0;
@@ -123,8 +115,8 @@ TEST(ConsoleUnderTmux, StopGivesTheTerminalBackAndContinueTakesRawModeAgain) {
   ASSERT_TRUE(tmux.wait_for_text("Stopped")) << tmux.screen();
   EXPECT_EQ(tmux.modes(), "1 1 0 24\n");
   tmux.type("stty -g > " + d + "/stopped; fg");
-  ASSERT_TRUE(tmux.wait([&] { return !Slurp(tmux.dir() / "stopped").empty(); }));
-  EXPECT_EQ(Slurp(tmux.dir() / "stopped"), Slurp(tmux.dir() / "before"));
+  ASSERT_TRUE(tmux.wait([&] { return !read_file(tmux.dir() / "stopped").empty(); }));
+  EXPECT_EQ(read_file(tmux.dir() / "stopped"), read_file(tmux.dir() / "before"));
 
   // A key without Enter reaches the program only in raw mode.
   ASSERT_TRUE(tmux.wait([&] { return tmux.modes() == "0 1 0 24\n"; })) << tmux.modes();
@@ -133,9 +125,9 @@ TEST(ConsoleUnderTmux, StopGivesTheTerminalBackAndContinueTakesRawModeAgain) {
   tmux.keys("q");
   ASSERT_TRUE(tmux.wait([&] { return tmux.modes() == "1 1 0 24\n"; })) << tmux.modes();
   tmux.type("echo status=$? > " + d + "/status; stty -g > " + d + "/after");
-  ASSERT_TRUE(tmux.wait([&] { return !Slurp(tmux.dir() / "after").empty(); })) << tmux.screen();
-  EXPECT_EQ(Slurp(tmux.dir() / "status"), "status=0\n");
-  EXPECT_EQ(Slurp(tmux.dir() / "after"), Slurp(tmux.dir() / "before"));
+  ASSERT_TRUE(tmux.wait([&] { return !read_file(tmux.dir() / "after").empty(); })) << tmux.screen();
+  EXPECT_EQ(read_file(tmux.dir() / "status"), "status=0\n");
+  EXPECT_EQ(read_file(tmux.dir() / "after"), read_file(tmux.dir() / "before"));
 }
 
 TEST(ConsoleUnderTmux, UnderTheStatusBarKeepsTheHistoryAndTheShellGoesOnBelowTheBlock) {

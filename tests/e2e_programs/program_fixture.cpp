@@ -4,7 +4,6 @@
 #include <stdlib.h>
 
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace tincta::e2e {
@@ -20,14 +19,7 @@ std::string tnccfg_path() {
 }
 
 fs::path samples_dir() {
-  return fs::path(TINCTA_SOURCE_DIR) / "samples";
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return test_support::source_path("samples");
 }
 
 void write_file(const fs::path& path, std::string_view bytes) {

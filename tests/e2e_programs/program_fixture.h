@@ -9,6 +9,7 @@
 
 #include "shared/tncrec.h"
 #include "tests/e2e/pty_harness.h"
+#include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace tincta::e2e {
@@ -19,7 +20,7 @@ std::filesystem::path samples_dir();
 
 using ScratchDir = test_support::TempDir;
 
-std::string read_file(const std::filesystem::path& path);
+using test_support::read_file;
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 // TINCTA.CFG in `dir`, holding `values`.
 void write_config(const std::filesystem::path& dir, const SubstitutionValues& values);

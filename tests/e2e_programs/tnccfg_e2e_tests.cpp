@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -228,13 +227,6 @@ std::string rows_from(const PtySession& s, int y) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
-std::vector<std::string> names_in(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 // A session straight to Q, whose save fails: the report stands on the row below the
 // menu prompt and names the file.
 void expect_refused_save(const HostCopy& host, int exit_code, const std::string& report) {
@@ -275,14 +267,14 @@ TEST(TnccfgSaving, ALinkPlantedByAnotherUserIsRefusedAndNothingIsWritten) {
   const fs::path cfg = host.dir.path() / "TINCTA.CFG";
   fs::create_symlink(secret, cfg);
   ASSERT_EQ(::lchown(cfg.c_str(), kNobody, kNobody), 0);
-  const std::vector<std::string> before = names_in(host.dir.path());
+  const std::vector<std::string> before = host.dir.entries();
 
   ASSERT_NO_FATAL_FAILURE(
       expect_refused_save(host, 5, "Runtime error 5: file access denied (" + cfg.string() + ")"));
   EXPECT_EQ(read_file(secret), "root only");
   EXPECT_EQ(fs::read_symlink(cfg), secret);
-  EXPECT_EQ(names_in(host.dir.path()), before);
-  EXPECT_EQ(names_in(elsewhere.path()), std::vector<std::string>{"secret"});
+  EXPECT_EQ(host.dir.entries(), before);
+  EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{"secret"});
 }
 
 // A save killed part-way leaves its temporary file; the next save clears it, and leaves
@@ -308,7 +300,7 @@ TEST(TnccfgSaving, TheNextSaveClearsWhatAKilledSaveLeftBehind) {
   ASSERT_EQ(::waitpid(killed, &wait_status, 0), killed);
   ASSERT_TRUE(WIFSIGNALED(wait_status));
   std::string left;
-  for (const std::string& name : names_in(dir))
+  for (const std::string& name : host.dir.entries())
     if (temporary_owner("TINCTA.CFG", name) == killed) left = name;
   ASSERT_FALSE(left.empty()) << "the killed save left no temporary file";
   const std::string in_progress = temporary_name("TINCTA.CFG", ::getpid(), 1);

@@ -114,7 +114,7 @@ TEST(ViewerAnsiOnATerminal, TheBundledArtLooksAsItsGoldenScreenAboveTheStatusLin
   ASSERT_TRUE(status) << s.screen().dump();
   EXPECT_EQ(*status, (ExitStatus{true, 0}));
   const std::vector<GoldenRow> golden =
-      read_golden(fs::path(TINCTA_SOURCE_DIR) / "tests/console/ansi_art.screen");
+      read_golden(test_support::source_path("tests/console/ansi_art.screen"));
   ASSERT_GE(golden.size(), 24u);
   EXPECT_EQ(differences(s, golden, 24), "") << s.screen().dump();
   EXPECT_EQ(s.row(kTopAfterExit + kStatusRow), kStatusText);

@@ -3,9 +3,11 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
+
+#include "tests/support/files.h"
 
 namespace tincta::test_support {
 
@@ -43,13 +45,21 @@ void TempDir::write(std::string_view rel, std::string_view bytes) const {
 }
 
 std::string TempDir::read(std::string_view rel) const {
-  std::ifstream in(path(rel), std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return read_file(path(rel));
 }
 
 bool TempDir::exists(std::string_view rel) const {
   struct stat st;
   return ::lstat(path(rel).c_str(), &st) == 0;
+}
+
+std::vector<std::string> TempDir::entries(std::string_view rel) const {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(path(rel))) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace tincta::test_support

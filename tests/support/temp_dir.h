@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tincta::test_support {
 
@@ -25,6 +26,8 @@ class TempDir {
   void write(std::string_view rel, std::string_view bytes) const;
   std::string read(std::string_view rel) const;  // empty when missing
   bool exists(std::string_view rel) const;       // a dangling link exists too
+  // The names in the directory `rel` ("" is the root), sorted, so that a stray file shows.
+  std::vector<std::string> entries(std::string_view rel = "") const;
 
  private:
   std::filesystem::path path_;

@@ -8,10 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 
+#include "tests/support/source_file.h"
 #include "tests/viewer/viewer_rig.h"
 
 namespace tincta {
@@ -434,15 +433,12 @@ TEST(ContinuePrompt, ABreakAtThePromptEndsWith255) {
 namespace tincta {
 namespace {
 
-std::string read_sample(const std::string& name) {
-  std::ifstream in(std::string(TINCTA_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::source_file;
 
 TEST(BundledSamples, TheWelcomeScreenPausesOnceAndPromptsOnce) {
   ViewerRig rig(RigOptions{{"WELCOME.ASC"}});
-  rig.dir.write("TINCTA.CFG", read_sample("TINCTA.CFG"));
-  rig.dir.write("WELCOME.ASC", read_sample("WELCOME.ASC"));
+  rig.dir.write("TINCTA.CFG", source_file("samples/TINCTA.CFG"));
+  rig.dir.write("WELCOME.ASC", source_file("samples/WELCOME.ASC"));
   rig.backend.push_keys("kk");
   EXPECT_EQ(run_tincta(rig), 0) << rig.dump();
   EXPECT_EQ(rig.backend.keys_left(), 0u) << "one pause prompt and one Continue prompt";

@@ -5,27 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "console/picture/recorder.h"
 #include "console/picture/row_sink.h"
+#include "tests/support/source_file.h"
 #include "tests/viewer/viewer_rig.h"
 #include "viewer/driver.h"
 
 namespace tincta {
 namespace {
 
+using test_support::source_file;
 using testing_rig::record_bytes;
 using Row = std::array<Cell, kScreenCols>;
-
-std::string read_sample(const std::string& name) {
-  std::ifstream in(std::string(TINCTA_SOURCE_DIR) + "/samples/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct Rows final : RowSink {
   void add_row(const Cell* cells) override {
@@ -51,7 +45,7 @@ struct KeepingHeadless final : HeadlessBackend {
 struct ViewerRun {
   explicit ViewerRun(const std::string& file, bool ansi = false)
       : dos(dir.path().string(), {}, {"FILE.ASC"}, clock) {
-    dir.write("TINCTA.CFG", read_sample("TINCTA.CFG"));
+    dir.write("TINCTA.CFG", source_file("samples/TINCTA.CFG"));
     dir.write("FILE.ASC", file);
     state.ansi = ansi;
   }
@@ -126,7 +120,7 @@ std::vector<Row> headless_screen(const std::string& file, bool ansi, const std::
 }
 
 TEST(ViewerPicture, TheWelcomeScreenIsTheScreenTheViewerLeavesInContinuousMode) {
-  const std::string welcome = read_sample("WELCOME.ASC");
+  const std::string welcome = source_file("samples/WELCOME.ASC");
   // A key for the pause prompt half-way, C at the Continue prompt after 24 lines.
   const std::vector<std::string> screen = looks(headless_screen(welcome, false, " C"));
   int code = -1;
@@ -138,7 +132,7 @@ TEST(ViewerPicture, TheWelcomeScreenIsTheScreenTheViewerLeavesInContinuousMode) 
 }
 
 TEST(ViewerPicture, TheBundledArtWithEscapeSequencesActingIsTheScreenTheViewerLeaves) {
-  const std::string art = read_sample("ART.ANS");
+  const std::string art = source_file("samples/ART.ANS");
   const std::vector<std::string> screen = looks(headless_screen(art, true, ""));
   const std::vector<std::string> picture = looks(picture_of(art, true));
   ASSERT_EQ(picture.size(), 20u);

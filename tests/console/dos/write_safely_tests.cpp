@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -68,17 +67,6 @@ std::string link_text(const std::string& path) {
 
 class WriteSafelyTest : public ::testing::Test {
  protected:
-  // The names in a directory of the tree (its root by default), so that a stray
-  // temporary file shows.
-  std::vector<std::string> entries(std::string_view dir = "") const {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(tree_.path(dir))) {
-      out.push_back(e.path().filename().string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-  }
-
   TempTree tree_;
   FixedClock clock_;
   Dos dos_ = make_dos(tree_.root(), clock_);
@@ -93,14 +81,14 @@ TEST_F(WriteSafelyTest, ReplacesFileKeepingItsPermissions) {
   ASSERT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_)), kOk);
   EXPECT_EQ(tree_.read("TINCTA.CFG"), new_);
   EXPECT_EQ(mode_of(tree_.path("TINCTA.CFG")), 0640u);
-  EXPECT_EQ(entries(), Names{"TINCTA.CFG"});
+  EXPECT_EQ(tree_.entries(), Names{"TINCTA.CFG"});
 }
 
 TEST_F(WriteSafelyTest, ReplacesLowerCaseFileNamedInUpperCase) {
   tree_.write("tincta.cfg", "old");
   ASSERT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_)), kOk);
   EXPECT_EQ(tree_.read("tincta.cfg"), new_);
-  EXPECT_EQ(entries(), Names{"tincta.cfg"});
+  EXPECT_EQ(tree_.entries(), Names{"tincta.cfg"});
 }
 
 TEST_F(WriteSafelyTest, NewFileGetsDefaultModeLessUmask) {
@@ -124,7 +112,7 @@ TEST_F(WriteSafelyTest, ReadOnlyFileFailsWithAccessDeniedAndStaysIntact) {
   EXPECT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_)), kAccessDenied);
   EXPECT_EQ(tree_.read("TINCTA.CFG"), "old");
   EXPECT_EQ(mode_of(tree_.path("TINCTA.CFG")), 0444u);
-  EXPECT_EQ(entries(), Names{"TINCTA.CFG"});
+  EXPECT_EQ(tree_.entries(), Names{"TINCTA.CFG"});
 }
 
 TEST_F(WriteSafelyTest, SymbolicLinkStaysAndItsTargetIsReplaced) {
@@ -135,7 +123,7 @@ TEST_F(WriteSafelyTest, SymbolicLinkStaysAndItsTargetIsReplaced) {
   ASSERT_EQ(::lstat(tree_.path("TINCTA.CFG").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   EXPECT_EQ(tree_.read("real/target.cfg"), new_);
-  EXPECT_EQ(entries(), (Names{"TINCTA.CFG", "real"}));
+  EXPECT_EQ(tree_.entries(), (Names{"TINCTA.CFG", "real"}));
 }
 
 TEST_F(WriteSafelyTest, DanglingSymbolicLinkCreatesItsTarget) {
@@ -174,7 +162,7 @@ TEST_F(WriteSafelyTest, FailingStepLeavesOldFileAndNoTemporary) {
     tree_.write("TINCTA.CFG", "old");
     EXPECT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_), c.steps), c.error) << c.what;
     EXPECT_EQ(tree_.read("TINCTA.CFG"), "old") << c.what;
-    EXPECT_EQ(entries(), Names{"TINCTA.CFG"}) << c.what;
+    EXPECT_EQ(tree_.entries(), Names{"TINCTA.CFG"}) << c.what;
   }
 }
 
@@ -183,7 +171,7 @@ TEST_F(WriteSafelyTest, TargetThatCannotBeCreatedFailsWithDosError) {
   EXPECT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_)), kAccessDenied);
   EXPECT_EQ(write_file_safely(dos_, "NODIR/TINCTA.CFG", bytes_of(new_)), kPathNotFound);
   EXPECT_EQ(write_file_safely(dos_, "1:TINCTA.CFG", bytes_of(new_)), kPathNotFound);
-  EXPECT_EQ(entries(), Names{"TINCTA.CFG"});
+  EXPECT_EQ(tree_.entries(), Names{"TINCTA.CFG"});
 }
 
 TEST_F(WriteSafelyTest, DirectoryNotWritableLeavesOldFile) {
@@ -283,8 +271,8 @@ TEST_F(WriteSafelyTest, LinksOfOtherUsersAreRefusedAndLeftAsTheyAre) {
     for (const Hop& hop : c.links) {
       EXPECT_EQ(link_text(tree_.path("shared/" + std::string(hop.name))), hop.points) << hop.name;
     }
-    EXPECT_EQ(entries("private"), Names{"secret.cfg"});
-    EXPECT_EQ(entries("nobody"), Names{"own.cfg"});
+    EXPECT_EQ(tree_.entries("private"), Names{"secret.cfg"});
+    EXPECT_EQ(tree_.entries("nobody"), Names{"own.cfg"});
     for (const Hop& hop : c.links)
       std::filesystem::remove(tree_.path("shared/" + std::string(hop.name)));
     tree_.write("nobody/own.cfg", "own");
@@ -307,14 +295,14 @@ TEST_F(WriteSafelyTest, AKilledSaveLeavesATemporaryFileThatTheNextSaveClears) {
   int status = 0;
   ASSERT_EQ(::waitpid(saver, &status, 0), saver);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-  const Names left = entries();
+  const Names left = tree_.entries();
   ASSERT_EQ(left.size(), 2u);
   EXPECT_EQ(left[1], "TINCTA.CFG");
   EXPECT_EQ(temporary_owner("TINCTA.CFG", left[0]), saver) << left[0];
   EXPECT_EQ(tree_.read("TINCTA.CFG"), "old");
 
   ASSERT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_)), kOk);
-  EXPECT_EQ(entries(), Names{"TINCTA.CFG"});
+  EXPECT_EQ(tree_.entries(), Names{"TINCTA.CFG"});
   EXPECT_EQ(tree_.read("TINCTA.CFG"), new_);
 }
 
@@ -391,11 +379,11 @@ TEST_F(WriteSafelyTest, PieceByPieceTheOldFileStandsUntilCommitThenKeepsItsPermi
   EXPECT_EQ(std::filesystem::path(out.temporary()).parent_path(), tree_.path());
   for (int i = 0; i < 1000; ++i) std::fputs("new picture ", out.file());
   EXPECT_EQ(tree_.read("MENU.PNG"), "old picture");
-  EXPECT_EQ(entries().size(), 2u) << "the temporary file waits beside it";
+  EXPECT_EQ(tree_.entries().size(), 2u) << "the temporary file waits beside it";
   ASSERT_EQ(out.commit(), kOk);
   EXPECT_EQ(tree_.read("MENU.PNG").size(), 12000u);
   EXPECT_EQ(mode_of(tree_.path("MENU.PNG")), 0640u);
-  EXPECT_EQ(entries(), Names{"MENU.PNG"});
+  EXPECT_EQ(tree_.entries(), Names{"MENU.PNG"});
 }
 
 TEST_F(WriteSafelyTest, PieceByPieceOutputNotCommittedLeavesNothingBehind) {
@@ -406,11 +394,11 @@ TEST_F(WriteSafelyTest, PieceByPieceOutputNotCommittedLeavesNothingBehind) {
     std::fputs("half a picture", out.file());
   }
   EXPECT_EQ(tree_.read("MENU.PNG"), "old picture");
-  EXPECT_EQ(entries(), Names{"MENU.PNG"});
+  EXPECT_EQ(tree_.entries(), Names{"MENU.PNG"});
   SafeReplacement out;
   ASSERT_EQ(out.begin(tree_.path("NEW.PNG")), kOk);
   out.abandon();
-  EXPECT_EQ(entries(), Names{"MENU.PNG"});
+  EXPECT_EQ(tree_.entries(), Names{"MENU.PNG"});
   EXPECT_EQ(out.commit(), kFileNotOpen);
 }
 
@@ -423,7 +411,7 @@ TEST_F(WriteSafelyTest, PieceByPieceRefusesWhatWriteFileSafelyRefuses) {
   EXPECT_EQ(out.begin(tree_.path("DIR.PNG")), kAccessDenied);
   EXPECT_EQ(out.begin(tree_.path("missing/NEW.PNG")), kPathNotFound);
   EXPECT_EQ(out.file(), nullptr);
-  EXPECT_EQ(entries(), (Names{"DIR.PNG", "RO.PNG"}));
+  EXPECT_EQ(tree_.entries(), (Names{"DIR.PNG", "RO.PNG"}));
 }
 
 }  // namespace

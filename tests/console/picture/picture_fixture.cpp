@@ -4,8 +4,9 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string_view>
+
+#include "tests/support/files.h"
 
 namespace tincta::picture_test {
 namespace {
@@ -62,15 +63,13 @@ std::vector<Row> fixture_rows() {
 }
 
 std::string Golden(const std::string& name, const std::string& fresh) {
-  const std::string path = std::string(TINCTA_SOURCE_DIR) + "/tests/console/picture/golden/" + name;
+  const std::filesystem::path path =
+      test_support::source_path("tests/console/picture/golden/" + name);
   const char* update = std::getenv("TINCTA_UPDATE_GOLDENS");
   if (update != nullptr && std::string_view(update) == "1") {
     std::ofstream(path, std::ios::binary) << fresh;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  return test_support::read_file(path);
 }
 
 std::array<std::uint8_t, 3> Image::at(std::uint32_t x, std::uint32_t y) const {
