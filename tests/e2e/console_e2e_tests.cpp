@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/e2e/pty_harness.h"
+#include "tests/e2e/terminal_given_back.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,15 +31,6 @@ std::string Lines(int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += "shell line " + std::to_string(i) + "\r\n";
   return s;
-}
-
-// The modes a program must give back whatever ended it; the content stays.
-void expect_terminal_given_back(PtySession& s) {
-  EXPECT_EQ(s.settings(), s.settings_before());
-  EXPECT_TRUE(s.screen().autowrap());
-  EXPECT_TRUE(s.screen().cursor_visible());
-  EXPECT_EQ(s.screen().scroll_region(), (std::pair{0, s.screen().rows() - 1}));
-  EXPECT_TRUE(s.screen().pen_is_default());
 }
 
 // The "wait" scene has reached its key read once the cursor stands below "waiting" (a
@@ -313,13 +305,11 @@ TEST(ConsoleOnATerminal, RefusesADumbTerminalWithOneLine) {
 
 TEST(ConsoleOnATerminal, InALatin1LocaleReadsTheKeysTypedInLatin1) {
   TempDir locales;
-  const std::string why = generate_locale(locales.path().string(), "de_DE", "ISO-8859-1");
+  std::vector<std::string> latin1;
+  const std::string why = latin1_locale(locales.path().string(), latin1);
   if (!why.empty()) GTEST_SKIP() << why;
   ProgramSpec spec = Demo("keys");
-  spec.env = pinned_environment(
-      {"LANG=de_DE.ISO-8859-1", "LC_ALL=de_DE.ISO-8859-1", "LOCPATH=" + locales.path().string(),
-       // glibc's newlocale() keeps the list LOCPATH names: no leak report for it.
-       "ASAN_OPTIONS=detect_leaks=0"});
+  spec.env = pinned_environment(latin1);
   spec.charset = EmulatedCharset::kLatin1;
   PtySession s(spec);
   ASSERT_TRUE(s.wait_for_text("ready"));

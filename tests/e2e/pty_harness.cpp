@@ -71,6 +71,15 @@ std::string generate_locale(const std::string& dir, const std::string& language,
          std::to_string(status) + "); is the locales package's source data installed?";
 }
 
+std::string latin1_locale(const std::string& dir, std::vector<std::string>& env) {
+  std::string why = generate_locale(dir, "de_DE", "ISO-8859-1");
+  if (why.empty()) {
+    env.insert(env.end(), {"LANG=de_DE.ISO-8859-1", "LC_ALL=de_DE.ISO-8859-1", "LOCPATH=" + dir,
+                           "ASAN_OPTIONS=detect_leaks=0"});
+  }
+  return why;
+}
+
 std::string Describe(const ExitStatus& status) {
   return status.exited ? "exit " + std::to_string(status.code)
                        : "signal " + std::to_string(status.code);

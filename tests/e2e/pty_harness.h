@@ -58,6 +58,10 @@ std::vector<std::string> pinned_environment(const std::vector<std::string>& extr
 // `dir`, for a program run with LOCPATH=dir. Empty when done, else why it was not.
 std::string generate_locale(const std::string& dir, const std::string& language,
                             const std::string& charmap);
+// Generates de_DE.ISO-8859-1 into `dir` and appends to `env` the entries that make it a
+// program's locale (LANG, LC_ALL, LOCPATH, and no leak report for the list that glibc's
+// newlocale() keeps). Empty when done, else why it was not (and `env` is as it was).
+std::string latin1_locale(const std::string& dir, std::vector<std::string>& env);
 
 struct ExitStatus {
   bool exited = false;  // else killed by a signal

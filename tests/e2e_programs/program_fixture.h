@@ -1,6 +1,7 @@
 // What the end-to-end tests of the two programs share: where the built programs and the
 // bundled samples are, a scratch directory per test, files in and out, a TINCTA.CFG made
-// from sample values, and the check that a program gave its terminal back.
+// from sample values, and (from the harness) the check that a program gave its terminal
+// back.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "shared/tncrec.h"
 #include "tests/e2e/pty_harness.h"
+#include "tests/e2e/terminal_given_back.h"
 #include "tests/support/files.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,11 +26,5 @@ using test_support::read_file;
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 // TINCTA.CFG in `dir`, holding `values`.
 void write_config(const std::filesystem::path& dir, const SubstitutionValues& values);
-
-// The environment of a program under test: the harness's pinned one with PATH replaced.
-std::vector<std::string> environment_with_path(const std::string& path);
-
-// Settings, autowrap, cursor, scroll region and colours as they were found.
-void expect_terminal_given_back(PtySession& session);
 
 }  // namespace tincta::e2e

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -16,15 +15,12 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e_programs/program_fixture.h"
-#include "tools/samplecfg/sample_values.h"
+#include "tests/e2e_programs/viewer_run.h"
 
 namespace tincta::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kStatusRow = 24;  // 0-based: the bottom row of 25
-const std::string kStatusText = "Tincta V1.0  Mul-Tsk : None";
 
 // The terminal row of the block's first row (negative: in the scrollback), found by the
 // status line; far above the screen when there is none.
@@ -34,53 +30,12 @@ int block_top(const TerminalEmulator& t) {
   }
   return -100000;
 }
-// The continue prompt of the tests' TINCTA.CFG, and what it shows without its codes.
-const std::string kPrompt = "|11More |03(|15Y|03/|15n|03/|15c|03)|11? |07";
-const std::string kPromptShown = "More (Y/n/c)?";
-
-SubstitutionValues Values() {
-  SubstitutionValues values = sample_values();
-  values.MHANDLE = "Sysop";
-  values.MCONTINUE = kPrompt;
-  return values;
-}
 
 // Keys as an xterm sends them.
 const std::string kEnter = "\r";
 const std::string kDown = "\x1b[B";
 const std::string kF9 = "\x1b[20~";
 const std::string kAltF7 = "\x1b[18;3~";
-
-std::string line_name(int n) {
-  char line[16];
-  std::snprintf(line, sizeof line, "Line %02d", n);
-  return line;
-}
-
-// Lines "Line 01" to "Line NN", CR LF ended.
-std::string numbered_lines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += line_name(i) + "\r\n";
-  return text;
-}
-
-// A viewer run in a scratch directory holding TINCTA.CFG and the file to show, SHOW.ASC.
-struct ViewerRun {
-  ScratchDir dir;
-
-  explicit ViewerRun(const std::string& file_to_show) {
-    write_config(dir.path(), Values());
-    write_file(dir.path() / "SHOW.ASC", file_to_show);
-  }
-
-  ProgramSpec spec(std::vector<std::string> args = {"SHOW.ASC"}) const {
-    ProgramSpec s;
-    s.argv = {tincta_path()};
-    s.argv.insert(s.argv.end(), args.begin(), args.end());
-    s.cwd = dir.path().string();
-    return s;
-  }
-};
 
 // Rows 1-23 of the block hold the lines first..first+22 and the prompt stands on row 24.
 bool prompt_after(const TerminalEmulator& t, int first, int top = 0) {
@@ -307,7 +262,7 @@ TEST(ViewerOnATerminal, FindsTinctaCfgAlongPathAndPrefersTheCurrentDirectory) {
                        Case{"in both places", true, "Local Handle"}}) {
     SCOPED_TRACE(c.name);
     ViewerRun run("@A\r\n");
-    SubstitutionValues values = Values();
+    SubstitutionValues values = viewer_values();
     values.MHANDLE = "Local Handle";
     if (c.in_cwd) {
       write_config(run.dir.path(), values);
@@ -319,8 +274,8 @@ TEST(ViewerOnATerminal, FindsTinctaCfgAlongPathAndPrefersTheCurrentDirectory) {
     values.MHANDLE = "Path Handle";
     write_config(along, values);
     ProgramSpec spec = run.spec();
-    spec.env = environment_with_path((run.dir.path() / "missing").string() + ":" + along.string() +
-                                     ":/usr/bin:/bin");
+    spec.env = pinned_environment({"PATH=" + (run.dir.path() / "missing").string() + ":" +
+                                   along.string() + ":/usr/bin:/bin"});
     PtySession s(spec);
     const auto status = s.wait_exit();
     ASSERT_TRUE(status) << s.screen().dump();

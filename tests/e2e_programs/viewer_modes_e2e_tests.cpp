@@ -12,6 +12,7 @@
 
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e_programs/program_fixture.h"
+#include "tests/e2e_programs/viewer_run.h"
 #include "tools/samplecfg/sample_values.h"
 
 namespace tincta::e2e {
@@ -19,8 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kStatusRow = 24;
-const std::string kStatusText = "Tincta V1.0  Mul-Tsk : None";
 // After the viewer ends on an 80x25 terminal the shell goes on below its screen: one line
 // feed moves the screen up a row.
 constexpr int kTopAfterExit = -1;

@@ -5,7 +5,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -14,26 +13,10 @@
 #include "tests/e2e/byte_checks.h"
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e_programs/program_fixture.h"
-#include "tools/samplecfg/sample_values.h"
+#include "tests/e2e_programs/viewer_run.h"
 
 namespace tincta::e2e {
 namespace {
-
-const std::string kStatusText = "Tincta V1.0  Mul-Tsk : None";
-const std::string kPrompt = "|11More |03(|15Y|03/|15n|03/|15c|03)|11? |07";
-const std::string kPromptShown = "More (Y/n/c)?";
-
-std::string line_name(int n) {
-  char line[16];
-  std::snprintf(line, sizeof line, "Line %02d", n);
-  return line;
-}
-
-std::string numbered_lines(int count) {
-  std::string text;
-  for (int i = 1; i <= count; ++i) text += line_name(i) + "\r\n";
-  return text;
-}
 
 // What the terminal showed before: `count` shell lines, the last the command.
 std::string shell_lines(int count) {
@@ -43,23 +26,14 @@ std::string shell_lines(int count) {
   return text;
 }
 
-// The viewer in a scratch directory holding TINCTA.CFG and SHOW.ASC.
-struct Viewer {
-  ScratchDir dir;
-
-  explicit Viewer(const std::string& file_to_show) {
-    SubstitutionValues values = sample_values();
-    values.MHANDLE = "Sysop";
-    values.MCONTINUE = kPrompt;
-    write_config(dir.path(), values);
-    write_file(dir.path() / "SHOW.ASC", file_to_show);
-  }
+// The viewer run on SHOW.ASC in a terminal of `cols` x `rows` below `shell` lines of the
+// shell, the pinned environment with `env` in it.
+struct Viewer : ViewerRun {
+  using ViewerRun::ViewerRun;
 
   ProgramSpec spec(int cols = 80, int rows = 25, int shell = 0,
                    const std::vector<std::string>& env = {}) const {
-    ProgramSpec s;
-    s.argv = {tincta_path(), "SHOW.ASC"};
-    s.cwd = dir.path().string();
+    ProgramSpec s = ViewerRun::spec();
     s.cols = cols;
     s.rows = rows;
     s.before = shell_lines(shell);
@@ -305,15 +279,12 @@ TEST(ViewerOnOtherTerminals, TheLinuxConsoleGetsNoScrollByNAndBrightColoursInBol
 
 TEST(ViewerOnOtherTerminals, ALatin1TerminalGetsItsOwnBytesAndLookAlikesAndNoC1Byte) {
   ScratchDir locales;
-  const std::string why = generate_locale(locales.path().string(), "de_DE", "ISO-8859-1");
+  std::vector<std::string> latin1;
+  const std::string why = latin1_locale(locales.path().string(), latin1);
   if (!why.empty()) GTEST_SKIP() << why;
   // é, £ and ß are Latin-1's; box drawing, a block and a shade are not.
   Viewer viewer("\x82t\xe9 \x9c\xe1 \xc4\xc4\xb3 \xdb\xb1\r\n");
-  ProgramSpec spec = viewer.spec(
-      80, 25, 0,
-      {"LANG=de_DE.ISO-8859-1", "LC_ALL=de_DE.ISO-8859-1", "LOCPATH=" + locales.path().string(),
-       // glibc's newlocale() keeps the list LOCPATH names: no leak report for it.
-       "ASAN_OPTIONS=detect_leaks=0"});
+  ProgramSpec spec = viewer.spec(80, 25, 0, latin1);
   spec.charset = EmulatedCharset::kLatin1;
   PtySession s(spec);
   const auto status = s.wait_exit();
