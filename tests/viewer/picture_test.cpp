@@ -42,9 +42,8 @@ struct KeepingHeadless final : HeadlessBackend {
 };
 
 // A viewer run on FILE.ASC with the sample TINCTA.CFG, on a back end of the test's choice.
-struct ViewerRun {
-  explicit ViewerRun(const std::string& file, bool ansi = false)
-      : dos(dir.path().string(), {}, {"FILE.ASC"}, clock) {
+struct ViewerRun : testing_rig::ViewerWorld {
+  explicit ViewerRun(const std::string& file, bool ansi = false) : ViewerWorld({"FILE.ASC"}) {
     dir.write("TINCTA.CFG", source_file("samples/TINCTA.CFG"));
     dir.write("FILE.ASC", file);
     state.ansi = ansi;
@@ -53,13 +52,6 @@ struct ViewerRun {
     MULDETECT(multitasker);
     return run_viewer(state, console, console);
   }
-
-  testing_rig::TempDir dir;
-  testing_rig::FixedClock clock{{1994, 3, 7, 1}, {9, 30, 15, 0}};
-  Dos dos;
-  ScriptedInterrupts interrupts;
-  Multitasker multitasker{interrupts};
-  ViewerState state{.dos = dos, .multitasker = multitasker};
 };
 
 // The picture of `file`: its rows, and the exit code.

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/vt/terminal.h"
 #include "tests/viewer/viewer_rig.h"
@@ -14,8 +16,8 @@ namespace {
 
 using testing_rig::record_bytes;
 
-struct StreamRun {
-  explicit StreamRun(std::vector<std::string> args) : dos(dir.path().string(), {}, args, clock) {
+struct StreamRun : testing_rig::ViewerWorld {
+  explicit StreamRun(std::vector<std::string> args) : ViewerWorld(std::move(args)) {
     TINCTAREC rec;
     rec.BBSNAME = "Brass";
     rec.CONTINUE = "More?";
@@ -40,18 +42,12 @@ struct StreamRun {
     {
       Console console(*out_backend);
       Console messages(*err_backend);
-      ViewerState state{.dos = dos, .multitasker = multitasker};
       MULDETECT(multitasker);
       code = run_viewer(state, console, messages);
     }
     return code;
   }
 
-  testing_rig::TempDir dir;
-  testing_rig::FixedClock clock{{1994, 3, 7, 1}, {9, 30, 15, 0}};
-  Dos dos;
-  ScriptedInterrupts interrupts;
-  Multitasker multitasker{interrupts};
   std::string record;
   std::string out, err;
 };

@@ -13,8 +13,10 @@ std::string record_bytes(const TINCTAREC& rec) {
   return std::string(bytes.begin(), bytes.end());
 }
 
+ViewerWorld::ViewerWorld(std::vector<std::string> args, std::map<std::string, std::string> env)
+    : dos(dir.path().string(), std::move(env), std::move(args), clock) {}
+
 ViewerRig::ViewerRig(RigOptions options)
-    : backend(options.rows),
-      dos(dir.path().string(), std::move(options.env), std::move(options.args), clock) {}
+    : ViewerWorld(std::move(options.args), std::move(options.env)), backend(options.rows) {}
 
 }  // namespace tincta::testing_rig

@@ -1,5 +1,6 @@
-// What the viewer's tests run on: the headless console, scripted interrupts, a clock
-// that says what the test wants, and a temporary directory as the current directory.
+// What the viewer's tests run on: a temporary directory as the current directory, a
+// clock that says what the test wants, scripted interrupts, and (for most) the headless
+// console.
 #pragma once
 
 #include <filesystem>
@@ -32,17 +33,26 @@ struct RigOptions {
   int rows = 25;
 };
 
-struct ViewerRig {
-  explicit ViewerRig(RigOptions options = {});
+// The viewer's state and what it runs on but the screen, for a test that brings its own
+// back end and console.
+struct ViewerWorld {
+  explicit ViewerWorld(std::vector<std::string> args = {},
+                       std::map<std::string, std::string> env = {});
 
   TempDir dir;
   FixedClock clock{{1994, 3, 7, 1}, {9, 30, 15, 0}};
-  HeadlessBackend backend;
-  Console console{backend};
   ScriptedInterrupts interrupts;
   Multitasker multitasker{interrupts};
   Dos dos;
   ViewerState state{.dos = dos, .multitasker = multitasker};
+};
+
+// The world on the headless back end and a console over it.
+struct ViewerRig : ViewerWorld {
+  explicit ViewerRig(RigOptions options = {});
+
+  HeadlessBackend backend;
+  Console console{backend};
 
   std::string row(int y) const { return row_trimmed(console.screen(), y); }
   std::uint8_t attr(int x, int y) const { return console.screen().at(x, y).attr; }
