@@ -97,6 +97,12 @@ std::string ConfigHarness::row(int y) const {
   return row_trimmed(screen(), y);
 }
 
+int ConfigHarness::find_row(const std::string& text, int from) const {
+  for (int y = from; y <= 25; ++y)
+    if (row(y - 1) == text) return y;
+  return 0;
+}
+
 std::uint8_t ConfigHarness::attr(int x, int y) const {
   return screen().at(x, y).attr;
 }

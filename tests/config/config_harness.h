@@ -81,6 +81,10 @@ class ConfigHarness {
 
   std::string row(int y) const;           // 0-based screen row, trailing blanks removed
   std::uint8_t attr(int x, int y) const;  // 0-based column and row
+  // The first row (counted from 1) at or below `from` whose text is `text`; 0 when there
+  // is none.
+  int find_row(const std::string& text, int from = 1) const;
+  bool screen_shows(const std::string& text) const { return tincta::screen_shows(screen(), text); }
   std::string dump() const { return screen_dump(screen()); }
 
  private:

@@ -29,18 +29,6 @@ class PickerTest : public ::testing::Test {
     return h.run([&] { picker(h.state(), typed); });
   }
 
-  int find_row(const std::string& text, int from = 1) {
-    for (int y = from; y <= 25; ++y)
-      if (h.row(y - 1) == text) return y;
-    return 0;
-  }
-
-  bool screen_shows(const std::string& text) {
-    for (int y = 1; y <= 25; ++y)
-      if (h.row(y - 1).find(text) != std::string::npos) return true;
-    return false;
-  }
-
   ConfigHarness h;
 };
 
@@ -100,14 +88,14 @@ TEST_F(PickerTest, EntryNumbersFillThreeColumns) {
   host.message_bases = numbered_names("Base ", 130);
   set_up(host);
   ASSERT_EQ(pick(pick_message_base, " 128\r"), 0);
-  EXPECT_NE(find_row(" 128 Base 128"), 0) << h.dump();
-  EXPECT_NE(find_row(" 130 Base 130"), 0) << h.dump();
+  EXPECT_NE(h.find_row(" 128 Base 128"), 0) << h.dump();
+  EXPECT_NE(h.find_row(" 130 Base 130"), 0) << h.dump();
   EXPECT_EQ(h.state().values.MMSGBASNAME, "Base 128");
 
   host.message_bases = numbered_names("Base ", 45);
   set_up(host);
   ASSERT_EQ(pick(pick_message_base, " 7\r"), 0);
-  EXPECT_NE(find_row(" 42  Base 42"), 0) << h.dump();
+  EXPECT_NE(h.find_row(" 42  Base 42"), 0) << h.dump();
   EXPECT_EQ(h.state().values.MMSGBASNAME, "Base 7");
 }
 
@@ -117,7 +105,7 @@ TEST_F(PickerTest, AListOfMoreThan255BasesOffersTheFirst255) {
   host.message_bases = numbered_names("Base ", 260);
   set_up(host);
   ASSERT_EQ(pick(pick_message_base, " 256\r255\r"), 0);
-  const int last = find_row(" 255 Base 255");
+  const int last = h.find_row(" 255 Base 255");
   ASSERT_NE(last, 0) << h.dump();
   EXPECT_EQ(h.row(last), " Please Choose a Default Message Base : 256");
   EXPECT_EQ(h.row(last + 1), " Please Choose a Default Message Base : 255");
@@ -128,10 +116,10 @@ TEST_F(PickerTest, AListOfMoreThan255BasesOffersTheFirst255) {
 TEST_F(PickerTest, ThirtyBasesPauseOnceAfterTheTwentyFourth) {
   set_up();
   ASSERT_EQ(pick(pick_message_base, ""), 255);  // the keys run out at the pause
-  const int last = find_row(" 24  Message Base 24");
+  const int last = h.find_row(" 24  Message Base 24");
   ASSERT_NE(last, 0) << h.dump();
   EXPECT_EQ(h.row(last), " -- Pause -- ^C");
-  EXPECT_FALSE(screen_shows("Message Base 25"));
+  EXPECT_FALSE(h.screen_shows("Message Base 25"));
 
   // Any key goes on, an extended one after both its codes; the next entry is written
   // over the pause, and the rest follow without another.
@@ -139,13 +127,13 @@ TEST_F(PickerTest, ThirtyBasesPauseOnceAfterTheTwentyFourth) {
     set_up();
     ASSERT_EQ(pick(pick_message_base, std::string(key) + "30\r"), 0) << h.dump();
     EXPECT_EQ(h.backend().keys_left(), 0u);
-    const int row = find_row(" 24  Message Base 24");
+    const int row = h.find_row(" 24  Message Base 24");
     ASSERT_NE(row, 0) << h.dump();
     for (int i = 25; i <= 30; ++i)
       EXPECT_EQ(h.row(row + i - 25),
                 " " + std::to_string(i) + "  Message Base " + std::to_string(i));
     EXPECT_EQ(h.row(row + 6), " Please Choose a Default Message Base : 30");
-    EXPECT_FALSE(screen_shows("Pause"));
+    EXPECT_FALSE(h.screen_shows("Pause"));
     EXPECT_EQ(h.state().values.MMSGBASENUM, 30);
     EXPECT_EQ(h.state().values.MMSGBASNAME, "Message Base 30");
   }
@@ -203,7 +191,7 @@ TEST_F(PickerTest, ABaseChoiceThatIsNoByteAsksAgain) {
   ASSERT_EQ(pick(pick_file_base, "two\r256\r2\r", 'i'), 0);
   EXPECT_EQ(h.state().values.MFILNUM, 2);
   EXPECT_EQ(h.state().values.MFILNAME, "File Base 2");
-  const int first = find_row(" Please Choose a Default File Base : two");
+  const int first = h.find_row(" Please Choose a Default File Base : two");
   ASSERT_NE(first, 0) << h.dump();
   EXPECT_EQ(h.row(first), " Please Choose a Default File Base : 256");
   EXPECT_EQ(h.row(first + 1), " Please Choose a Default File Base : 2");
@@ -228,7 +216,7 @@ TEST_F(PickerTest, AMissingListFileEndsWithExitCode2) {
     std::filesystem::remove(h.at("BBS/DATA") / c.file);
     const int bells = h.backend().bells();
     EXPECT_EQ(pick(c.pick, "1\r", 'x'), 2);
-    EXPECT_TRUE(screen_shows(std::string("File \"") + c.file + "\" Not Found")) << h.dump();
+    EXPECT_TRUE(h.screen_shows(std::string("File \"") + c.file + "\" Not Found")) << h.dump();
     EXPECT_EQ(h.backend().bells() - bells, 3);
   }
 }
@@ -239,7 +227,7 @@ TEST_F(PickerTest, AMissingDataDirectoryEndsWithExitCode2) {
     set_up();
     std::filesystem::remove_all(h.at("BBS/DATA"));
     EXPECT_EQ(pick(c.pick, "1\r", 'x'), 2);
-    EXPECT_TRUE(screen_shows("Path \"" + h.state().DDATAPATH + "\" Not Found")) << h.dump();
+    EXPECT_TRUE(h.screen_shows("Path \"" + h.state().DDATAPATH + "\" Not Found")) << h.dump();
   }
 }
 

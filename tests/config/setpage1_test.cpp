@@ -39,13 +39,6 @@ class MenuTest : public ::testing::Test {
     EXPECT_EQ(cursor, h.screen().cursor);
   }
 
-  // The first row at or below `from` whose text is `text`; 0 when there is none.
-  int find_row(const std::string& text, int from = 1) {
-    for (int y = from; y <= 25; ++y)
-      if (h.row(y - 1) == text) return y;
-    return 0;
-  }
-
   ConfigHarness h;
 };
 
@@ -202,7 +195,7 @@ TEST_F(MenuTest, AnEmptyLineEmptiesTheValue) {
 
 TEST_F(MenuTest, BoardInfoAsksForNamePhoneAndSysopInTurn) {
   EXPECT_EQ(run_menu("1New Board\r555-123-4567\r"), 255);
-  const int name_row = find_row("BBS Name : New Board");
+  const int name_row = h.find_row("BBS Name : New Board");
   ASSERT_NE(name_row, 0) << h.dump();
   EXPECT_EQ(h.row(name_row), "BBS Phone Number (###-###-####) : 555-123-4567");
   EXPECT_EQ(h.row(name_row + 1), "SysOp Name : ^C");
@@ -223,7 +216,7 @@ TEST_F(MenuTest, SecurityLevelsAskWhichLevelInColour) {
   EXPECT_EQ(h.attr(2, 23), 0x09);
 
   EXPECT_EQ(run_menu("Ks"), 255);
-  const int level_row = find_row("[S]L or [D]SL : s");
+  const int level_row = h.find_row("[S]L or [D]SL : s");
   ASSERT_NE(level_row, 0) << h.dump();
   EXPECT_EQ(h.row(level_row), "SL : ^C");
 }
@@ -272,12 +265,12 @@ TEST_F(MenuTest, NumberPromptsAskAgainUntilANumberFits) {
     EXPECT_EQ(h.state().values.MNODENUM, node);
   }
   EXPECT_EQ(run_menu("Labc\r"), 255);
-  const int first = find_row("Node Number : abc");
+  const int first = h.find_row("Node Number : abc");
   ASSERT_NE(first, 0) << h.dump();
   EXPECT_EQ(h.row(first), "Node Number : ^C");
 
   EXPECT_EQ(run_menu("Ksmany\r"), 255);
-  const int sl = find_row("SL : many");
+  const int sl = h.find_row("SL : many");
   ASSERT_NE(sl, 0) << h.dump();
   EXPECT_EQ(h.row(sl), "SL : ^C");
 }

@@ -32,12 +32,6 @@ class SetupTest : public ::testing::Test {
     return h.run_setup();
   }
 
-  bool screen_shows(const std::string& text) {
-    for (int y = 1; y <= 25; ++y)
-      if (h.row(y - 1).find(text) != std::string::npos) return true;
-    return false;
-  }
-
   std::vector<std::uint8_t> saved() { return read_bytes(h.at("TINCTA.CFG")); }
 
   // Rows y (0-based) to the bottom as one text, so that a long line reads whole.
@@ -103,7 +97,7 @@ TEST_F(SetupTest, HostDirectoryMayBeTypedInDosOrHostForm) {
 TEST_F(SetupTest, AnEmptyLineLooksInTheStartingDirectory) {
   h.write_host();
   EXPECT_EQ(run(""), 2);  // the fixture's QUORVANE.DAT lies in BBS, not here
-  EXPECT_TRUE(screen_shows("File \"QUORVANE.DAT\" Not Found")) << h.dump();
+  EXPECT_TRUE(h.screen_shows("File \"QUORVANE.DAT\" Not Found")) << h.dump();
 
   HostFixture here;
   here.host_dir = ".";
@@ -125,7 +119,7 @@ TEST_F(SetupTest, AHostDirectoryThatCannotBeEnteredEndsWithExitCode1) {
     SCOPED_TRACE(typed);
     const int bells = h.backend().bells();
     EXPECT_EQ(run(typed), 1);
-    EXPECT_TRUE(screen_shows(message)) << h.dump();
+    EXPECT_TRUE(h.screen_shows(message)) << h.dump();
     EXPECT_EQ(h.backend().bells() - bells, 3);
   }
   EXPECT_FALSE(fs::exists(h.at("TINCTA.CFG")));
@@ -157,7 +151,7 @@ TEST_F(SetupTest, MissingHostFilesEndTheProgramWithTheirReport) {
     else
       fs::resize_file(h.at(c.file), c.size);
     EXPECT_EQ(run("C:\\BBS"), c.exit_code);
-    EXPECT_TRUE(screen_shows(c.message)) << h.dump();
+    EXPECT_TRUE(h.screen_shows(c.message)) << h.dump();
     EXPECT_FALSE(fs::exists(h.at("TINCTA.CFG")));
   }
 }
@@ -332,7 +326,7 @@ TEST_F(SetupTest, PagesTwoAndThreeSaveToo) {
   for (const char* key : {"2", "3"}) {
     fs::remove(h.at("TINCTA.CFG"));
     EXPECT_EQ(run("BBS", key), 0);
-    EXPECT_TRUE(screen_shows("Page 2 selected, Exiting Anyway"));
+    EXPECT_TRUE(h.screen_shows("Page 2 selected, Exiting Anyway"));
     EXPECT_EQ(saved().size(), 617u);
   }
 }

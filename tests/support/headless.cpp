@@ -99,6 +99,12 @@ std::string row_trimmed(const Screen& screen, int y) {
   return text;
 }
 
+bool screen_shows(const Screen& screen, std::string_view text) {
+  for (int y = 0; y < screen.rows(); ++y)
+    if (row_text(screen, y).find(text) != std::string::npos) return true;
+  return false;
+}
+
 std::string screen_dump(const Screen& screen) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string dump;

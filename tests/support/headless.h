@@ -68,6 +68,8 @@ class HeadlessBackend : public Backend {
 std::string row_text(const Screen& screen, int y);
 // Row y's text with trailing blanks removed.
 std::string row_trimmed(const Screen& screen, int y);
+// Whether `text` stands on a row of the screen, any row.
+bool screen_shows(const Screen& screen, std::string_view text);
 // A whole-screen dump: each row's text ('?' for a cell never written, '.' for a byte
 // outside printable ASCII), then its attributes as two hex digits per cell, for
 // self-explaining test failures.

@@ -56,12 +56,6 @@ struct Viewing {
   ViewerRig rig;
 };
 
-bool screen_has(const ViewerRig& rig, const std::string& text) {
-  for (int y = 0; y < rig.console.screen().rows(); ++y)
-    if (row_text(rig.console.screen(), y).find(text) != std::string::npos) return true;
-  return false;
-}
-
 // --- Errors, in the order they are checked ---------------------------------------------
 
 void expect_banner(const ViewerRig& rig) {
@@ -215,7 +209,7 @@ TEST(DriverScreen, StatusLineOnTheBottomRowAndTheTextWindowAboveIt) {
   EXPECT_EQ(v.rig.row(0), "L01");
   EXPECT_EQ(v.rig.row(22), "L23");
   EXPECT_EQ(v.rig.attr(0, 0), 0x07);
-  EXPECT_FALSE(screen_has(v.rig, "Tinctor")) << "the banner was cleared with the window";
+  EXPECT_FALSE(v.rig.screen_shows("Tinctor")) << "the banner was cleared with the window";
   EXPECT_EQ(v.rig.console.WindMax().y, 23) << "window and cursor stay as the end left them";
   EXPECT_TRUE(v.rig.interrupts.calls().size() == 8u) << "only the detection's own calls";
 }
@@ -262,7 +256,7 @@ TEST(DriverScreen, ALongLineShowsIts255CharactersAndACtrlZEndsTheFile) {
   EXPECT_EQ(v.rig.row(3), std::string(15, 'x'));
   EXPECT_EQ(v.rig.row(4), "Next");
   EXPECT_EQ(v.rig.row(5), "Last");
-  EXPECT_FALSE(screen_has(v.rig, "After"));
+  EXPECT_FALSE(v.rig.screen_shows("After"));
 }
 
 TEST(DriverScreen, AFileOfLfLineEndsShowsLineByLineWithPaging) {
@@ -378,7 +372,7 @@ TEST(ContinuePrompt, IsErasedByItsStoredLengthAndTheNextLineTakesItsRow) {
   EXPECT_EQ(run_tincta(v.rig), 0);
   EXPECT_EQ(v.rig.row(21), "L24");
   EXPECT_EQ(v.rig.row(22), "L25") << v.rig.dump();
-  EXPECT_FALSE(screen_has(v.rig, "Continue"));
+  EXPECT_FALSE(v.rig.screen_shows("Continue"));
 }
 
 TEST(ContinuePrompt, ShowingMoreThanItStoresIsOnlyPartlyErased) {
@@ -399,7 +393,7 @@ TEST(ContinuePrompt, NLeavesThePromptOnTheScreen) {
   EXPECT_EQ(run_tincta(v.rig), 0);
   EXPECT_EQ(v.rig.row(22), "L24");
   EXPECT_EQ(v.rig.row(23), "More?");
-  EXPECT_FALSE(screen_has(v.rig, "L25"));
+  EXPECT_FALSE(v.rig.screen_shows("L25"));
 }
 
 TEST(ContinuePrompt, GivesATimeSliceAfterEachKeyCodeUnderAMultitasker) {
@@ -442,7 +436,7 @@ TEST(BundledSamples, TheWelcomeScreenPausesOnceAndPromptsOnce) {
   rig.backend.push_keys("kk");
   EXPECT_EQ(run_tincta(rig), 0) << rig.dump();
   EXPECT_EQ(rig.backend.keys_left(), 0u) << "one pause prompt and one Continue prompt";
-  EXPECT_TRUE(screen_has(rig, "Wren Talloway")) << rig.dump();
+  EXPECT_TRUE(rig.screen_shows("Wren Talloway")) << rig.dump();
 }
 
 }  // namespace

@@ -57,6 +57,9 @@ struct ViewerRig : ViewerWorld {
   std::string row(int y) const { return row_trimmed(console.screen(), y); }
   std::uint8_t attr(int x, int y) const { return console.screen().at(x, y).attr; }
   std::string dump() const { return screen_dump(console.screen()); }
+  bool screen_shows(std::string_view text) const {
+    return tincta::screen_shows(console.screen(), text);
+  }
 };
 
 }  // namespace tincta::testing_rig
