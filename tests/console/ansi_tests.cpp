@@ -511,14 +511,7 @@ TEST(AnsiSequences, KeepToTheWindow) {
 }
 
 TEST(AnsiSequences, CellsTheTerminalShowedBeforeBecomePlainBlanksWhenMoved) {
-  struct TerminalBackend : HeadlessBackend {
-    StartInfo start() override {
-      StartInfo info = HeadlessBackend::start();
-      info.cells_known = false;
-      return info;
-    }
-  };
-  TerminalBackend backend;
+  HeadlessBackend backend(HeadlessBackend::UnknownCells{});
   Console console(backend);
   console.set_ansi(true);
   console.write("ab\x1b[1;1H\x1b[2@\x1b[3;1H\x1b[L");

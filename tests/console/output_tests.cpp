@@ -343,15 +343,7 @@ TEST(PlainCells, RowsScrolledInFollowThePlainState) {
 }
 
 TEST(UnknownCells, MoveWithAScrollAndWritingMakesThemKnown) {
-  struct TerminalBackend : HeadlessBackend {
-    StartInfo start() override {
-      StartInfo info = HeadlessBackend::start();
-      info.cells_known = false;
-      info.cursor = {0, 24};
-      return info;
-    }
-  };
-  TerminalBackend backend;
+  HeadlessBackend backend(HeadlessBackend::UnknownCells{}, {0, 24});
   Console console(backend);
   console.write("$ tincta");
   console.write_line_end();

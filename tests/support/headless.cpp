@@ -27,6 +27,10 @@ void HeadlessBackend::press_break_now() {
   break_now_ = true;
 }
 
+HeadlessBackend::HeadlessBackend(UnknownCells, Point cursor) : HeadlessBackend(25, cursor) {
+  start_.cells_known = false;
+}
+
 HeadlessBackend::HeadlessBackend(Stream) : HeadlessBackend() {
   stream_ = true;
 }

@@ -1,6 +1,6 @@
-// The headless back end of the tests: a fixed-size screen whose cells all start known,
-// keys from a script, bells and delays counted (with a short log) instead of sounded or
-// slept.
+// The headless back end of the tests: a fixed-size screen whose cells all start known
+// (or, standing in for a terminal, unknown), keys from a script, bells and delays counted
+// (with a short log) instead of sounded or slept.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,11 @@ namespace tincta {
 class HeadlessBackend : public Backend {
  public:
   explicit HeadlessBackend(int rows = 25, Point cursor = {0, 0}, std::uint8_t attr = 0x07);
+
+  // A stand-in for a terminal: 25 rows whose cells start unknown, as the cells a terminal
+  // showed before the program.
+  struct UnknownCells {};
+  explicit HeadlessBackend(UnknownCells, Point cursor = {0, 0});
 
   // A headless stand-in for the plain stream: the console keeps no screen and hands the
   // text written to the back end, which keeps it (code page 437, acting codes included).

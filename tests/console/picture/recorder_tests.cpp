@@ -7,7 +7,7 @@
 
 #include "console/console.h"
 #include "console/picture/recorder.h"
-#include "console/program_exit.h"
+#include "tests/support/exit_code.h"
 
 namespace tincta {
 namespace {
@@ -120,12 +120,7 @@ TEST(ScreenRecorder, AKeyReadEndsTheProgramAsCtrlBreakWouldAndTheEndIsKept) {
   ScreenRecorder recorder(sink);
   Console console(recorder);
   console.write("before");
-  int code = -1;
-  try {
-    console.ReadKey();
-  } catch (const ProgramExit& e) {
-    code = e.code;
-  }
+  const int code = test_support::exit_code_of([&] { console.ReadKey(); }).value_or(-1);
   EXPECT_EQ(code, 255);
   EXPECT_EQ(recorder.finish_picture(console.screen()), "");
   EXPECT_EQ(sink.rows, (std::vector<std::string>{"before^C"}));
