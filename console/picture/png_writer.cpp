@@ -48,6 +48,7 @@ struct Encoding {
   std::size_t cell_rows = 0;       // rows in the image (at least one)
   std::uint8_t* cells = nullptr;   // kSpoolRowBytes
   std::uint8_t* pixels = nullptr;  // one pixel a byte, `width` of them (+ 8 of slack)
+  std::uint8_t* packed = nullptr;  // two pixels a byte, as the PNG holds them
   char message[200] = {};
 };
 
@@ -77,6 +78,15 @@ void on_write(png_structp png, png_bytep data, png_size_t size) {
 
 void on_flush(png_structp) {}
 
+// Two 4-bit pixels a byte, the first in the high nibble. Done here rather than by
+// libpng's packing transform, which works a bit at a time and cost a quarter of the time.
+void pack_pixels(const std::uint8_t* pixels, std::uint32_t width, std::uint8_t* packed) {
+  for (std::uint32_t i = 0; i < width / 2; ++i) {
+    packed[i] = static_cast<std::uint8_t>(pixels[2 * i] << 4 | pixels[2 * i + 1]);
+  }
+  if (width % 2 != 0) packed[width / 2] = static_cast<std::uint8_t>(pixels[width - 1] << 4);
+}
+
 // The pixel rows of one row of cells (character and attribute bytes), one by one.
 void write_cell_row(Encoding& enc) {
   const int height = enc.font->height;
@@ -94,7 +104,8 @@ void write_cell_row(Encoding& enc) {
       out += 8;
       if (nine) *out++ = (repeats_eighth_column(ch) && (bits & 1)) ? look.fg : look.bg;
     }
-    png_write_row(enc.png, enc.pixels);
+    pack_pixels(enc.pixels, enc.width, enc.packed);
+    png_write_row(enc.png, enc.packed);
   }
 }
 
@@ -115,8 +126,10 @@ bool Encode(Encoding& enc) {
   png_set_PLTE(enc.png, enc.info, palette, 16);
   // Filters rarely help a palette image; text pixels repeat, which deflate finds anyway.
   png_set_filter(enc.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  // Deflate's fastest level: text pixels repeat in long runs that it finds anyway. Against
+  // the default level a tall picture takes a third of the time for a file 29% larger.
+  png_set_compression_level(enc.png, 1);
   png_write_info(enc.png, enc.info);
-  png_set_packing(enc.png);  // our rows hold a pixel a byte
   if (enc.spool->rows() == 0) {
     std::memset(enc.cells, 0, kSpoolRowBytes);
     write_cell_row(enc);
@@ -155,6 +168,7 @@ std::string PngWriter::finish() {
   std::vector<std::uint8_t> cells(kSpoolRowBytes);
   const auto width = static_cast<std::uint32_t>(kScreenCols * look_.cell_width);
   std::vector<std::uint8_t> pixels(width + 8);
+  std::vector<std::uint8_t> packed((width + 1) / 2);
   Encoding enc;
   enc.font = &font_;
   enc.look = look_;
@@ -164,6 +178,7 @@ std::string PngWriter::finish() {
   enc.cell_rows = cell_rows;
   enc.cells = cells.data();
   enc.pixels = pixels.data();
+  enc.packed = packed.data();
   enc.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &enc, on_error, on_warning);
   if (enc.png) enc.info = png_create_info_struct(enc.png);
   if (!enc.png || !enc.info) {
