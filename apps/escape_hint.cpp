@@ -1,5 +1,6 @@
 #include "apps/escape_hint.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -67,8 +68,35 @@ std::string shell_word(std::string_view word) {
 std::string escape_hint(std::string_view file_name) {
   const std::string name = shell_word(file_name);
   const std::string_view end_of_options = file_name.starts_with('-') ? "-- " : "";
-  return name + " holds ANSI escape sequences; Tincta --ansi " + std::string(end_of_options) +
-         name + " shows them as a caller would see them.\n";
+  const std::string text = name + " holds ANSI escape sequences; Tincta --ansi " +
+                           std::string(end_of_options) + name +
+                           " shows them as a caller would see them.";
+  // Broken at blanks into lines of at most 80 columns (a word longer than that stands
+  // alone); a column is a character, for the name is UTF-8 or quoted as ASCII.
+  constexpr std::size_t kColumns = 80;
+  const auto columns = [](std::string_view s) {
+    std::size_t n = 0;
+    for (const char c : s) n += (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
+    return n;
+  };
+  std::string wrapped;
+  std::size_t used = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word(text.data() + at, end - at);
+    const std::size_t width = columns(word);
+    if (used > 0 && used + 1 + width > kColumns) {
+      wrapped += '\n';
+      used = 0;
+    } else if (used > 0) {
+      wrapped += ' ';
+      ++used;
+    }
+    wrapped += word;
+    used += width;
+    at = end + 1;
+  }
+  return wrapped + "\n";
 }
 
 }  // namespace tincta

@@ -12,7 +12,7 @@
 
 namespace tincta {
 
-// The line, with its line end.
+// The word, in lines of at most 80 columns, with its line end.
 std::string escape_hint(std::string_view file_name);
 
 // `word` for a POSIX shell: as it is when it holds only characters no shell treats

@@ -1,20 +1,31 @@
-// Written by hand rather than on getopt_long, which keeps its state in process-wide
-// globals (so tests cannot read many command lines side by side) and words its own errors.
+// The scan is glibc's getopt_long: it is the GNU tools' own reader (permutation, "--",
+// "-" as an operand, "--name=" with an empty value, grouped short options, unambiguous
+// prefixes of long options), and it comes with the C library. CLI11 was weighed and set
+// aside: its 2.1 takes "--png= FILE" as "--png FILE", swallowing the operand, and lets a
+// flag take a value ("--ice=no"). getopt_long keeps its state in process-wide variables;
+// this file is the only one that touches them, resets them before each scan, and asks
+// getopt_long to print nothing, so the messages are the programs' own.
 #include "apps/options.h"
+
+#include <getopt.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
 namespace tincta {
 namespace {
 
-constexpr std::string_view kEndOfOptions = "--";
-
 std::string quoted(std::string_view text) {
   return "'" + std::string(text) + "'";
 }
+
+// getopt_long's answer for the long option of row r; above every character.
+constexpr int kLongBase = 0x1000;
+// getopt_long's answer for an operand when the option string starts with '-'.
+constexpr int kOperand = 1;
 
 // The usage's left column for a row: "-x, --<name> VALUE" (or four blanks for no -x).
 std::string option_column(const OptionSyntax& row) {
@@ -28,106 +39,114 @@ std::string option_column(const OptionSyntax& row) {
   return column;
 }
 
-// One pass over the arguments; each step reads one argument of options (and the value
-// it may take from the next) or finds the first operand.
-class Scanner {
- public:
-  Scanner(std::span<const OptionSyntax> rows, std::span<const std::string> args)
-      : rows_(rows), args_(args) {}
-
-  ScannedCommandLine run() {
-    for (; next_ < args_.size(); ++next_) {
-      const std::string_view arg = args_[next_];
-      if (arg == kEndOfOptions) {
-        ++next_;
-        break;
-      }
-      if (arg.size() < 2 || arg[0] != '-') break;  // the first operand ("-" is one)
-      const bool good = arg.starts_with(kEndOfOptions) ? long_option(arg.substr(2))
-                                                       : short_options(arg.substr(1));
-      if (!good) return std::move(scan_);
-    }
-    scan_.operands.assign(args_.begin() + static_cast<std::ptrdiff_t>(next_), args_.end());
-    return std::move(scan_);
-  }
-
- private:
-  // "name" or "name=VALUE", the "--" taken off.
-  bool long_option(std::string_view body) {
-    const std::size_t equals = body.find('=');
-    const std::string shown = "--" + std::string(body.substr(0, equals));
-    std::size_t row = 0;
-    while (row < rows_.size() && rows_[row].name != body.substr(0, equals)) ++row;
-    if (row == rows_.size()) return fail("unknown option " + quoted(shown));
-    if (!rows_[row].takes_value) {
-      if (equals != std::string_view::npos)
-        return fail("option " + quoted(shown) + " takes no value");
-      scan_.options.push_back({row, {}});
-      return true;
-    }
-    std::string value;
-    if (equals != std::string_view::npos)
-      value = body.substr(equals + 1);
-    else if (!next_argument(value))
-      return fail("option " + quoted(shown) + " needs a value");
-    scan_.options.push_back({row, std::move(value)});
-    return true;
-  }
-
-  // A group of short options, the "-" taken off: flags, perhaps ending in one that
-  // takes the rest of the group, or the next argument, as its value.
-  bool short_options(std::string_view group) {
-    for (std::size_t k = 0; k < group.size(); ++k) {
-      const std::string shown{'-', group[k]};
-      std::size_t row = 0;
-      while (row < rows_.size() && rows_[row].short_name != group[k]) ++row;
-      if (row == rows_.size()) return fail("unknown option " + quoted(shown));
-      if (!rows_[row].takes_value) {
-        scan_.options.push_back({row, {}});
-        continue;
-      }
-      std::string value(group.substr(k + 1));
-      if (value.empty() && !next_argument(value))
-        return fail("option " + quoted(shown) + " needs a value");
-      scan_.options.push_back({row, std::move(value)});
-      return true;
-    }
-    return true;
-  }
-
-  bool next_argument(std::string& value) {
-    if (next_ + 1 >= args_.size()) return false;
-    value = args_[++next_];
-    return true;
-  }
-
-  bool fail(std::string error) {
-    scan_.error = std::move(error);
-    return false;
-  }
-
-  std::span<const OptionSyntax> rows_;
-  std::span<const std::string> args_;
-  std::size_t next_ = 0;
-  ScannedCommandLine scan_;
-};
+// The fault of a long option getopt_long refused without naming it: `arg` as given.
+std::string long_option_fault(std::span<const OptionSyntax> rows, std::string_view arg) {
+  const std::string_view name = arg.substr(2, arg.find('=') - 2);
+  const auto matches = std::count_if(
+      rows.begin(), rows.end(), [name](const OptionSyntax& r) { return r.name.starts_with(name); });
+  if (matches > 1) return "option " + quoted("--" + std::string(name)) + " is ambiguous";
+  return "unknown option " + quoted("--" + std::string(name));
+}
 
 }  // namespace
 
 ScannedCommandLine scan_command_line(std::span<const OptionSyntax> rows,
                                      std::span<const std::string> args) {
-  return Scanner(rows, args).run();
+  // '-': operands come back in order, whatever POSIXLY_CORRECT says; ':': no messages,
+  // a missing value answered apart.
+  std::string short_options = "-:";
+  std::vector<std::string> names;  // getopt_long wants them NUL-terminated
+  names.reserve(rows.size());
+  std::vector<option> long_options;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const OptionSyntax& row = rows[r];
+    if (row.short_name != 0) {
+      short_options += row.short_name;
+      if (row.takes_value) short_options += ':';
+    }
+    names.emplace_back(row.name);
+    long_options.push_back({names.back().c_str(), row.takes_value ? required_argument : no_argument,
+                            nullptr, kLongBase + static_cast<int>(r)});
+  }
+  long_options.push_back({});
+
+  std::vector<std::string> words{"program"};  // getopt_long permutes what it is given
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
+  const auto row_of_short = [rows](int c) {
+    return static_cast<std::size_t>(
+        std::find_if(rows.begin(), rows.end(),
+                     [c](const OptionSyntax& r) { return r.short_name == c; }) -
+        rows.begin());
+  };
+  ScannedCommandLine scan;
+  const auto fail = [&scan](std::string error) {
+    if (scan.error.empty()) scan.error = std::move(error);
+  };
+  optind = 0;  // a fresh scan, its hidden state too
+  opterr = 0;
+  for (int c; (c = getopt_long(argc, argv.data(), short_options.c_str(), long_options.data(),
+                               nullptr)) != -1;) {
+    const std::string_view arg = argv[std::max(optind - 1, 1)];
+    if (c == kOperand) {
+      scan.operands.emplace_back(optarg);
+    } else if (c >= kLongBase) {
+      scan.options.push_back(
+          {static_cast<std::size_t>(c - kLongBase), optarg != nullptr ? optarg : ""});
+    } else if (c == '?' && optopt >= kLongBase) {
+      fail("option " + quoted("--" + std::string(rows[optopt - kLongBase].name)) +
+           " takes no value");
+    } else if (c == '?' && optopt == 0) {
+      fail(long_option_fault(rows, arg));
+    } else if (c == '?') {
+      fail("unknown option " + quoted(std::string{'-', static_cast<char>(optopt)}));
+    } else if (c == ':') {
+      const std::string shown = optopt >= kLongBase
+                                    ? "--" + std::string(rows[optopt - kLongBase].name)
+                                    : std::string{'-', static_cast<char>(optopt)};
+      fail("option " + quoted(shown) + " needs a value");
+    } else {
+      scan.options.push_back({row_of_short(c), optarg != nullptr ? optarg : ""});
+    }
+  }
+  for (int k = optind; k < argc; ++k) scan.operands.emplace_back(argv[k]);  // after "--"
+  return scan;
+}
+
+std::optional<int> whole_number(std::string_view shown, std::string_view value, IntRange range,
+                                std::string& error) {
+  int number = 0;
+  const auto [end, fault] = std::from_chars(value.data(), value.data() + value.size(), number);
+  if (fault == std::errc{} && end == value.data() + value.size() && number >= range.min &&
+      number <= range.max)
+    return number;
+  error = "option " + quoted(shown) + " takes a whole number";
+  if (range.min != INT_MIN && range.max != INT_MAX)
+    error += " from " + std::to_string(range.min) + " to " + std::to_string(range.max);
+  else if (range.min != INT_MIN)
+    error += " of at least " + std::to_string(range.min);
+  else if (range.max != INT_MAX)
+    error += " of at most " + std::to_string(range.max);
+  error += ", not " + quoted(value);
+  return std::nullopt;
 }
 
 std::string usage_text(const ProgramText& program, std::span<const OptionSyntax> rows) {
-  std::string text = "Usage: ";
-  text += program.name;
-  text += " [OPTION]...";
-  if (!program.operands.empty()) {
+  std::string text;
+  std::string_view forms = program.synopsis.empty() ? "[OPTION]..." : program.synopsis;
+  for (std::string_view lead = "Usage: "; !forms.empty(); lead = "  or:  ") {
+    const std::size_t end = std::min(forms.find('\n'), forms.size());
+    text += lead;
+    text += program.name;
     text += ' ';
-    text += program.operands;
+    text += forms.substr(0, end);
+    text += '\n';
+    forms.remove_prefix(std::min(end + 1, forms.size()));
   }
-  text += '\n';
   text += program.summary;
   if (!program.summary.empty() && !program.summary.ends_with('\n')) text += '\n';
   text += "\nOptions:\n";
@@ -143,16 +162,19 @@ std::string usage_text(const ProgramText& program, std::span<const OptionSyntax>
   return text;
 }
 
-std::string version_line(const ProgramText& program) {
-  return std::string(program.name) + " " + std::string(program.version) + "\n";
+std::string version_text(const ProgramText& program) {
+  std::string text = std::string(program.name) + " " + std::string(program.version) + "\n";
+  text += program.notice;
+  if (!program.notice.empty() && !program.notice.ends_with('\n')) text += '\n';
+  return text;
 }
 
-EarlyExit usage_error(const ProgramText& program, std::span<const OptionSyntax> rows,
-                      std::string_view error) {
+EarlyExit usage_error(const ProgramText& program, std::string_view error) {
+  const std::string name(program.name);
   return EarlyExit{
       1,
       {},
-      std::string(program.name) + ": " + std::string(error) + "\n" + usage_text(program, rows)};
+      name + ": " + std::string(error) + "\nTry '" + name + " --help' for more information.\n"};
 }
 
 int finish(std::string_view program, const EarlyExit& exit) {

@@ -3,24 +3,30 @@
 // takes if any, one line of help, and the field of the program's options struct that it
 // sets. Adding an option is one row and one field:
 //
-//   struct ViewerOptions : StandardOptions { std::optional<std::string> png; };
-//   {"png", 0, "FILE", "write the screen as a PNG picture to FILE", &ViewerOptions::png},
+//   struct ViewerOptions : StandardOptions { std::optional<int> baud; };
+//   {"baud", 0, "N", "show N bits a second, as a modem", &ViewerOptions::baud, {300, 115200}},
 //
-// A program may add a check of the options read together (one needing another, a value
-// out of range); what it finds is answered as a fault of the command line.
+// A field is a flag (bool), a string (std::optional<std::string>, the last one given
+// wins), a whole number (std::optional<int>, in the row's range) or a list of strings
+// (std::vector<std::string>, every one given, in order). A program may add a check of the
+// options read together (one needing another); what it finds is answered as a fault of
+// the command line.
 //
-// The rules: options come before the operands (the first operand ends them, and so does
-// "--", which is dropped); a long option's value is "--<name>=VALUE" or the next argument,
-// a short one's "-xVALUE" or the next argument; flags may be grouped ("-hV"). The
-// command line is read from the left, and --help and --version are answered as soon as
-// they are read; a fault is answered where it stands, with the usage, exit code 1.
+// The rules are those of GNU tools: options and operands mix freely until "--", after
+// which everything is an operand ("-" alone is an operand); a long option's value is
+// "--<name>=VALUE" or the next argument, a short one's "-xVALUE" or the next argument;
+// flags may be grouped ("-hV"); a long option may be shortened to any prefix that names
+// it alone. --help wins over everything, then --version, then a fault, which is answered
+// with one line and a pointer to --help, exit code 1.
 #pragma once
 
+#include <climits>
 #include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -32,6 +38,12 @@ struct StandardOptions {
   bool version = false;
 };
 
+// The numbers a whole-number option takes, both ends included.
+struct IntRange {
+  int min = INT_MIN;
+  int max = INT_MAX;
+};
+
 // One row of a program's option table.
 template <class Options>
 struct Option {
@@ -39,8 +51,10 @@ struct Option {
   char short_name;              // the short form, -x; 0 for none
   std::string_view value_name;  // the value as the usage shows it ("FILE"); empty for a flag
   std::string_view help;        // one line of the usage
-  // A flag sets a bool; an option that takes a value keeps it (the last one given wins).
-  std::variant<bool Options::*, std::optional<std::string> Options::*> field;
+  std::variant<bool Options::*, std::optional<std::string> Options::*,
+               std::optional<int> Options::*, std::vector<std::string> Options::*>
+      field;
+  IntRange range{};  // for a whole number
 };
 
 template <class Options>
@@ -50,12 +64,16 @@ template <class Options>
 inline constexpr Option<Options> kVersionOption{
     "version", 'V', {}, "show the version and exit", &StandardOptions::version};
 
-// What the usage and the version line say of a program.
+// What the usage and the version text say of a program.
 struct ProgramText {
-  std::string_view name{};      // "Tincta"
-  std::string_view version{};   // "1.0"
-  std::string_view operands{};  // the synopsis's operands ("FILE.ASC"); empty: none are taken
+  std::string_view name{};     // "Tincta"
+  std::string_view version{};  // "1.0"
+  // The forms of the command after the name, one a line ("[OPTION]... FILE..."); empty:
+  // "[OPTION]...".
+  std::string_view synopsis{};
+  bool takes_operands = false;  // false: any operand is a fault
   std::string_view summary{};   // what the program does, lines of at most 80 columns
+  std::string_view notice{};    // the lines --version gives after the version line
 };
 
 // A program's command-line syntax: its texts, its option table and the check of the
@@ -78,7 +96,7 @@ struct EarlyExit {
 template <class Options>
 struct CommandLine {
   Options options{};
-  std::vector<std::string> operands;  // the arguments after the options
+  std::vector<std::string> operands;  // the arguments that are no options, in order
   std::optional<EarlyExit> exit;      // set when the program is to end at once
 };
 
@@ -96,8 +114,9 @@ struct ScannedOption {
   std::string value;  // empty for a flag
 };
 
-// The options in the order given and the operands. The scan stops at the first fault;
-// `error` then says what it is in one line (without the program's name).
+// The options in the order given and the operands. `error` says what the first fault
+// is in one line (without the program's name); the scan goes on after it, so that a
+// --help further on is still seen.
 struct ScannedCommandLine {
   std::vector<ScannedOption> options;
   std::vector<std::string> operands;
@@ -107,11 +126,15 @@ struct ScannedCommandLine {
 ScannedCommandLine scan_command_line(std::span<const OptionSyntax> rows,
                                      std::span<const std::string> args);
 
+// `value` of the option shown as `shown` ("--jobs") as a number in `range`; else the
+// fault in `error`.
+std::optional<int> whole_number(std::string_view shown, std::string_view value, IntRange range,
+                                std::string& error);
+
 std::string usage_text(const ProgramText& program, std::span<const OptionSyntax> rows);
-std::string version_line(const ProgramText& program);
-// "NAME: ERROR" and the usage, on standard error, exit code 1.
-EarlyExit usage_error(const ProgramText& program, std::span<const OptionSyntax> rows,
-                      std::string_view error);
+std::string version_text(const ProgramText& program);
+// "NAME: ERROR" and the pointer to --help, on standard error, exit code 1.
+EarlyExit usage_error(const ProgramText& program, std::string_view error);
 
 // Writes `exit`'s texts and gives its code, or 1 when standard output could not be
 // written (which is then said on standard error).
@@ -121,35 +144,46 @@ int finish(std::string_view program, const EarlyExit& exit);
 template <class Options>
 CommandLine<Options> read_command_line(const CommandSyntax<Options>& syntax,
                                        std::span<const std::string> args) {
-  using Flag = bool Options::*;
-  using Value = std::optional<std::string> Options::*;
   std::vector<OptionSyntax> rows;
   for (const Option<Options>& o : syntax.options)
-    rows.push_back(
-        {o.name, o.short_name, o.value_name, o.help, std::holds_alternative<Value>(o.field)});
+    rows.push_back({o.name, o.short_name, o.value_name, o.help,
+                    !std::holds_alternative<bool Options::*>(o.field)});
 
   ScannedCommandLine scan = scan_command_line(rows, args);
   CommandLine<Options> line;
+  std::string error;
   for (const ScannedOption& given : scan.options) {
-    const auto& field = syntax.options[given.row].field;
-    if (std::holds_alternative<Flag>(field))
-      line.options.*std::get<Flag>(field) = true;
-    else
-      line.options.*std::get<Value>(field) = given.value;
-    if (line.options.help) {
-      line.exit = EarlyExit{0, usage_text(syntax.text, rows), {}};
-      return line;
-    }
-    if (line.options.version) {
-      line.exit = EarlyExit{0, version_line(syntax.text), {}};
-      return line;
-    }
+    const Option<Options>& row = syntax.options[given.row];
+    const std::string shown = "--" + std::string(row.name);
+    std::visit(
+        [&](auto field) {
+          using Field = std::remove_reference_t<decltype(line.options.*field)>;
+          Field& target = line.options.*field;
+          if constexpr (std::is_same_v<Field, bool>)
+            target = true;
+          else if constexpr (std::is_same_v<Field, std::optional<std::string>>)
+            target = given.value;
+          else if constexpr (std::is_same_v<Field, std::vector<std::string>>)
+            target.push_back(given.value);
+          else if (error.empty())
+            target = whole_number(shown, given.value, row.range, error);
+        },
+        row.field);
   }
-  if (scan.error.empty() && syntax.text.operands.empty() && !scan.operands.empty())
-    scan.error = "unexpected argument '" + scan.operands.front() + "'";
-  if (scan.error.empty() && syntax.check != nullptr) scan.error = syntax.check(line.options);
-  if (!scan.error.empty()) {
-    line.exit = usage_error(syntax.text, rows, scan.error);
+  if (line.options.help) {
+    line.exit = EarlyExit{0, usage_text(syntax.text, rows), {}};
+    return line;
+  }
+  if (line.options.version) {
+    line.exit = EarlyExit{0, version_text(syntax.text), {}};
+    return line;
+  }
+  if (!scan.error.empty()) error = scan.error;
+  if (error.empty() && !syntax.text.takes_operands && !scan.operands.empty())
+    error = "unexpected argument '" + scan.operands.front() + "'";
+  if (error.empty() && syntax.check != nullptr) error = syntax.check(line.options);
+  if (!error.empty()) {
+    line.exit = usage_error(syntax.text, error);
     return line;
   }
   line.operands = std::move(scan.operands);

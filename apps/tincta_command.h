@@ -1,4 +1,4 @@
-// The viewer's command line: Tincta [OPTION]... FILE.ASC. An option is a row of
+// The viewer's command line: Tincta [OPTION]... FILE... An option is a row of
 // kViewerOptionTable and a field of ViewerOptions; check_viewer_options says which go
 // together.
 #pragma once
@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "apps/notice.h"
 #include "apps/options.h"
 #include "viewer/viewer_state.h"
 
@@ -66,15 +67,20 @@ inline constexpr CommandSyntax<ViewerOptions> kViewerCommand{
     {
         .name = "Tincta",
         .version = VIEWVER,
-        .operands = "FILE.ASC",
+        .synopsis = "[OPTION]... FILE...\n"
+                    "--check [OPTION]... FILE|DIR...\n"
+                    "--png OUT.png|--html OUT.html [OPTION]... FILE",
+        .takes_operands = true,
         .summary =
-            "Shows a Quorvane BBS text file as a caller sees it: pipe and caret colour codes\n"
-            "become colours, MCI codes the sample values of TINCTA.CFG (from the current\n"
-            "directory, or else the first directory of PATH that holds one). Output that\n"
-            "is not a terminal gets the file as a plain stream of SGR colours and text\n"
-            "(with --ansi: the screen as text). --png and --html make pictures instead;\n"
-            "--check reports, for each FILE given, what will show wrongly.\n"
+            "Shows Quorvane BBS text files as a caller sees them, one after another (FILE -\n"
+            "is standard input): pipe and caret colour codes become colours, MCI codes the\n"
+            "sample values of TINCTA.CFG (from the current directory, or else the first\n"
+            "directory of PATH that holds one). Output that is not a terminal gets the\n"
+            "files as a plain stream of SGR colours and text (with --ansi: the screen as\n"
+            "text). --png and --html make pictures instead; --check reports, for each\n"
+            "FILE or DIR given, what will show wrongly.\n"
             "Codes, keys, modes and exit codes: man Tincta.\n",
+        .notice = kNotice,
     },
     kViewerOptionTable,
     check_viewer_options,

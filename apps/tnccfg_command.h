@@ -2,6 +2,7 @@
 // usage error). An option is a row of kConfigOptionTable and a field of ConfigOptions.
 #pragma once
 
+#include "apps/notice.h"
 #include "apps/options.h"
 #include "viewer/viewer_state.h"
 
@@ -19,13 +20,13 @@ inline constexpr CommandSyntax<ConfigOptions> kConfigCommand{
     {
         .name = "TNCCFG",
         .version = VIEWVER,
-        .operands = {},
         .summary =
             "Writes TINCTA.CFG, the sample values of the viewer Tincta, in the current\n"
             "directory: asks for the directory of a Quorvane BBS installation, takes the\n"
             "board's details from its data files and lets every value be edited on a\n"
             "one-page menu. Interactive: standard input and output must be a terminal.\n"
             "It takes no arguments besides these options. Menu and exit codes: man TNCCFG.\n",
+        .notice = kNotice,
     },
     kConfigOptionTable,
 };

@@ -27,7 +27,10 @@ std::string outcome(const CommandSyntax<Options>& syntax, const std::vector<std:
   if (exit.code == 0 && exit.out == usage && exit.err.empty()) return "usage";
   if (exit.code == 0 && exit.err.empty())
     return "version: " + exit.out.substr(0, exit.out.find('\n'));
-  if (exit.code == 1 && exit.out.empty() && exit.err.ends_with("\n" + usage))
+  const std::string try_help =
+      "\nTry '" + std::string(syntax.text.name) + " --help' for more information.\n";
+  if (exit.code == 1 && exit.out.empty() && exit.err.ends_with(try_help) &&
+      exit.err.find('\n') + try_help.size() == exit.err.size())
     return "error: " + exit.err.substr(0, exit.err.find('\n'));
   return "unexpected exit " + std::to_string(exit.code) + ": " + exit.out + exit.err;
 }
@@ -43,8 +46,10 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
       {{}, "runs"},
       {{"MENU.ASC"}, "runs [MENU.ASC]"},
       {{"MENU.ASC", "OTHER"}, "runs [MENU.ASC] [OTHER]"},
-      {{"MENU.ASC", "--help"}, "runs [MENU.ASC] [--help]"},
+      {{"MENU.ASC", "--help"}, "usage"},
       {{"-"}, "runs [-]"},
+      {{"A.ASC", "-a", "-", "B.ASC"}, "runs [A.ASC] [-] [B.ASC]"},
+      {{"A.ASC", "--", "--help"}, "runs [A.ASC] [--help]"},
       {{"--", "-FILE"}, "runs [-FILE]"},
       {{"--"}, "runs"},
       {{"--help"}, "usage"},
@@ -100,6 +105,7 @@ TEST(ViewerCommandLine, TheModesCombineAsTheManPageSays) {
   const Case cases[] = {
       {{"MENU.ASC"}, "none"},
       {{"-a", "ART.ANS"}, "ansi"},
+      {{"ART.ANS", "--ansi"}, "ansi"},
       {{"--ice", "MENU.ASC"}, "ice"},  // the blink bit of pipe and caret codes too
       {{"--ansi", "--ice", "ART.ANS"}, "ansi ice"},
       {{"--png", "OUT.png", "ART.ANS"}, "png=OUT.png width=9"},
@@ -125,7 +131,8 @@ TEST(ConfigCommandLine, TakesOptionsOnlyAndRefusesAnyOtherArgument) {
       {{"--version"}, "version: TNCCFG 1.0"},
       {{"-V", "BBS"}, "version: TNCCFG 1.0"},
       {{"BBS"}, "error: TNCCFG: unexpected argument 'BBS'"},
-      {{"C:\\BBS", "--help"}, "error: TNCCFG: unexpected argument 'C:\\BBS'"},
+      {{"C:\\BBS", "--help"}, "usage"},
+      {{"C:\\BBS", "-x"}, "error: TNCCFG: unknown option '-x'"},
       {{"--", "--help"}, "error: TNCCFG: unexpected argument '--help'"},
       {{"-x"}, "error: TNCCFG: unknown option '-x'"},
   };

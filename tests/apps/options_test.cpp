@@ -1,6 +1,6 @@
-// The option reader on a table of its own, with options that take values (as the
-// viewer's later options will): the forms of a value, grouped flags, where the options
-// end, the faults, and the usage's layout.
+// The option reader on a table of its own, with every kind of value: the forms of a
+// value, grouped flags, options among the operands and where they end, the faults, and
+// the usage's layout.
 #include "apps/options.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +17,8 @@ struct TestOptions : StandardOptions {
   bool ice = false;
   std::optional<std::string> png;
   std::optional<std::string> width;
+  std::optional<int> jobs;
+  std::vector<std::string> ignore;
 };
 
 constexpr Option<TestOptions> kTable[] = {
@@ -24,12 +26,20 @@ constexpr Option<TestOptions> kTable[] = {
     {"ice", 0, {}, "bright backgrounds", &TestOptions::ice},
     {"png", 0, "FILE", "write a picture", &TestOptions::png},
     {"font-width", 'w', "8|9", "cell width", &TestOptions::width},
+    {"jobs", 'j', "N", "at once", &TestOptions::jobs, {1, 64}},
+    {"ignore", 0, "RULE", "leave a rule out", &TestOptions::ignore},
     kHelpOption<TestOptions>,
     kVersionOption<TestOptions>,
 };
 
 constexpr CommandSyntax<TestOptions> kSyntax{
-    {.name = "prog", .version = "2.5", .operands = "FILE", .summary = "Does things."}, kTable};
+    {.name = "prog",
+     .version = "2.5",
+     .synopsis = "[OPTION]... FILE...\n--list [OPTION]... DIR",
+     .takes_operands = true,
+     .summary = "Does things.",
+     .notice = "Copyright (C) 2026 Someone.\n"},
+    kTable};
 
 CommandLine<TestOptions> read(const std::vector<std::string>& args) {
   return read_command_line(kSyntax, args);
@@ -45,18 +55,27 @@ struct Reading {
   bool ice = false;
   std::string png = "none";
   std::string width = "none";
+  int jobs = 0;
+  std::vector<std::string> ignore{};
   std::vector<std::string> operands{};
   friend bool operator==(const Reading&, const Reading&) = default;
 };
 
 Reading reading_of(const CommandLine<TestOptions>& line) {
-  return {line.options.ansi, line.options.ice, shown(line.options.png), shown(line.options.width),
+  return {line.options.ansi,
+          line.options.ice,
+          shown(line.options.png),
+          shown(line.options.width),
+          line.options.jobs.value_or(0),
+          line.options.ignore,
           line.operands};
 }
 
 std::ostream& operator<<(std::ostream& out, const Reading& r) {
   out << "ansi=" << r.ansi << " ice=" << r.ice << " png=" << r.png << " width=" << r.width
-      << " operands:";
+      << " jobs=" << r.jobs << " ignore:";
+  for (const std::string& o : r.ignore) out << " [" << o << "]";
+  out << " operands:";
   for (const std::string& o : r.operands) out << " [" << o << "]";
   return out;
 }
@@ -79,14 +98,20 @@ TEST(OptionReader, ReadsTheFormsOfOptionsAndWhereTheyEnd) {
       // a value is the next argument whatever it looks like
       {{"--png", "-a", "F"}, {.png = "'-a'", .operands = {"F"}}},
       {{"--png=a", "--png=b"}, {.png = "'b'"}},
-      // the first operand ends the options
-      {{"F", "-a", "--png=x"}, {.operands = {"F", "-a", "--png=x"}}},
-      {{"-", "-a"}, {.operands = {"-", "-a"}}},
+      // options among the operands, which keep their order; "-" is an operand
+      {{"F", "-a", "--png=x", "G"}, {.ansi = true, .png = "'x'", .operands = {"F", "G"}}},
+      {{"-", "-a", "-"}, {.ansi = true, .operands = {"-", "-"}}},
       {{""}, {.operands = {""}}},
-      // "--" ends them too and is dropped; only the first
-      {{"-a", "--", "-F"}, {.ansi = true, .operands = {"-F"}}},
-      {{"--", "--", "x"}, {.operands = {"--", "x"}}},
+      // "--" ends them and is dropped; only the first
+      {{"-a", "--", "-F", "--ice"}, {.ansi = true, .operands = {"-F", "--ice"}}},
+      {{"F", "--", "--", "x"}, {.operands = {"F", "--", "x"}}},
       {{"--"}, {}},
+      // a long option by any prefix that names it alone
+      {{"--ic", "--an", "F"}, {.ansi = true, .ice = true, .operands = {"F"}}},
+      // whole numbers, both ends of the range; lists keep every value in order
+      {{"-j", "1", "--jobs=64"}, {.jobs = 64}},
+      {{"-j7", "F"}, {.jobs = 7, .operands = {"F"}}},
+      {{"--ignore", "a", "F", "--ignore=b"}, {.ignore = {"a", "b"}, .operands = {"F"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -96,7 +121,7 @@ TEST(OptionReader, ReadsTheFormsOfOptionsAndWhereTheyEnd) {
   }
 }
 
-TEST(OptionReader, AFaultIsOneLineThenTheUsageWithExitCode1) {
+TEST(OptionReader, AFaultIsOneLineThenAPointerToHelpWithExitCode1) {
   struct Case {
     std::vector<std::string> args;
     std::string error;
@@ -104,16 +129,23 @@ TEST(OptionReader, AFaultIsOneLineThenTheUsageWithExitCode1) {
   const Case cases[] = {
       {{"--bogus"}, "prog: unknown option '--bogus'"},
       {{"--bogus=1"}, "prog: unknown option '--bogus'"},
-      {{"--ic"}, "prog: unknown option '--ic'"},  // no abbreviations
+      {{"--i"}, "prog: option '--i' is ambiguous"},  // --ice or --ignore
+      {{"--i=x"}, "prog: option '--i' is ambiguous"},
       {{"-x"}, "prog: unknown option '-x'"},
       {{"-ax"}, "prog: unknown option '-x'"},
       {{"-FILE"}, "prog: unknown option '-F'"},
       {{"--png"}, "prog: option '--png' needs a value"},
       {{"-a", "-w"}, "prog: option '-w' needs a value"},
       {{"--ice=yes", "F"}, "prog: option '--ice' takes no value"},
-      {{"--help=yes"}, "prog: option '--help' takes no value"},
-      // read from the left: a fault before --help is answered first
-      {{"--bogus", "--help"}, "prog: unknown option '--bogus'"},
+      {{"F", "--ice=", "G"}, "prog: option '--ice' takes no value"},
+      {{"-j", "0"}, "prog: option '--jobs' takes a whole number from 1 to 64, not '0'"},
+      {{"--jobs=65"}, "prog: option '--jobs' takes a whole number from 1 to 64, not '65'"},
+      {{"-j", "4x"}, "prog: option '--jobs' takes a whole number from 1 to 64, not '4x'"},
+      {{"--jobs="}, "prog: option '--jobs' takes a whole number from 1 to 64, not ''"},
+      {{"-j", "99999999999"},
+       "prog: option '--jobs' takes a whole number from 1 to 64, not '99999999999'"},
+      // the first fault is the one answered
+      {{"--bogus", "-x"}, "prog: unknown option '--bogus'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -121,20 +153,29 @@ TEST(OptionReader, AFaultIsOneLineThenTheUsageWithExitCode1) {
     ASSERT_TRUE(line.exit);
     EXPECT_EQ(line.exit->code, 1);
     EXPECT_EQ(line.exit->out, "");
-    EXPECT_EQ(line.exit->err, c.error + "\n" + read({"--help"}).exit->out);
+    EXPECT_EQ(line.exit->err, c.error + "\nTry 'prog --help' for more information.\n");
   }
 }
 
-TEST(OptionReader, HelpAndVersionAreAnsweredAsSoonAsRead) {
+TEST(OptionReader, HelpWinsOverEverythingThenVersion) {
   const std::string usage = read({"--help"}).exit->out;
+  const std::string version = "prog 2.5\nCopyright (C) 2026 Someone.\n";
   struct Case {
     std::vector<std::string> args;
     std::string out;
   };
   const Case cases[] = {
-      {{"-h"}, usage},        {{"--help", "F"}, usage},       {{"--help", "--bogus"}, usage},
-      {{"-ah"}, usage},       {{"--png", "x", "-hx"}, usage}, {{"--version"}, "prog 2.5\n"},
-      {{"-V"}, "prog 2.5\n"}, {{"-Vh"}, "prog 2.5\n"},        {{"--help", "--version"}, usage},
+      {{"-h"}, usage},
+      {{"F", "--help"}, usage},
+      {{"--bogus", "--help"}, usage},
+      {{"-j", "0", "-h"}, usage},
+      {{"-ah"}, usage},
+      {{"--png", "x", "-hx"}, usage},
+      {{"-Vh"}, usage},
+      {{"--he"}, usage},
+      {{"--version"}, version},
+      {{"-V"}, version},
+      {{"--bogus", "-V", "F"}, version},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -144,13 +185,15 @@ TEST(OptionReader, HelpAndVersionAreAnsweredAsSoonAsRead) {
     EXPECT_EQ(line.exit->out, c.out);
     EXPECT_EQ(line.exit->err, "");
   }
-  // --help read as the value of an option is a value
+  // --help read as the value of an option, or after "--", is no option
   EXPECT_EQ(read({"--png", "--help"}).options.png, "--help");
+  EXPECT_EQ(read({"--", "--help"}).operands, std::vector<std::string>{"--help"});
 }
 
 TEST(OptionReader, UsageListsEveryOptionOnOneAlignedLine) {
   EXPECT_EQ(read({"-h"}).exit->out,
-            "Usage: prog [OPTION]... FILE\n"
+            "Usage: prog [OPTION]... FILE...\n"
+            "  or:  prog --list [OPTION]... DIR\n"
             "Does things.\n"
             "\n"
             "Options:\n"
@@ -158,6 +201,8 @@ TEST(OptionReader, UsageListsEveryOptionOnOneAlignedLine) {
             "      --ice             bright backgrounds\n"
             "      --png FILE        write a picture\n"
             "  -w, --font-width 8|9  cell width\n"
+            "  -j, --jobs N          at once\n"
+            "      --ignore RULE     leave a rule out\n"
             "  -h, --help            show this help and exit\n"
             "  -V, --version         show the version and exit\n");
 }
@@ -166,6 +211,7 @@ TEST(OptionReader, AProgramWithoutOperandsRefusesTheFirstOne) {
   constexpr CommandSyntax<TestOptions> kNone{{.name = "cfg", .version = "1"}, kTable};
   const std::string usage = read_command_line(kNone, std::vector<std::string>{"-h"}).exit->out;
   EXPECT_TRUE(usage.starts_with("Usage: cfg [OPTION]...\n\nOptions:\n")) << usage;
+  const std::string try_help = "Try 'cfg --help' for more information.\n";
   struct Case {
     std::vector<std::string> args;
     std::string refused;
@@ -174,16 +220,16 @@ TEST(OptionReader, AProgramWithoutOperandsRefusesTheFirstOne) {
       {{"BBS"}, "BBS"},
       {{"-a", "BBS", "X"}, "BBS"},
       {{"--", "-a"}, "-a"},
-      {{"BBS", "--help"}, "BBS"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
     const CommandLine<TestOptions> line = read_command_line(kNone, c.args);
     ASSERT_TRUE(line.exit);
     EXPECT_EQ(line.exit->code, 1);
-    EXPECT_EQ(line.exit->err, "cfg: unexpected argument '" + c.refused + "'\n" + usage);
+    EXPECT_EQ(line.exit->err, "cfg: unexpected argument '" + c.refused + "'\n" + try_help);
   }
   EXPECT_FALSE(read_command_line(kNone, std::vector<std::string>{"--"}).exit);
+  EXPECT_EQ(read_command_line(kNone, std::vector<std::string>{"BBS", "--help"}).exit->out, usage);
   EXPECT_EQ(read_command_line(kNone, std::vector<std::string>{"-V", "BBS"}).exit->out, "cfg 1\n");
 }
 

@@ -104,10 +104,14 @@ TEST(ProgramOptions, HelpAndVersionNeedNoConfigurationNorTerminalAndShowNoBanner
     std::string out;
   };
   const Case cases[] = {
-      {kViewer, "--help", usage_of(kViewerCommand)}, {kViewer, "-h", usage_of(kViewerCommand)},
-      {kViewer, "--version", "Tincta 1.0\n"},        {kViewer, "-V", "Tincta 1.0\n"},
-      {kConfig, "--help", usage_of(kConfigCommand)}, {kConfig, "-h", usage_of(kConfigCommand)},
-      {kConfig, "--version", "TNCCFG 1.0\n"},        {kConfig, "-V", "TNCCFG 1.0\n"},
+      {kViewer, "--help", usage_of(kViewerCommand)},
+      {kViewer, "-h", usage_of(kViewerCommand)},
+      {kViewer, "--version", "Tincta 1.0\n" + std::string(kNotice)},
+      {kViewer, "-V", "Tincta 1.0\n" + std::string(kNotice)},
+      {kConfig, "--help", usage_of(kConfigCommand)},
+      {kConfig, "-h", usage_of(kConfigCommand)},
+      {kConfig, "--version", "TNCCFG 1.0\n" + std::string(kNotice)},
+      {kConfig, "-V", "TNCCFG 1.0\n" + std::string(kNotice)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program + " " + c.option);
@@ -125,10 +129,11 @@ TEST(ProgramOptions, AnUnknownOptionOrAnArgumentToTnccfgIsAUsageError) {
     std::string err;
   };
   const Case cases[] = {
-      {{kViewer, "--bogus", "MENU.ASC"},
-       "Tincta: unknown option '--bogus'\n" + usage_of(kViewerCommand)},
-      {{kConfig, "BBS"}, "TNCCFG: unexpected argument 'BBS'\n" + usage_of(kConfigCommand)},
-      {{kConfig, "-x"}, "TNCCFG: unknown option '-x'\n" + usage_of(kConfigCommand)},
+      {{kViewer, "MENU.ASC", "--bogus"},
+       "Tincta: unknown option '--bogus'\nTry 'Tincta --help' for more information.\n"},
+      {{kConfig, "BBS"},
+       "TNCCFG: unexpected argument 'BBS'\nTry 'TNCCFG --help' for more information.\n"},
+      {{kConfig, "-x"}, "TNCCFG: unknown option '-x'\nTry 'TNCCFG --help' for more information.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.argv));

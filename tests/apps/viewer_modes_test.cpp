@@ -79,13 +79,21 @@ TEST(ScreenText, AFailedWriteIsReportedAtTheEnd) {
   EXPECT_NE(sink.finish(), "");
 }
 
-TEST(EscapeHint, NamesTheFileAndTheCommandThatShowsIt) {
+TEST(EscapeHint, NamesTheFileAndTheCommandThatShowsItWithin80Columns) {
   EXPECT_EQ(escape_hint("MENU.ANS"),
-            "MENU.ANS holds ANSI escape sequences; Tincta --ansi MENU.ANS shows them as a caller "
-            "would see them.\n");
-  EXPECT_EQ(escape_hint("-ART.ANS"),
-            "-ART.ANS holds ANSI escape sequences; Tincta --ansi -- -ART.ANS shows them as a "
+            "MENU.ANS holds ANSI escape sequences; Tincta --ansi MENU.ANS shows them as a\n"
             "caller would see them.\n");
+  EXPECT_EQ(escape_hint("-ART.ANS"),
+            "-ART.ANS holds ANSI escape sequences; Tincta --ansi -- -ART.ANS shows them as a\n"
+            "caller would see them.\n");  // 80 columns
+  // columns are characters: a name of 15 two-byte characters is 15 columns (17 quoted)
+  std::string name;
+  for (int i = 0; i < 15; ++i) name += "\xc3\xa9";
+  EXPECT_EQ(escape_hint(name), "'" + name + "' holds ANSI escape sequences; Tincta --ansi '" +
+                                   name + "'\nshows them as a caller would see them.\n");
+  const std::string very_long(100, 'A');
+  EXPECT_EQ(escape_hint(very_long), very_long + "\nholds ANSI escape sequences; Tincta --ansi\n" +
+                                        very_long + "\nshows them as a caller would see them.\n");
 }
 
 TEST(EscapeHint, TheNameIsAShellWordWithoutAControlCharacter) {

@@ -223,9 +223,9 @@ TEST(ViewerOnATerminal, AFileWithEscapeSequencesGetsAWordBelowTheScreenLeftStand
   EXPECT_EQ(s.row(5), "Line 9") << s.screen().dump();
   EXPECT_EQ(s.row(6), "\u2190[1;33mart");
   EXPECT_EQ(s.row(21), kStatusText);
-  EXPECT_EQ(s.row(22) + s.row(23),
-            "SHOW.ANS holds ANSI escape sequences; Tincta --ansi SHOW.ANS shows them as a caller "
-            "would see them.");
+  EXPECT_EQ(s.row(22),
+            "SHOW.ANS holds ANSI escape sequences; Tincta --ansi SHOW.ANS shows them as a");
+  EXPECT_EQ(s.row(23), "caller would see them.");
   EXPECT_EQ(s.screen().cursor(), (std::pair{0, 24}));
   expect_terminal_given_back(s);
 }
