@@ -1,47 +1,32 @@
-// The caret-code writer: a scan of the string for the shared colour codes.
+// The caret-code writer: the shared scan of the colour codes, in the writer's dialect.
 #include "config/cwrite.h"
 
 #include <cstdint>
 
 #include "console/console.h"
+#include "shared/code_scan.h"
 #include "shared/colour_codes.h"
 
 namespace tincta {
 namespace {
 
-// |16 to |22 set the background to the code minus this.
-constexpr int kBackgroundBase = 15;
+struct Writing {
+  Console& console;
+
+  void text(std::size_t, std::string_view run) { console.write(run); }
+  void pipe(std::size_t, int nn) { apply_pipe(console, nn, kCaretCodeWriter); }
+  void stray_pipe(std::size_t) {}
+  void caret(std::size_t, std::uint8_t ch) { apply_caret(console, ch, kCaretCodeWriter); }
+  void mci(std::size_t, std::uint8_t) {}
+  void cut_by_escape(std::size_t, std::size_t) {}
+};
 
 }  // namespace
 
+// A code cut off by the end of the string is dropped: nothing past the end is read.
 void CWRITE(Console& console, std::string_view S) {
-  // Positions run 1..N as in a length-prefixed string. A code cut off by the end of the
-  // string is dropped: nothing past position N is read.
-  const std::size_t N = S.size();
-  if (N == 0) return;
-  std::size_t i = 1;
-  auto at = [&](std::size_t pos) { return S[pos - 1]; };
-  for (;;) {
-    const char c = at(i);
-    if (c == '^') {
-      ++i;
-      if (i <= N) apply_caret(console, static_cast<std::uint8_t>(at(i)), false);
-    } else if (c == '|') {
-      ++i;
-      if (i <= N) {
-        const char d = at(i);
-        if (d >= '0' && d <= '2') {
-          ++i;
-          if (i <= N && at(i) >= '0' && at(i) <= '9')
-            apply_pipe(console, (d - '0') * 10 + (at(i) - '0'), kBackgroundBase);
-        }
-      }
-    } else {
-      console.write(c);
-    }
-    if (i >= N) return;
-    ++i;
-  }
+  Writing writing{console};
+  scan_codes(S, kCaretCodeWriter, writing);
 }
 
 }  // namespace tincta

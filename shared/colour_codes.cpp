@@ -58,29 +58,34 @@ constexpr CaretIndex kCaretIndex = [] {
   return index;
 }();
 
+int caret_row(std::uint8_t ch, const CodeDialect& dialect) {
+  return dialect.caret_control_forms ? kCaretIndex.controls[ch] : kCaretIndex.digits[ch];
+}
+
 }  // namespace
 
-void apply_caret(Console& console, std::uint8_t ch, bool control_forms) {
-  const int r = control_forms ? kCaretIndex.controls[ch] : kCaretIndex.digits[ch];
+void apply_caret(Console& console, std::uint8_t ch, const CodeDialect& dialect) {
+  const int r = caret_row(ch, dialect);
   if (r < 0) return;
   const CaretRow& row = kCaretRows[static_cast<std::size_t>(r)];
   COLORCHNG(console, row.fg, row.bg);
   if (row.blink) COLORCHNG(console, kBlinkOn, kColourUnchanged);
 }
 
-void apply_pipe(Console& console, int nn, int background_base) {
+void apply_pipe(Console& console, int nn, const CodeDialect& dialect) {
   for (const PipeRow& row : kPipeRows) {
     if (nn < row.first || nn > row.last) continue;
     if (row.target == PipeTarget::Foreground)
       COLORCHNG(console, static_cast<std::uint8_t>(nn), kColourUnchanged);
     else
-      COLORCHNG(console, kColourUnchanged, static_cast<std::uint8_t>(nn - background_base));
+      COLORCHNG(console, kColourUnchanged,
+                static_cast<std::uint8_t>(nn - dialect.pipe_background_base));
     return;
   }
 }
 
-bool is_caret_code(std::uint8_t ch, bool control_forms) {
-  return (control_forms ? kCaretIndex.controls[ch] : kCaretIndex.digits[ch]) >= 0;
+bool is_caret_code(std::uint8_t ch, const CodeDialect& dialect) {
+  return caret_row(ch, dialect) >= 0;
 }
 
 bool is_pipe_code(int nn) {

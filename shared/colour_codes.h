@@ -1,10 +1,12 @@
 // The colour codes both programs share: the caret table (^0 to ^9) and the pipe rule
 // (|00 to |15 a foreground, |16 to |22 a background), applied through COLORCHNG. The
-// viewer and the caret-code writer differ only in the parameters: whether Ctrl-C's
-// control-code forms count as caret digits, and which number |16 to |22 subtract.
+// dialects (shared/code_scan.h) differ only in whether the control-code forms count as
+// caret digits and in which number |16 to |22 subtract.
 #pragma once
 
 #include <cstdint>
+
+#include "shared/code_scan.h"
 
 namespace tincta {
 
@@ -14,17 +16,17 @@ class Console;
 inline constexpr std::uint8_t kColourUnchanged = 99;
 inline constexpr std::uint8_t kBlinkOn = 20;
 
-// Sets the caret colour that `ch` stands for: a digit '0' to '9', or, when
-// `control_forms`, the control codes 10 and 1 to 9 that stand for them. Any other
-// character sets nothing.
-void apply_caret(Console& console, std::uint8_t ch, bool control_forms);
+// Sets the caret colour that `ch` stands for: a digit '0' to '9', or, where the dialect
+// has them, the control codes 10 and 1 to 9 that stand for them. Any other character
+// sets nothing.
+void apply_caret(Console& console, std::uint8_t ch, const CodeDialect& dialect);
 
 // Sets the colour of pipe code number `nn`: 0-15 the foreground, 16-22 the background
-// nn - `background_base`; any other number sets nothing.
-void apply_pipe(Console& console, int nn, int background_base);
+// nn minus the dialect's base; any other number sets nothing.
+void apply_pipe(Console& console, int nn, const CodeDialect& dialect);
 
 // Whether apply_caret and apply_pipe would set a colour for `ch` and `nn`.
-bool is_caret_code(std::uint8_t ch, bool control_forms);
+bool is_caret_code(std::uint8_t ch, const CodeDialect& dialect);
 bool is_pipe_code(int nn);
 
 }  // namespace tincta

@@ -9,7 +9,6 @@
 #include "console/console.h"
 #include "shared/colorchng.h"
 #include "shared/colour_codes.h"
-#include "viewer/code_scan.h"
 #include "viewer/date_time.h"
 #include "viewer/pauseit.h"
 #include "viewer/viewer_state.h"
@@ -169,7 +168,7 @@ void show_value(const ViewerState& state, const MciRow& row, Out&& out) {
       row.value);
 }
 
-const MciRow* find_mci(std::uint8_t ch, const Dialect& dialect) {
+const MciRow* find_mci(std::uint8_t ch, const CodeDialect& dialect) {
   const int r = kMciIndex[ch];
   if (r < 0) return nullptr;
   const MciRow& row = kMciRows[static_cast<std::size_t>(r)];
@@ -212,7 +211,7 @@ bool show_text(const ViewerState& state, const MciRow& row, std::uint8_t ch, Out
   return false;
 }
 
-void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const Dialect& dialect) {
+void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const CodeDialect& dialect) {
   const MciRow* found = find_mci(ch, dialect);
   if (found == nullptr) return;
   const MciRow& row = *found;
@@ -271,14 +270,14 @@ constexpr MciEffect effect_of(Show show) {
 struct Rendering {
   ViewerState& state;
   Console& console;
-  const Dialect& dialect;
+  const CodeDialect& dialect;
 
   void text(std::size_t, std::string_view run) { console.write(run); }
   void pipe(std::size_t, int nn) {
-    if (nn >= 0) apply_pipe(console, nn, dialect.background_base);
+    if (nn >= 0) apply_pipe(console, nn, dialect);
   }
   void stray_pipe(std::size_t) {}
-  void caret(std::size_t, std::uint8_t ch) { apply_caret(console, ch, true); }
+  void caret(std::size_t, std::uint8_t ch) { apply_caret(console, ch, dialect); }
   void mci(std::size_t, std::uint8_t ch) { apply_mci(state, console, ch, dialect); }
   void cut_by_escape(std::size_t, std::size_t) {}
 };
@@ -286,17 +285,17 @@ struct Rendering {
 }  // namespace
 
 std::size_t render_codes(ViewerState& state, Console& console, std::string_view codes,
-                         const Dialect& dialect) {
+                         const CodeDialect& dialect) {
   Rendering rendering{state, console, dialect};
-  return scan_codes(codes, state.ansi, rendering);
+  return scan_codes(codes, dialect, rendering);
 }
 
-MciEffect mci_effect(std::uint8_t ch, const Dialect& dialect) {
+MciEffect mci_effect(std::uint8_t ch, const CodeDialect& dialect) {
   const MciRow* row = find_mci(ch, dialect);
   return row == nullptr ? MciEffect::kNone : effect_of(row->show);
 }
 
-std::string mci_text(const ViewerState& state, std::uint8_t ch, const Dialect& dialect) {
+std::string mci_text(const ViewerState& state, std::uint8_t ch, const CodeDialect& dialect) {
   std::string text;
   if (const MciRow* row = find_mci(ch, dialect))
     show_text(state, *row, ch, [&](std::string_view shown) { text = shown; });

@@ -1,6 +1,6 @@
 // The one renderer of code strings behind KZSTRING (a viewed line, the Continue prompt)
 // and MCI (the pause prompt): pipe, caret and MCI codes, everything else written as
-// glyphs. The two differ only in what a Dialect says.
+// glyphs. The two differ only in their dialects (shared/code_scan.h).
 #pragma once
 
 #include <cstddef>
@@ -8,27 +8,20 @@
 #include <string>
 #include <string_view>
 
+#include "shared/code_scan.h"
+
 namespace tincta {
 
 class Console;
 struct ViewerState;
 
-struct Dialect {
-  // |16 to |22 set the background to the code minus this.
-  std::uint8_t background_base;
-  // The pause prompt's own text: @9, @o and @p to @z are not codes of its table.
-  bool pause_prompt;
-};
-
-inline constexpr Dialect kLineDialect{16, false};
-inline constexpr Dialect kPauseDialect{15, true};
-
-// Renders `codes` at the cursor. A code cut off by the end of the string shows nothing;
-// the position where it starts is returned (the length when no code was cut off).
+// Renders `codes` at the cursor, read in `dialect` (shared/code_scan.h). A code cut off
+// by the end of the string shows nothing; the position where it starts is returned (the
+// length when no code was cut off).
 std::size_t render_codes(ViewerState& state, Console& console, std::string_view codes,
-                         const Dialect& dialect);
+                         const CodeDialect& dialect);
 
-// What an MCI code ('@' and `ch`) does, from the renderer's own table.
+// What an MCI code ('@' and `ch`) does: the kind of row it has in the renderer's table.
 enum class MciEffect : std::uint8_t {
   kNone,   // no code of the dialect: used up, shows nothing
   kShows,  // shows text of its own: a sample value, "Mr.", or the code itself (@p to @z)
@@ -41,8 +34,8 @@ enum class MciEffect : std::uint8_t {
   kPauseOff,  // shows nothing
   kNothing,   // @!
 };
-MciEffect mci_effect(std::uint8_t ch, const Dialect& dialect);
+MciEffect mci_effect(std::uint8_t ch, const CodeDialect& dialect);
 // The text the code shows now, as the renderer writes it (empty for one that shows none).
-std::string mci_text(const ViewerState& state, std::uint8_t ch, const Dialect& dialect);
+std::string mci_text(const ViewerState& state, std::uint8_t ch, const CodeDialect& dialect);
 
 }  // namespace tincta

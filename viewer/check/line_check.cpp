@@ -4,9 +4,9 @@
 #include <array>
 #include <string>
 
+#include "shared/code_scan.h"
 #include "shared/colour_codes.h"
 #include "viewer/check/mci_codes.h"
-#include "viewer/code_scan.h"
 
 namespace tincta {
 namespace {
@@ -46,12 +46,13 @@ std::string spelt(const AnsiSequence& sequence) {
 
 }  // namespace
 
-LineChecker::LineChecker(const MciCodes& codes, bool ansi) : codes_(codes), ansi_(ansi) {}
+LineChecker::LineChecker(const MciCodes& codes, bool ansi)
+    : codes_(codes), ansi_(ansi), dialect_(viewed_line(ansi)) {}
 
 std::size_t LineChecker::piece(std::string_view bytes, bool last) {
   base_ = length_;
   piece_ = bytes;
-  const std::size_t checked = scan_codes(bytes, ansi_, *this);
+  const std::size_t checked = scan_codes(bytes, dialect_, *this);
   if (checked < bytes.size() && last) {
     const std::string_view code = bytes.substr(checked);
     const char* where =
@@ -210,7 +211,7 @@ void LineChecker::stray_pipe(std::size_t at) {
 }
 
 void LineChecker::caret(std::size_t at, std::uint8_t ch) {
-  if (is_caret_code(ch, true)) return;
+  if (is_caret_code(ch, dialect_)) return;
   const std::string introducer = code_byte(at) == kCtrlC ? "Ctrl-C" : "'^'";
   add(column_at(at), Rule::kStrayCaret,
       rule_message(Rule::kStrayCaret, {introducer, byte_name(ch)}));

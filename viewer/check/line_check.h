@@ -1,5 +1,5 @@
-// The checks of a display file's lines, made as the viewer shows them: the renderer's
-// own scan finds the codes (viewer/code_scan.h), the renderer's tables say what each
+// The checks of a display file's lines, made as the viewer shows them: the viewer's
+// scan finds the codes (shared/code_scan.h), the renderer's tables say what each
 // does and what an MCI code shows, and the cursor's column is followed as the console
 // moves it (console/column_follower.h), through escape sequences too when they act.
 //
@@ -17,6 +17,7 @@
 
 #include "console/ansi_parser.h"
 #include "console/column_follower.h"
+#include "shared/code_scan.h"
 #include "viewer/check/rules.h"
 
 namespace tincta {
@@ -54,7 +55,7 @@ class LineChecker {
   // The line was cut at 255 characters: a code cut off there is cut by that.
   void set_cut_at_limit(bool cut) { cut_at_limit_ = cut; }
 
-  // What the scan hands on (viewer/code_scan.h).
+  // What the scan hands on (shared/code_scan.h).
   void text(std::size_t at, std::string_view run);
   void pipe(std::size_t at, int nn);
   void stray_pipe(std::size_t at);
@@ -85,6 +86,7 @@ class LineChecker {
 
   const MciCodes& codes_;
   const bool ansi_;
+  const CodeDialect& dialect_;
   AnsiParser parser_;
   ColumnFollower follower_;
 

@@ -34,16 +34,16 @@ MciCodes::MciCodes(const ViewerState& state) {
   for (int c = 0; c < 256; ++c) {
     const auto ch = static_cast<std::uint8_t>(c);
     Code& code = codes_[ch];
-    code.effect = mci_effect(ch, kLineDialect);
+    code.effect = mci_effect(ch, kViewedLine);
     switch (code.effect) {
       case MciEffect::kShows: {
-        code.text = mci_text(state, ch, kLineDialect);
+        code.text = mci_text(state, ch, kViewedLine);
         const int width = static_cast<int>(code.text.size());
         code.shift = shift_of(ch, code.text.empty() ? "nothing" : quoted(code.text), width, width);
         break;
       }
       case MciEffect::kDate: {
-        code.text = mci_text(state, ch, kLineDialect);
+        code.text = mci_text(state, ch, kViewedLine);
         const int width = static_cast<int>(code.text.size());
         code.shift = shift_of(ch, "the date, " + quoted(code.text), width, width);
         break;
