@@ -45,11 +45,16 @@ int TextFile::ResetHost(const std::string& host_path) {
 
 // A file whose first block holds a LF and no CR at all was written on a host whose
 // line end is LF (a checkout, a Linux editor, an ASCII-mode transfer): it is read with LF
-// as its line end. Every other file keeps CR, with a lone LF an ordinary character.
+// as its line end. Every other file keeps CR, with a lone LF an ordinary character. Only
+// the text counts, up to the Ctrl-Z that ends it: the binary fields of a SAUCE record
+// after it often hold a byte 13.
 void TextFile::decide_line_end() {
   first_block_ = false;
   const std::uint8_t* data = buf_.data();
-  if (std::memchr(data, kCr, len_) == nullptr && std::memchr(data, kLf, len_) != nullptr)
+  const void* z = std::memchr(data, kCtrlZ, len_);
+  const std::size_t text =
+      z != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(z) - data) : len_;
+  if (std::memchr(data, kCr, text) == nullptr && std::memchr(data, kLf, text) != nullptr)
     eol_ = kLf;
 }
 

@@ -15,7 +15,8 @@ namespace tincta {
 // The text-file line reader: CR ends a line (a LF right after it is skipped), a LF alone
 // is an ordinary character, Ctrl-Z or the end of the file ends the file, lines hold at
 // most 255 characters and the rest of a longer line is skipped. A file whose first block
-// holds at least one LF and no CR at all has LF line ends instead (the host's own). Reads
+// holds, before any Ctrl-Z, at least one LF and no CR at all has LF line ends instead
+// (the host's own). Reads
 // in large blocks, so memory does not grow with the file.
 inline constexpr std::size_t kTextFileBlockSize = 64 * 1024;
 inline constexpr std::size_t kTextLineMax = 255;

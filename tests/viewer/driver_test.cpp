@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "shared/sauce.h"
 #include "tests/support/source_file.h"
 #include "tests/viewer/viewer_rig.h"
 
@@ -269,6 +270,21 @@ TEST(DriverScreen, AFileOfLfLineEndsShowsLineByLineWithPaging) {
   EXPECT_EQ(v.rig.backend.keys_left(), 0u) << "one Continue prompt, after line 24";
   EXPECT_EQ(v.rig.row(22), "Menu 30");
   EXPECT_EQ(v.rig.row(16), "Menu 24");
+}
+
+TEST(DriverScreen, ASauceRecordHoldingACarriageReturnLeavesLfLineEndsAsTheyAre) {
+  Sauce sauce;
+  sauce.data_type = kSauceCharacter;
+  sauce.file_type = 1;
+  sauce.file_size = 0x0D00;  // 3,328 bytes: a 13 in the record
+  sauce.height = 13;
+  const std::string record = encode_sauce(sauce);
+  ASSERT_NE(record.find('\r'), std::string::npos);
+  Viewing v("|14Main menu\n|07(M)essages\n\x1a" + record);
+  EXPECT_EQ(run_tincta(v.rig), 0) << v.rig.dump();
+  EXPECT_EQ(v.rig.row(0), "Main menu");
+  EXPECT_EQ(v.rig.row(1), "(M)essages");
+  EXPECT_FALSE(v.rig.screen_shows("SAUCE"));
 }
 
 TEST(DriverScreen, WithEscapeSequencesActingALongLineIsShownWholeWithCodesAcrossPieces) {

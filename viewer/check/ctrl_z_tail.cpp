@@ -1,17 +1,15 @@
 #include "viewer/check/ctrl_z_tail.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "shared/sauce.h"
 
 namespace tincta {
 namespace {
 
 constexpr char kCtrlZ = 26;
-constexpr std::string_view kRecordId = "SAUCE";
-constexpr std::string_view kCommentId = "COMNT";
-constexpr std::size_t kCommentCountAt = 104;  // within the record
-constexpr std::size_t kMostComments = 255;
-constexpr std::size_t kKept =
-    CtrlZTail::kRecordSize + kCommentId.size() + kMostComments * CtrlZTail::kCommentLine;
+constexpr std::size_t kKept = kSauceTailMax;
 
 }  // namespace
 
@@ -30,17 +28,8 @@ void CtrlZTail::add(std::string_view bytes) {
 }
 
 std::uint64_t CtrlZTail::record_start() const {
-  const std::string_view kept = last_;
-  if (kept.size() < kRecordSize) return size_;
-  const std::size_t record = kept.size() - kRecordSize;
-  if (kept.substr(record, kRecordId.size()) != kRecordId) return size_;
-  const auto comments = static_cast<std::uint8_t>(kept[record + kCommentCountAt]);
-  const std::size_t block = kCommentId.size() + comments * kCommentLine;
-  std::size_t start = record;
-  if (comments > 0 && record >= block &&
-      kept.substr(record - block, kCommentId.size()) == kCommentId)
-    start = record - block;
-  return size_ - (kept.size() - start);
+  const std::optional<Sauce> sauce = read_sauce(last_, size_);
+  return sauce ? sauce->start : size_;
 }
 
 std::uint64_t CtrlZTail::hidden() const {

@@ -1,7 +1,6 @@
 // What follows the Ctrl-Z that ends a display file, read in pieces: padding (more
-// Ctrl-Z), then perhaps a SAUCE record (the 128 bytes at the file's end, from "SAUCE")
-// and the comment block before it that the record counts ("COMNT" and 64 bytes a line);
-// anything else there is text that no viewer shows.
+// Ctrl-Z), then perhaps a SAUCE record with its comments (shared/sauce.h); anything else
+// there is text that no viewer shows.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +16,6 @@ class CtrlZTail {
   // How many bytes are neither padding nor the SAUCE record with its comments; 0 when
   // the tail holds nothing else.
   std::uint64_t hidden() const;
-
-  static constexpr std::size_t kRecordSize = 128;
-  static constexpr std::size_t kCommentLine = 64;
 
  private:
   // The SAUCE record and its comments' start, counted from the tail's start, or the

@@ -170,6 +170,9 @@ TEST_F(TextFileTest, SaysHowEachLineEndedAndHandsOnWhatFollowsACtrlZAsItStands) 
       {"a\nb\n", {End::kLf, End::kLf}, true},
       {"a\r\nb\x1a", {End::kCrLf, End::kCtrlZ}, false},
       {"lone\nlf\r\n", {End::kCrLf}, false},
+      // What follows the Ctrl-Z (a SAUCE record, whose sizes often hold a 13) is no text.
+      {"a\nb\n\x1aSAUCE00\r\x0d\r", {End::kLf, End::kLf}, true},
+      {"\x1a\n", {}, false},
       // The LF after a CR at a block's end is found in the next block.
       {std::string(kTextFileBlockSize - 1, 'x') + "\r\nz", {End::kCrLf, End::kEndOfFile}, false},
   };
