@@ -1,6 +1,7 @@
 #include "console/vt/sgr.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "console/vga_look.h"
@@ -8,10 +9,31 @@
 namespace tincta {
 namespace {
 
-void append_param(std::string& out, int n) {
-  if (!out.empty()) out.push_back(';');
-  append_decimal(out, n);
-}
+// The parameters of one SGR sequence, gathered in place: a pen's change is asked for at
+// every colour change of a stream or a screen, so nothing here allocates.
+class Params {
+ public:
+  void add(std::string_view param) {
+    if (len_ > 0) text_[len_++] = ';';
+    std::memcpy(text_.data() + len_, param.data(), param.size());
+    len_ += param.size();
+  }
+  std::size_t size() const { return len_; }
+  std::string_view text() const { return {text_.data(), len_}; }
+
+ private:
+  // The longest: "0;1;38;2;255;255;255;48;2;255;255;255;5". Left uninitialised: only
+  // the first len_ bytes are ever read.
+  std::array<char, 48> text_;
+  std::size_t len_ = 0;
+};
+
+// The sixteen-colour parameters by ANSI colour index (0-7, +8 for bright).
+constexpr std::array<std::string_view, 16> kAnsiFg = {
+    "30", "31", "32", "33", "34", "35", "36", "37", "90", "91", "92", "93", "94", "95", "96", "97"};
+constexpr std::array<std::string_view, 16> kAnsiBg = {"40",  "41",  "42",  "43",  "44",  "45",
+                                                      "46",  "47",  "100", "101", "102", "103",
+                                                      "104", "105", "106", "107"};
 
 // The 24-bit SGR parameters of each VGA colour, written once: "38;2;r;g;b" (fg) and
 // "48;2;r;g;b" (bg).
@@ -27,7 +49,8 @@ const RgbParams& rgb_params() {
         std::string& s = base == 38 ? p.fg[i] : p.bg[i];
         for (const int n :
              {base, 2, int{kVgaPalette[i].r}, int{kVgaPalette[i].g}, int{kVgaPalette[i].b}}) {
-          append_param(s, n);
+          if (!s.empty()) s.push_back(';');
+          append_decimal(s, n);
         }
       }
     }
@@ -36,29 +59,18 @@ const RgbParams& rgb_params() {
   return params;
 }
 
-// fg: 38, bg: 48.
-void append_rgb(std::string& out, int base, int dos) {
-  const RgbParams& p = rgb_params();
-  if (!out.empty()) out.push_back(';');
-  out += base == 38 ? p.fg[static_cast<std::size_t>(dos)] : p.bg[static_cast<std::size_t>(dos)];
-}
-
 bool bold(const Pen& pen, ColourDepth depth) {
   const bool by_bold = depth == ColourDepth::kNone || depth == ColourDepth::kBoldBright;
   return by_bold && pen.fg != Pen::kDefault && pen.fg >= 8;
 }
 
-void append_fg(std::string& params, int fg, ColourDepth depth) {
-  if (fg == Pen::kDefault) {
-    append_param(params, 39);
-  } else if (depth == ColourDepth::kTrueColour) {
-    append_rgb(params, 38, fg);
-  } else if (depth == ColourDepth::kBoldBright) {
-    append_param(params, 30 + (ansi_index(fg) & 7));  // the brightness is the bold
-  } else {
-    const int ansi = ansi_index(fg);
-    append_param(params, ansi < 8 ? 30 + ansi : 90 + ansi - 8);
-  }
+std::string_view fg_param(int fg, ColourDepth depth) {
+  if (fg == Pen::kDefault) return "39";
+  const auto dos = static_cast<std::size_t>(fg);
+  if (depth == ColourDepth::kTrueColour) return rgb_params().fg[dos];
+  const int ansi = ansi_index(fg);
+  // With bright by bold the brightness is the bold.
+  return kAnsiFg[static_cast<std::size_t>(depth == ColourDepth::kBoldBright ? ansi & 7 : ansi)];
 }
 
 // The same foreground as far as the colour parameter goes (bold aside).
@@ -67,39 +79,46 @@ bool same_fg_colour(int a, int b, ColourDepth depth) {
   return (a & 7) == (b & 7);
 }
 
-void append_bg(std::string& params, int bg, ColourDepth depth) {
-  if (bg == Pen::kDefault) {
-    append_param(params, 49);
-  } else if (depth == ColourDepth::kTrueColour) {
-    append_rgb(params, 48, bg);
-  } else {
-    const int ansi = ansi_index(bg);
-    append_param(params, ansi < 8 ? 40 + ansi : 100 + ansi - 8);
-  }
+std::string_view bg_param(int bg, ColourDepth depth) {
+  if (bg == Pen::kDefault) return "49";
+  if (depth == ColourDepth::kTrueColour) return rgb_params().bg[static_cast<std::size_t>(bg)];
+  return kAnsiBg[static_cast<std::size_t>(ansi_index(bg))];
 }
 
-// The parameters that set `to` after a reset.
-std::string from_reset(const Pen& to, ColourDepth depth) {
-  std::string params = "0";
-  if (bold(to, depth)) append_param(params, 1);
+// The parameters that set `to` after a reset, or only their length when `params` is
+// null.
+std::size_t from_reset(const Pen& to, ColourDepth depth, Params* params) {
+  std::size_t length = 0;
+  auto add = [&](std::string_view param) {
+    length += (length > 0 ? 1 : 0) + param.size();
+    if (params != nullptr) params->add(param);
+  };
+  add("0");
+  if (bold(to, depth)) add("1");
   if (depth != ColourDepth::kNone) {
-    if (to.fg != Pen::kDefault) append_fg(params, to.fg, depth);
-    if (to.bg != Pen::kDefault) append_bg(params, to.bg, depth);
+    if (to.fg != Pen::kDefault) add(fg_param(to.fg, depth));
+    if (to.bg != Pen::kDefault) add(bg_param(to.bg, depth));
   }
-  if (to.blink) append_param(params, 5);
-  return params;
+  if (to.blink) add("5");
+  return length;
 }
 
 }  // namespace
 
 void append_decimal(std::string& out, int n) {
+  if (n >= 0 && n < 10) {
+    out.push_back(static_cast<char>('0' + n));
+    return;
+  }
   char digits[12];
   int len = 0;
   do {
     digits[len++] = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n > 0);
-  while (len > 0) out.push_back(digits[--len]);
+  char text[12];
+  for (int i = 0; i < len; ++i) text[i] = digits[len - 1 - i];
+  out.append(text, static_cast<std::size_t>(len));
 }
 
 ColourDepth colour_depth_for(int colours, bool bright_by_bold, bool true_colour) {
@@ -111,20 +130,22 @@ ColourDepth colour_depth_for(int colours, bool bright_by_bold, bool true_colour)
 void append_sgr(std::string& out, const std::optional<Pen>& from, const Pen& to,
                 ColourDepth depth) {
   if (from && *from == to) return;
-  std::string params;
+  Params params;
   // A terminal without colours may know no SGR but 0, 1 and 5: always from a reset.
   if (!from || depth == ColourDepth::kNone) {
-    params = from_reset(to, depth);
+    from_reset(to, depth, &params);
   } else {
-    if (bold(*from, depth) != bold(to, depth)) append_param(params, bold(to, depth) ? 1 : 22);
-    if (!same_fg_colour(from->fg, to.fg, depth)) append_fg(params, to.fg, depth);
-    if (from->bg != to.bg) append_bg(params, to.bg, depth);
-    if (from->blink != to.blink) append_param(params, to.blink ? 5 : 25);
-    std::string reset = from_reset(to, depth);
-    if (reset.size() < params.size()) params = std::move(reset);
+    if (bold(*from, depth) != bold(to, depth)) params.add(bold(to, depth) ? "1" : "22");
+    if (!same_fg_colour(from->fg, to.fg, depth)) params.add(fg_param(to.fg, depth));
+    if (from->bg != to.bg) params.add(bg_param(to.bg, depth));
+    if (from->blink != to.blink) params.add(to.blink ? "5" : "25");
+    if (from_reset(to, depth, nullptr) < params.size()) {
+      params = Params{};
+      from_reset(to, depth, &params);
+    }
   }
   out += "\x1b[";
-  out += params;
+  out += params.text();
   out += 'm';
 }
 
