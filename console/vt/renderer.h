@@ -11,14 +11,10 @@
 // 1 of the row below the block; below the last row of output while the block was never
 // made whole, so that a usage message reads like any command's output.
 //
-// It keeps a shadow of what the terminal shows (cells, the cursor, the pen, the scroll
-// region) and sends only the difference: the model's window scrolls are replayed with a
-// scroll region, changed rows are rewritten with cheap cursor moves and erase-to-end-of-
-// line, and colours change by SGR deltas. What the terminal cannot do, by its terminfo
-// description, is done another way: erases in a colour without bce as written blanks,
-// scrolls by n without indn as line feeds, scroll regions without csr as repaints. Glyphs
-// go out in the terminal's character set. A cell the program never wrote is never painted:
-// the terminal's earlier content stays. Pure: no system calls, so every byte is testable.
+// Which bytes bring the terminal's rows to the model's is the row writer's
+// (row_writer.h); this class says where the block's rows stand on the terminal and
+// replays the model's window scrolls there. Pure: no system calls, so every byte is
+// testable.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +25,7 @@
 
 #include "console/screen.h"
 #include "console/vt/charset.h"
-#include "console/vt/sgr.h"
+#include "console/vt/row_writer.h"
 #include "console/vt/terminal_caps.h"
 
 namespace tincta {
@@ -82,73 +78,28 @@ class VtRenderer {
   int block_top() const { return origin_; }
 
  private:
-  struct Shown {
-    std::uint8_t ch = ' ';
-    Pen pen;
-    bool known = false;
-  };
-
   int visible_cols() const;
   int last_visible_row() const;  // the terminal's last row that shows the block
   bool visible(int y) const;     // the block's row y is on the screen
-  Shown* shadow_row(int y) { return &shadow_[static_cast<std::size_t>(y) * kScreenCols]; }
-  Pen pen_of(const Cell& cell) const;
-  bool shows_something(const Cell& cell) const;
-  Pen pen_for_cell(const Cell& cell, const std::optional<Pen>& current) const;
-  bool same_look(const Cell& cell, const Shown& shown) const;
 
-  void forget_terminal();
   int rows_needed(const Screen& screen, const std::vector<ScrollOp>& scrolls);
   void follow_output(int count);
   void make_room(const Screen& screen, int need, std::string& out);
   void grow(int last_row, std::string& out);
-  void set_blank_rows(int from, int to, const Pen& pen);
-  void forget_rows_above_screen();
   void erase_block(std::string& out);
   void replay(const ScrollOp& op, std::string& out);
   void settle_end(const Screen& screen);
-  // A row's tail of known blanks of one background, from column `from`.
-  struct BlankTail {
-    int from;
-    int bg;
-  };
-  void diff_row(const Cell* cells, int y, std::string& out);
-  int changed_cells(const Cell* cells, int y, bool* need);
-  BlankTail blank_tail(const Cell* cells) const;
-  int erase_start(int y, const bool* need, BlankTail tail) const;
-  bool rewrite_pays(const Cell* cells, int x, int ty) const;
-  void draw_notice(std::string& out);
-  void erase_line(int x, int y, int bg, std::string& out);
-  void write_cell(const Cell& cell, int x, int y, std::string& out);
-  void set_region(int top, int bottom, std::string& out);
-  void set_pen(const Pen& pen, std::string& out);
-  void set_erase_pen(std::string& out);
-  void move_to(int x, int y, std::string& out);
-  std::string move_bytes(int x, int y) const;
 
   int cols_;
   int rows_;
-  TerminalCaps caps_;
-  TerminalCharset charset_;
-  ColourDepth depth_;
-  bool ice_;
-
-  std::vector<Shown> shadow_;      // kBlockRows x 80
-  std::vector<bool> right_clear_;  // per row: nothing shows right of column 80
-  std::vector<bool> right_stale_;  // per row: what shows right of column 80 no longer belongs
-  int origin_;                     // the terminal row of the block's first row
+  RowWriter writer_;
+  int origin_;  // the terminal row of the block's first row
   // The block's rows 0..reached_ are on the terminal; origin_ + reached_ is always the
   // terminal row that output last reached (reached_ < 0: above the block's first row).
   int reached_ = 0;
   bool whole_ = false;        // made whole: all 25 rows are the program's
   bool below_clean_ = false;  // the terminal's rows below the block's last are blank
-  int cx_ = -1;               // the terminal's cursor; -1 when not known
-  int cy_ = -1;
-  std::optional<Pen> pen_;
-  std::optional<std::pair<int, int>> region_;  // top and bottom row, when known
-  bool modes_set_ = false;
   bool repaint_pending_ = false;
-  bool notice_shown_ = false;
   std::optional<Point> final_cursor_;  // where the last render left the cursor
   // Where the shell continues (terminal coordinates; row rows_ is one line feed below the
   // last row); nullopt while nothing was drawn.
