@@ -293,67 +293,74 @@ void KeyDecoder::feed_escape(std::uint8_t byte) {
   if (seq.size() == 1) return;  // ESC ESC: Alt+something, or Alt+Escape at the timeout
   const auto introducer = static_cast<std::uint8_t>(seq[1]);
 
-  // Gives up on the sequence; a byte that cannot belong to it is read on its own.
-  auto abandon = [&](bool reread) {
-    pending_.clear();
-    if (reread) unmark(byte);
-  };
-
   if (!alt && seq.size() == 2 && opens_string(introducer)) {
     in_string_ = true;
     string_length_ = 0;
     string_escape_ = false;
-    return;
+  } else if (introducer == '[') {
+    if (seq.size() > 2) feed_csi(seq, byte, alt);
+  } else if (introducer == 'O') {
+    if (seq.size() > 2) feed_ss3(seq, byte, alt);
+  } else {
+    pending_.clear();
+    finish_alt(introducer, alt);
   }
+}
 
-  if (introducer == '[') {
-    if (seq.size() == 2) return;
-    if (seq[2] == 'M') {  // an old-form mouse report: CSI M and three bytes of any value
-      if (seq.size() == 6) pending_.clear();
-      return;
-    }
-    if (seq[2] == '[') {  // the Linux console's F1-F5
-      if (seq.size() == 3) return;
-      pending_.clear();
-      if (byte >= 'A' && byte <= 'E') {
-        push_scan(scan_for(kLinuxFKeys[byte - 'A'], alt ? kAlt : 0));
-      }
-      return;
-    }
-    if (is_final(byte)) {
-      const std::string body(seq.substr(2));
-      pending_.clear();
-      finish_csi(body, alt);
-    } else if (byte < 0x20 || byte >= 0x80 || seq.size() > kMaxSequenceLength) {
-      abandon(byte < 0x20 || byte >= 0x80);
-    }
-    return;
-  }
-  if (introducer == 'O') {
-    if (seq.size() == 2) return;
-    if (byte >= '0' && byte <= '9' && seq.size() < 5) return;
-    if (is_final(byte)) {
-      const std::string body(seq.substr(2));
-      pending_.clear();
-      finish_ss3(body, alt);
-    } else {
-      abandon(byte < 0x20 || byte >= 0x80);
-    }
-    return;
-  }
+// Gives up on the sequence being read; a byte that cannot belong to it (a control or
+// non-ASCII byte) is read on its own.
+void KeyDecoder::abandon(std::uint8_t byte) {
   pending_.clear();
-  if (const AltKey* key = Find(kAltControls, static_cast<char>(introducer), &AltKey::ch)) {
-    push_scan(key->scan);
-  } else if (introducer < 0x20) {
+  if (byte < 0x20 || byte >= 0x80) unmark(byte);
+}
+
+// ESC [ and at least one byte more (`seq` without the Alt prefix; `byte` its last).
+void KeyDecoder::feed_csi(std::string_view seq, std::uint8_t byte, bool alt) {
+  if (seq[2] == 'M') {  // an old-form mouse report: CSI M and three bytes of any value
+    if (seq.size() == 6) pending_.clear();
+    return;
+  }
+  if (seq[2] == '[') {  // the Linux console's F1-F5
+    if (seq.size() == 3) return;
+    pending_.clear();
+    if (byte >= 'A' && byte <= 'E') push_scan(scan_for(kLinuxFKeys[byte - 'A'], alt ? kAlt : 0));
+    return;
+  }
+  if (is_final(byte)) {
+    const std::string body(seq.substr(2));
+    pending_.clear();
+    finish_csi(body, alt);
+  } else if (byte < 0x20 || byte >= 0x80 || seq.size() > kMaxSequenceLength) {
+    abandon(byte);
+  }
+}
+
+// ESC O and at least one byte more: up to two digits of modifiers, then the final.
+void KeyDecoder::feed_ss3(std::string_view seq, std::uint8_t byte, bool alt) {
+  if (byte >= '0' && byte <= '9' && seq.size() < 5) return;
+  if (is_final(byte)) {
+    const std::string body(seq.substr(2));
+    pending_.clear();
+    finish_ss3(body, alt);
+  } else {
+    abandon(byte);
+  }
+}
+
+// ESC and a byte that starts no sequence: Alt with that key.
+void KeyDecoder::finish_alt(std::uint8_t key, bool alt) {
+  if (const AltKey* found = Find(kAltControls, static_cast<char>(key), &AltKey::ch)) {
+    push_scan(found->scan);
+  } else if (key < 0x20) {
     // Escape typed just before another control key.
     if (alt) {
       push_scan(1);
     } else {
       push_code(27);
     }
-    unmark(introducer);
-  } else if (introducer < 0x80) {
-    finish_alt_char(introducer);
+    unmark(key);
+  } else if (key < 0x80) {
+    finish_alt_char(key);
   }
   // ESC before a non-ASCII byte (Alt with a character a PC has no code for) is dropped
   // whole: the character's remaining bytes are stray and dropped as well.

@@ -73,6 +73,10 @@ class KeyDecoder {
  private:
   void unmark(std::uint8_t byte);  // after PARMRK's marks are taken off
   void feed_escape(std::uint8_t byte);
+  void feed_csi(std::string_view seq, std::uint8_t byte, bool alt);
+  void feed_ss3(std::string_view seq, std::uint8_t byte, bool alt);
+  void finish_alt(std::uint8_t key, bool alt);
+  void abandon(std::uint8_t byte);
   void feed_string(std::uint8_t byte);
   void end_string();
   void settle_string_start();  // the string's ESC and introducer were an Alt key
