@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 
 namespace tincta {
 namespace {
@@ -45,7 +46,39 @@ constexpr std::array<ErrorReason, 12> kErrorReasons{{
     {kDriveNotReady, "drive not ready"},
 }};
 
+// Our own words rather than strerror's: the same in every locale, and in the lower case
+// of a reason that follows a name. An errno not listed here takes strerror's text.
+constexpr ErrorReason kErrnoReasons[] = {
+    {ENOENT, "no such file or directory"},
+    {ENOTDIR, "not a directory"},
+    {EACCES, "permission denied"},
+    {EPERM, "operation not permitted"},
+    {EISDIR, "is a directory"},
+    {ELOOP, "too many levels of symbolic links"},
+    {ENAMETOOLONG, "file name too long"},
+    {ENOSPC, "no space left on the device"},
+    {EDQUOT, "disk quota exceeded"},
+    {EROFS, "read-only file system"},
+    {EFBIG, "file too large"},
+    {EIO, "input/output error"},
+    {EMFILE, "too many open files"},
+    {ENFILE, "too many open files in the system"},
+    {ENXIO, "no such device or address"},
+    {ENODEV, "no such device"},
+    {EBUSY, "device or resource busy"},
+    {ETXTBSY, "text file busy"},
+    {EPIPE, "broken pipe"},
+    {EAGAIN, "would block"},
+};
+
 }  // namespace
+
+std::string_view errno_reason(int err) {
+  for (const ErrorReason& row : kErrnoReasons) {
+    if (row.code == err) return row.reason;
+  }
+  return std::strerror(err);
+}
 
 int dos_error_from_errno(int err) {
   return dos_error_from_errno(err, kDiskReadError);

@@ -30,6 +30,10 @@ enum DosError : int {
 int dos_error_from_errno(int err);
 int dos_error_from_errno(int err, int otherwise);
 
+// The reason an errno value stands for, as a user is told it after a name:
+// "permission denied", "no space left on the device".
+std::string_view errno_reason(int err);
+
 // The reason text of a run-time error number ("file not found"); empty for a number
 // without one.
 std::string_view dos_error_reason(int code);

@@ -1,10 +1,14 @@
 #include "console/dos/file_open.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 #include "console/dos/dos.h"
 #include "console/dos/dos_path.h"
@@ -14,37 +18,108 @@ namespace {
 
 // The error for a name that cannot be opened because nothing of that name exists: 3 when
 // its directory is missing too.
-int missing_file_error(const std::string& path) {
+int missing_file_error(int dir_fd, const std::string& path) {
   struct stat st;
-  std::string dir = parent_path(path);
-  if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
+  const std::string dir = parent_path(path);
+  if (::fstatat(dir_fd, dir.c_str(), &st, 0) != 0 || !S_ISDIR(st.st_mode)) return kPathNotFound;
   return kFileNotFound;
 }
 
-int open_error(int err, const std::string& path) {
-  if (err == ENOENT) return missing_file_error(path);
+int open_error(int err, int dir_fd, const std::string& path) {
+  if (err == ENOENT) return missing_file_error(dir_fd, path);
   return dos_error_from_errno(err, kAccessDenied);
+}
+
+void set_reason(std::string* reason, std::string_view text) {
+  if (reason != nullptr) reason->assign(text);
+}
+
+int not_regular(std::string* reason, mode_t mode) {
+  if (reason != nullptr) *reason = "is " + std::string(file_kind_name(mode));
+  return kAccessDenied;
+}
+
+// The kernel's made-up file systems (linux/magic.h).
+constexpr unsigned long kPseudoFileSystems[] = {
+    PROC_SUPER_MAGIC,
+    SYSFS_MAGIC,
+    DEBUGFS_MAGIC,
+    TRACEFS_MAGIC,
+    SECURITYFS_MAGIC,
+    CGROUP_SUPER_MAGIC,
+    CGROUP2_SUPER_MAGIC,
+    BPF_FS_MAGIC,
+    EFIVARFS_MAGIC,
+    PSTOREFS_MAGIC,
+    SELINUX_MAGIC,
+    SMACK_MAGIC,
+    BINFMTFS_MAGIC,
+    DEVPTS_SUPER_MAGIC,
+    0x62656570 /* configfs */,
+    0x65735543 /* fusectl */,
+};
+
+bool pseudo_type(const struct statfs& fs) {
+  const auto type = static_cast<unsigned long>(fs.f_type);
+  return std::find(std::begin(kPseudoFileSystems), std::end(kPseudoFileSystems), type) !=
+         std::end(kPseudoFileSystems);
 }
 
 }  // namespace
 
-int open_regular_file(const std::string& path, int flags, unsigned mode, int& fd) {
+int open_regular_file_at(int dir_fd, const std::string& name, int flags, unsigned mode, int& fd,
+                         std::string* reason) {
   fd = -1;
-  if (path.empty()) return kPathNotFound;  // a name on a drive that does not exist
+  if (name.empty()) {  // a name on a drive that does not exist
+    set_reason(reason, errno_reason(ENOENT));
+    return kPathNotFound;
+  }
   // A FIFO or device is refused before it is opened where possible: opening one may
   // block, or act on the device. The check after opening covers a name that changed.
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kAccessDenied;
-  int f = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
-  if (f < 0) return open_error(errno, path);
+  if (::fstatat(dir_fd, name.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode))
+    return not_regular(reason, st.st_mode);
+  int f = ::openat(dir_fd, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (f < 0) {
+    const int err = errno;
+    set_reason(reason, errno_reason(err));
+    return open_error(err, dir_fd, name);
+  }
   if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(f);
-    return kAccessDenied;
+    return not_regular(reason, st.st_mode);
   }
   int fl = ::fcntl(f, F_GETFL);
   if (fl >= 0) ::fcntl(f, F_SETFL, fl & ~O_NONBLOCK);
   fd = f;
   return kOk;
+}
+
+int open_regular_file(const std::string& path, int flags, unsigned mode, int& fd,
+                      std::string* reason) {
+  return open_regular_file_at(AT_FDCWD, path, flags, mode, fd, reason);
+}
+
+std::string_view file_kind_name(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "not a regular file";
+}
+
+bool on_pseudo_file_system(int fd) {
+  struct statfs fs;
+  return ::fstatfs(fd, &fs) == 0 && pseudo_type(fs);
+}
+
+bool is_pseudo_file_at(int dir_fd, const char* name) {
+  const int fd = ::openat(dir_fd, name, O_PATH | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool pseudo = on_pseudo_file_system(fd);
+  ::close(fd);
+  return pseudo;
 }
 
 bool is_read_only_file(const std::string& path) {

@@ -1,16 +1,34 @@
 // Opening a host file the way a DOS program expects: only regular files open, and a
 // directory, FIFO or device fails at once (all with 5, access denied, as DOS reports a
-// directory) instead of blocking in open or read; errors come back as DOS numbers.
+// directory) instead of blocking in open or read; errors come back as DOS numbers, and
+// the reason as the user is told it where the caller asks for it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
+#include <string_view>
 
 namespace tincta {
 
 // Opens `path` with `flags` (and `mode` where a file is created); 0 and `fd` set, or a
-// DOS error number. ENOENT on a missing directory component gives 3, as DOS tells a
+// DOS error number, and then `reason` (when given) says why ("is a directory",
+// "permission denied"). ENOENT on a missing directory component gives 3, as DOS tells a
 // missing path from a missing file.
-int open_regular_file(const std::string& path, int flags, unsigned mode, int& fd);
+int open_regular_file(const std::string& path, int flags, unsigned mode, int& fd,
+                      std::string* reason = nullptr);
+// The same for `name` in the directory open as `dir_fd`.
+int open_regular_file_at(int dir_fd, const std::string& name, int flags, unsigned mode, int& fd,
+                         std::string* reason = nullptr);
+
+// What a file that is not a regular one is, for the user: "a directory", "a FIFO", ...
+std::string_view file_kind_name(mode_t mode);
+
+// The files of a pseudo file system (/proc, /sys, ...) are made up as they are read: one
+// may never end, or block until the kernel has more to say.
+inline constexpr std::string_view kPseudoFileName = "a pseudo-file of the kernel";
+bool on_pseudo_file_system(int fd);
+bool is_pseudo_file_at(int dir_fd, const char* name);
 
 // True for an existing file that the user may not write, or whose permission bits allow
 // no one to write it: DOS's read-only attribute, which holds for the superuser as well.

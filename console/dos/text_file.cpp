@@ -27,12 +27,20 @@ int TextFile::Reset(const Dos& dos, std::string_view name) {
   return ResetHost(dos.host_path(name));
 }
 
-int TextFile::ResetHost(const std::string& host_path) {
+int TextFile::ResetHost(const std::string& host_path, std::string* reason) {
   if (fd_ >= 0) Close();
   int fd = -1;
-  int err = open_regular_file(host_path, O_RDONLY, 0, fd);
+  int err = open_regular_file(host_path, O_RDONLY, 0, fd, reason);
   if (err != kOk) return err;
+  return ResetOpen(fd);
+}
+
+int TextFile::ResetOpen(int fd) {
+  if (fd_ >= 0) Close();
   fd_ = fd;
+  pseudo_ = on_pseudo_file_system(fd);
+  if (pseudo_) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  read_ = 0;
   buf_.resize(kTextFileBlockSize);
   pos_ = len_ = 0;
   at_end_ = false;
@@ -61,11 +69,16 @@ void TextFile::decide_line_end() {
 int TextFile::fill() {
   pos_ = len_ = 0;
   while (true) {
-    ssize_t n = ::read(fd_, buf_.data(), buf_.size());
+    std::size_t want = buf_.size();
+    if (pseudo_)
+      want = static_cast<std::size_t>(std::min<std::uint64_t>(want, kPseudoFileLimit - read_));
+    ssize_t n = want == 0 ? 0 : ::read(fd_, buf_.data(), want);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && pseudo_ && (errno == EAGAIN || errno == EWOULDBLOCK)) n = 0;
     if (n < 0) return dos_error_from_errno(errno, kDiskReadError);
     if (n == 0) at_end_ = true;
     len_ = static_cast<std::size_t>(n);
+    read_ += len_;
     if (first_block_) decide_line_end();
     return kOk;
   }
@@ -187,6 +200,8 @@ int TextFile::Close() {
   at_end_ = false;
   pending_error_ = 0;
   line_end_ = LineEnd::kNone;
+  pseudo_ = false;
+  read_ = 0;
   return err;
 }
 

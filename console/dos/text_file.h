@@ -20,6 +20,10 @@ namespace tincta {
 // in large blocks, so memory does not grow with the file.
 inline constexpr std::size_t kTextFileBlockSize = 64 * 1024;
 inline constexpr std::size_t kTextLineMax = 255;
+// A pseudo-file (/proc, /sys) is read only this far, and without waiting: the kernel
+// makes such a file up as it is read, and one may never end (/proc/self/pagemap) or
+// block until there is more to say (/proc/kmsg).
+inline constexpr std::uint64_t kPseudoFileLimit = 1024 * 1024;
 
 class TextFile {
  public:
@@ -32,8 +36,13 @@ class TextFile {
   TextFile& operator=(const TextFile&) = delete;
 
   int Reset(const Dos& dos, std::string_view name);
-  // As Reset, for a path already resolved on the host.
-  int ResetHost(const std::string& host_path);
+  // As Reset, for a path already resolved on the host; `reason` (when given) says why
+  // it cannot be opened.
+  int ResetHost(const std::string& host_path, std::string* reason = nullptr);
+  // As Reset, for a regular file already open as `fd` (open_regular_file), taken over.
+  int ResetOpen(int fd);
+  // True when the file open is a pseudo-file, read as kPseudoFileLimit says.
+  bool pseudo() const { return pseudo_; }
   int ReadLn(std::string& line);
   // Appends at most `max` characters of the current line to `piece`; `line_ended` is set
   // once the line's end (or Ctrl-Z, or the file's end) is reached, and the line end is
@@ -70,6 +79,8 @@ class TextFile {
   std::uint8_t eol_ = 13;  // the line end: CR, or LF for a file of LF line ends
   LineEnd line_end_ = LineEnd::kNone;
   bool first_block_ = true;  // the line end is decided on the first block read
+  bool pseudo_ = false;
+  std::uint64_t read_ = 0;  // bytes read so far
 };
 
 }  // namespace tincta

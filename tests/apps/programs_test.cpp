@@ -3,7 +3,9 @@
 // PATH, as a first try on a new machine would run them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include "console/picture/png_writer.h"
 #include "tests/console/picture/picture_fixture.h"
 #include "tests/console/picture/test_fonts.h"
+#include "tests/support/deep_chain.h"
 #include "tests/support/source_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -279,6 +282,24 @@ TEST(ViewerPictures, WhatEndsTheViewerOrCannotBeWrittenLeavesNoPicture) {
   }
 }
 
+// A pseudo-file is made up as it is read and /proc/self/pagemap never ends: each mode
+// reads it only so far and ends as at the end of a file.
+TEST(ViewerModes, APseudoFileThatNeverEndsEndsAfterABoundInEveryMode) {
+  if (::access("/proc/self/pagemap", R_OK) != 0) GTEST_SKIP() << "no /proc/self/pagemap";
+  const std::vector<std::vector<std::string>> modes = {
+      {}, {"--ansi"}, {"--html", "out.html"}, {"--png", "out.png", "--font", "F.psf"}};
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(::testing::PrintToString(mode));
+    ShowDir show("");
+    std::vector<std::string> argv = {kViewer};
+    argv.insert(argv.end(), mode.begin(), mode.end());
+    argv.push_back("/proc/self/pagemap");
+    const Finished f = run(argv, show.dir.root());
+    EXPECT_EQ(f.code, 0) << f.err;
+    EXPECT_EQ(f.err, "");
+  }
+}
+
 // Into a pipe: with --ansi the screen the sequences drew, as text; without, the plain
 // stream as it always was (the sequences' bytes as glyphs), and no word on standard error.
 TEST(ViewerIntoAPipe, WithAnsiWritesTheScreenAsTextAndWithoutItTheStreamAsBefore) {
@@ -317,7 +338,7 @@ TEST(ProgramCheck, ExitsWithZeroOneOrTwoAndChecksTheOtherFilesOfAnUnreadableOne)
       {{kViewer, "--check", "NONE.ASC", "BAD.ASC"},
        2,
        bad,
-       "Tincta: NONE.ASC: cannot be read (file not found)\n"},
+       "Tincta: NONE.ASC: cannot be read (no such file or directory)\n"},
       {{kViewer, "--check", "--ansi", "ART.ANS"}, 0, "", ""},
       {{kViewer, "--check", "-a", "ART.ANS", "CLEAN.ASC"}, 0, "", ""},
       {{kViewer, "--check", "menus"},
@@ -339,6 +360,69 @@ TEST(ProgramCheck, ExitsWithZeroOneOrTwoAndChecksTheOtherFilesOfAnUnreadableOne)
   const Finished plain = run({kViewer, "--check", "ART.ANS"}, dir.root());
   EXPECT_EQ(plain.code, 1);
   EXPECT_NE(plain.out.find("[escape-glyph]"), std::string::npos) << plain.out;
+}
+
+// A tree holds more than display files: each entry that is not one gets its line, and
+// only what cannot be read makes the exit code 2. A file deeper than any path is checked.
+TEST(ProgramCheck, EveryEntryOfATreeThatIsNoFileToCheckIsSaidAndTheDeepestFileIsChecked) {
+  test_support::TempDir dir;
+  dir.write("TINCTA.CFG", std::string(617, '\0'));
+  dir.write("t/e-ok.asc", "fine\r\n");
+  ASSERT_EQ(::symlink("nowhere", dir.path("t/a-dangling").c_str()), 0);
+  ASSERT_EQ(::mkfifo(dir.path("t/b-fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink("/dev/null", dir.path("t/c-null").c_str()), 0);
+  const bool proc = ::access("/proc/self/pagemap", F_OK) == 0;
+  if (proc) {
+    ASSERT_EQ(::symlink("/proc/self/pagemap", dir.path("t/d-pagemap").c_str()), 0);
+  }
+  test_support::DeepChain deep(dir.path("t"), "a | b\r\n");
+  ASSERT_TRUE(deep.built());
+
+  const Finished f = run({kViewer, "--check", "t"}, dir.root());
+  EXPECT_EQ(f.code, 2);
+  std::string want =
+      "Tincta: t/a-dangling: cannot be read (a link to nothing)\n"
+      "Tincta: t/b-fifo: not a regular file (a FIFO), passed over\n"
+      "Tincta: t/c-null: not a regular file (a device), passed over\n";
+  if (proc)
+    want += "Tincta: t/d-pagemap: not a regular file (a pseudo-file of the kernel), passed over\n";
+  EXPECT_EQ(f.err, want);
+  std::size_t lines = 0;
+  std::size_t longest = 0;
+  for (std::size_t start = 0; start < f.out.size(); ++lines) {
+    const std::size_t end = f.out.find('\n', start);
+    EXPECT_NE(f.out.find("[stray-pipe]", start), std::string::npos);
+    longest = std::max(longest, end - start);
+    start = end + 1;
+  }
+  EXPECT_EQ(lines, static_cast<std::size_t>(test_support::DeepChain::kLevels));
+  EXPECT_GT(longest, static_cast<std::size_t>(PATH_MAX));
+}
+
+// Named directly, what is not a file to check makes the exit code 2, with its reason.
+TEST(ProgramCheck, ANamedFileThatIsNoFileToCheckIsSaidWithItsReason) {
+  test_support::TempDir dir;
+  dir.write("TINCTA.CFG", std::string(617, '\0'));
+  ASSERT_EQ(::mkfifo(dir.path("fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string name;
+    std::string err;
+  };
+  std::vector<Case> cases = {
+      {"fifo", "Tincta: fifo: cannot be read (is a FIFO)\n"},
+      {"/dev/null", "Tincta: /dev/null: cannot be read (is a device)\n"},
+  };
+  if (::access("/proc/self/pagemap", F_OK) == 0)
+    cases.push_back(
+        {"/proc/self/pagemap",
+         "Tincta: /proc/self/pagemap: not a regular file (a pseudo-file of the kernel)\n"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Finished f = run({kViewer, "--check", c.name}, dir.root());
+    EXPECT_EQ(f.code, 2);
+    EXPECT_EQ(f.out, "");
+    EXPECT_EQ(f.err, c.err);
+  }
 }
 
 TEST(ProgramCheck, AReportThatCannotBeWrittenIsAnError) {

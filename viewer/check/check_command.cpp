@@ -10,6 +10,8 @@
 #include "console/dos/directory.h"
 #include "console/dos/dos_error.h"
 #include "console/dos/dos_path.h"
+#include "console/dos/file_open.h"
+#include "console/dos/text_file.h"
 #include "viewer/check/file_check.h"
 #include "viewer/check/mci_codes.h"
 #include "viewer/config_file.h"
@@ -87,15 +89,70 @@ bool is_config_file(std::string_view relative) {
   return names_equal_ignoring_case(name, kConfigName);
 }
 
-// False when the file could not be read (said on the error side).
-bool check_one(const MciCodes& codes, const std::string& name, const std::string& host, bool ansi,
-               Report& report) {
+// Checks the file open as `file`: false when it could not be read (said on the error
+// side). A pseudo-file is not read at all.
+bool check_open(const MciCodes& codes, const std::string& name, TextFile& file, bool ansi,
+                Report& report) {
+  if (file.pseudo()) {
+    report.error(name, "not a regular file (" + std::string(kPseudoFileName) + ")");
+    return false;
+  }
   report.start(name);
-  const int err = check_file(host, codes, ansi, report);
+  const int err = check_file(file, codes, ansi, report);
   report.flush();  // a report that can no longer be written shows after each file
   if (err == kOk) return true;
   report.error(name, "cannot be read (" + reason(err) + ")");
   return false;
+}
+
+// A file named on the command line.
+bool check_named(const MciCodes& codes, const std::string& name, const std::string& host, bool ansi,
+                 Report& report) {
+  TextFile file;
+  std::string why;
+  if (file.ResetHost(host, &why) != kOk) {
+    report.error(name, "cannot be read (" + why + ")");
+    return false;
+  }
+  return check_open(codes, name, file, ansi, report);
+}
+
+// The files under the directory `host`, named under `name`: false when one could not be
+// read. What holds no text (a FIFO, a device, a pseudo-file) is passed over with a word.
+bool check_tree(const MciCodes& codes, const std::string& name, const std::string& host, bool ansi,
+                Report& report, const CheckOutput& output) {
+  bool all_read = true;
+  const int err = walk_tree(host, [&](const TreeEntry& entry) {
+    if (output.broken()) return false;
+    const std::string path = entry.path.empty() ? name : join_path(name, std::string(entry.path));
+    switch (entry.kind) {
+      case TreeEntry::Kind::kPassedOver:
+        report.error(path, "not a regular file (" + std::string(entry.reason) + "), passed over");
+        return true;
+      case TreeEntry::Kind::kUnreadable:
+        report.error(path, "cannot be read (" + std::string(entry.reason) + ")");
+        all_read = false;
+        return true;
+      case TreeEntry::Kind::kFile:
+        break;
+    }
+    if (is_config_file(entry.path)) return true;
+    int fd = -1;
+    TextFile file;
+    if (const int open_err = open_tree_file(entry, fd); open_err != kOk) {
+      report.error(path, "cannot be read (" + reason(open_err) + ")");
+      all_read = false;
+      return true;
+    }
+    file.ResetOpen(fd);
+    all_read &= check_open(codes, path, file, ansi, report);
+    return true;
+  });
+  if (err != 0) {
+    report.error(name, "cannot be read (" + std::string(errno_reason(err)) + ")");
+    return false;
+  }
+  return all_read;
 }
 
 // The config's failure, said as the viewer's own message would name it; empty when read.
@@ -134,21 +191,8 @@ int run_check(ViewerState& state, std::span<const std::string> names, CheckOutpu
   for (const std::string& name : names) {
     if (output.broken()) break;
     const std::string host = state.dos.host_path(name);
-    if (!is_directory(host)) {
-      all_read &= check_one(codes, name, host, ansi, report);
-      continue;
-    }
-    std::vector<std::string> files;
-    if (const int err = list_files(host, files); err != kOk) {
-      report.error(name, "cannot be read (" + reason(err) + ")");
-      all_read = false;
-      continue;
-    }
-    for (const std::string& file : files) {
-      if (output.broken()) break;
-      if (is_config_file(file)) continue;
-      all_read &= check_one(codes, join_path(name, file), join_path(host, file), ansi, report);
-    }
+    all_read &= is_directory(host) ? check_tree(codes, name, host, ansi, report, output)
+                                   : check_named(codes, name, host, ansi, report);
   }
   report.flush();
   if (!all_read) return kCheckUnreadable;

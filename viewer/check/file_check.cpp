@@ -76,6 +76,10 @@ int check_tail(TextFile& file, long line, std::size_t column, ProblemSink& sink)
 int check_file(const std::string& host_path, const MciCodes& codes, bool ansi, ProblemSink& sink) {
   TextFile file;
   if (const int err = file.ResetHost(host_path); err != kOk) return err;
+  return check_file(file, codes, ansi, sink);
+}
+
+int check_file(TextFile& file, const MciCodes& codes, bool ansi, ProblemSink& sink) {
   LineChecker lines(codes, ansi);
   std::vector<Problem> found;
   std::string piece;

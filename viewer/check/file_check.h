@@ -12,6 +12,7 @@
 namespace tincta {
 
 class MciCodes;
+class TextFile;
 
 class ProblemSink {
  public:
@@ -24,5 +25,7 @@ class ProblemSink {
 // codes `codes`; `ansi`: as Tincta --ansi shows it. 0, or the DOS error number of a file
 // that cannot be opened or read (the problems found before a read error stand).
 int check_file(const std::string& host_path, const MciCodes& codes, bool ansi, ProblemSink& sink);
+// The same for a file already open, from its start; closes it.
+int check_file(TextFile& file, const MciCodes& codes, bool ansi, ProblemSink& sink);
 
 }  // namespace tincta

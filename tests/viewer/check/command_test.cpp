@@ -81,7 +81,7 @@ TEST(CheckCommand, AFileThatCannotBeReadIsSaidAndTheOthersAreStillChecked) {
   EXPECT_EQ(run.out,
             "A.ASC:1:3: '|' followed by a blank starts no code: the viewer shows neither "
             "[stray-pipe]\n");
-  EXPECT_EQ(run.err, "Tincta: MISSING.ASC: cannot be read (file not found)\n");
+  EXPECT_EQ(run.err, "Tincta: MISSING.ASC: cannot be read (no such file or directory)\n");
 }
 
 TEST(CheckCommand, ADirectoryStandsForTheTextFilesUnderItByNameHiddenOnesLeftOut) {
