@@ -22,9 +22,9 @@ inline constexpr int kUnusableTerminal = 64;
 // the terminal that failed (see write_failure.h). A terminal that cannot be opened is
 // said as "PROGRAM: why" on standard error, exit code kUnusableTerminal.
 template <class Run>
-int run_on_vt(std::string_view program, bool ice, Run&& run) {
+int run_on_vt(std::string_view program, Run&& run) {
   std::string error;
-  const std::unique_ptr<Backend> backend = open_vt_backend(error, ice);
+  const std::unique_ptr<Backend> backend = open_vt_backend(error);
   if (!backend) {
     std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(program.size()), program.data(),
                  error.c_str());

@@ -39,6 +39,9 @@ struct Output {
 class TeeSink final : public RowSink {
  public:
   explicit TeeSink(std::vector<std::unique_ptr<Output>>& outputs) : outputs_(outputs) {}
+  void set_look(const FileLook& look) override {
+    for (auto& o : outputs_) o->writer->set_look(look);
+  }
   void add_row(const Cell* cells) override {
     for (auto& o : outputs_) o->writer->add_row(cells);
   }
@@ -73,12 +76,12 @@ PsfLoad load_font(const PictureRequest& request) {
 
 }  // namespace
 
-int record_viewer(ViewerState& state, RowSink& sink, std::string& error) {
+int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::string& error) {
   std::unique_ptr<Backend> err = open_fd_stream_backend(STDERR_FILENO, false);
   ScreenRecorder recorder(sink);
   Console console(recorder);
   Console messages(*err);
-  state.picture = true;
+  state.output = mode;
   const int code = run_viewer(state, console, messages);
   error = recorder.finish_picture(console.screen());
   return code;
@@ -106,18 +109,17 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
     o.covered = std::make_unique<RemovedOnSignal>(o.file.temporary());
     const ByteSink bytes = file_byte_sink(o.file.file());
     if (path == &request.png) {
-      o.writer =
-          std::make_unique<PngWriter>(*font.font, PngLook{request.cell_width, request.ice}, bytes);
+      o.writer = std::make_unique<PngWriter>(*font.font, PngLook{}, bytes);
     } else {
       const std::string name = state.dos.ParamCount() >= 1 ? state.dos.ParamStr(1) : "";
       const std::string title = name.substr(name.find_last_of("/\\") + 1);
-      o.writer = std::make_unique<HtmlWriter>(title, request.ice, bytes);
+      o.writer = std::make_unique<HtmlWriter>(title, false, bytes);
     }
   }
 
   TeeSink sink(outputs);
   std::string error;
-  const int code = record_viewer(state, sink, error);
+  const int code = record_viewer(state, OutputMode::kPicture, sink, error);
   if (code != 0) return code;  // the outputs are abandoned: their targets stay as they were
   if (!error.empty()) {
     say(error);

@@ -4,6 +4,7 @@
 // renamed over it only when complete; a failure leaves any earlier picture as it was.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@ namespace tincta {
 
 class RowSink;
 struct ViewerState;
+enum class OutputMode : std::uint8_t;
 
 // The exit code of a picture that cannot be made: no usable font, or an output that
 // cannot be written. The viewer's own exit codes stay as they are.
@@ -20,17 +22,15 @@ struct PictureRequest {
   std::optional<std::string> png;  // host paths
   std::optional<std::string> html;
   std::optional<std::string> font;  // none: the default font
-  int cell_width = 9;
-  bool ice = false;
 };
 
 // Runs the viewer (state.ansi as set) into `sink` as one tall picture: continuous, no
-// banner, status line or prompts, messages on standard error. `error` is what the sink's
-// finish() said.
-int record_viewer(ViewerState& state, RowSink& sink, std::string& error);
+// banner, status line or prompts, messages on standard error. `mode` is kPicture or
+// kScreenText; `error` is what the sink's finish() said.
+int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::string& error);
 
-// Runs the viewer (state.ansi as set) into the pictures and returns the exit code;
-// messages go to standard error.
+// Runs the viewer (state.ansi and state.look as set) into the pictures and returns the
+// exit code; messages go to standard error.
 int run_pictures(ViewerState& state, const PictureRequest& request);
 
 }  // namespace tincta

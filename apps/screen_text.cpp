@@ -6,8 +6,13 @@
 #include "console/vga_look.h"
 
 namespace tincta {
-ScreenTextSink::ScreenTextSink(bool ice, ByteSink out)
-    : ice_(ice), format_(true, ice), out_(std::move(out)) {}
+
+ScreenTextSink::ScreenTextSink(ByteSink out) : format_(true), out_(std::move(out)) {}
+
+void ScreenTextSink::set_look(const FileLook& look) {
+  ice_ = look.ice;
+  format_.set_ice(look.ice);
+}
 
 void ScreenTextSink::add_row(const Cell* cells) {
   std::string& text = out_.text();

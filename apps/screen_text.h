@@ -15,14 +15,16 @@ namespace tincta {
 
 class ScreenTextSink final : public RowSink {
  public:
-  // `ice`: the blink bit gives a bright background instead of blinking.
-  ScreenTextSink(bool ice, ByteSink out);
+  explicit ScreenTextSink(ByteSink out);
 
+  // Ice colours (the blink bit gives a bright background instead of blinking) as the
+  // file's look says.
+  void set_look(const FileLook& look) override;
   void add_row(const Cell* cells) override;
   std::string finish() override;
 
  private:
-  bool ice_;
+  bool ice_ = false;
   StreamFormat format_;
   BufferedSink out_;
 };

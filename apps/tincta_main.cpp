@@ -40,15 +40,17 @@ void say_file_needs_ansi(ViewerState& state) {
   std::fputs(escape_hint(state.dos.ParamStr(1)).c_str(), stderr);
 }
 
-int run_on_terminal(ViewerState& state, bool ice) {
+int run_on_terminal(ViewerState& state) {
+  state.output = OutputMode::kTerminal;
   const int code = run_on_vt(
-      "Tincta", ice, [&state](Console& console) { return run_viewer(state, console, console); });
+      "Tincta", [&state](Console& console) { return run_viewer(state, console, console); });
   say_file_needs_ansi(state);
   return code;
 }
 
-int run_on_stream(ViewerState& state, bool ice) {
-  std::unique_ptr<Backend> out = open_fd_stream_backend(STDOUT_FILENO, true, ice);
+int run_on_stream(ViewerState& state) {
+  state.output = OutputMode::kStream;
+  std::unique_ptr<Backend> out = open_fd_stream_backend(STDOUT_FILENO, true);
   std::unique_ptr<Backend> err = open_fd_stream_backend(STDERR_FILENO, false);
   try {
     Console console(*out);
@@ -66,9 +68,9 @@ int run_on_stream(ViewerState& state, bool ice) {
 // --ansi on a plain stream, which cannot move a cursor: the screen as the model holds it,
 // each row as it scrolls out of the window, then the window's rows. A failed write ends
 // the program at once with its run-time error report, as on the plain stream.
-int run_screen_on_stream(ViewerState& state, bool ice) {
+int run_screen_on_stream(ViewerState& state) {
   WriteFailure failure{OutputKind::kStream};
-  ScreenTextSink text(ice, [&failure](std::string_view bytes) {
+  ScreenTextSink text([&failure](std::string_view bytes) {
     if (failure.failed()) return false;
     if (const int err = write_all(STDOUT_FILENO, bytes); err != 0) failure.fail(err);
     return true;
@@ -76,7 +78,7 @@ int run_screen_on_stream(ViewerState& state, bool ice) {
   std::string unwritten;  // a failed write is the failure's own to report
   int code = 0;
   try {
-    code = record_viewer(state, text, unwritten);
+    code = record_viewer(state, OutputMode::kScreenText, text, unwritten);
   } catch (const ProgramExit& end) {
     code = end.code;  // the last rows could not be written
   }
@@ -99,14 +101,13 @@ int main(int argc, char** argv) {
   Multitasker multitasker{interrupts};
   ViewerState state{.dos = dos, .multitasker = multitasker};
   state.ansi = options.ansi;
+  state.look = FileLook{.ice = options.ice, .cell_width = options.cell_width()};
 
   if (options.check) return check_to_stdio(state);
   MULDETECT(state.multitasker);
   if (options.pictures()) {
-    return run_pictures(state, PictureRequest{options.png, options.html, options.font,
-                                              options.cell_width(), options.ice});
+    return run_pictures(state, PictureRequest{options.png, options.html, options.font});
   }
-  if (stdout_is_terminal()) return run_on_terminal(state, options.ice);
-  return options.ansi ? run_screen_on_stream(state, options.ice)
-                      : run_on_stream(state, options.ice);
+  if (stdout_is_terminal()) return run_on_terminal(state);
+  return options.ansi ? run_screen_on_stream(state) : run_on_stream(state);
 }

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
   }
   SystemClock clock;
   Dos dos = Dos::from_process(std::move(command.operands), clock);
-  return run_on_vt("TNCCFG", false, [&dos](Console& console) {
+  return run_on_vt("TNCCFG", [&dos](Console& console) {
     SetupState state{console, dos};
     SETUP(state);  // ends by ProgramExit
     return 0;

@@ -109,7 +109,7 @@ std::string welcome_as_ansi(const fs::path& dir) {
   tincta::PlainDosInterrupts interrupts;
   tincta::Multitasker multitasker{interrupts};
   tincta::ViewerState state{.dos = dos, .multitasker = multitasker};
-  state.picture = true;
+  state.output = tincta::OutputMode::kPicture;
   AnsiFileSink sink;
   tincta::ScreenRecorder recorder(sink);
   tincta::Console console(recorder);

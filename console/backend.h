@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/file_look.h"
 #include "console/screen.h"
 
 namespace tincta {
@@ -38,6 +39,11 @@ class Backend {
   // The program's output ends: what is left goes out, a stream's closing bytes too.
   // Like every call that writes, it may end the program when a write fails.
   virtual void finish(Screen& screen) { present(screen); }
+
+  // The look of the file shown, settled once it is open and before its first cell is
+  // drawn (see console/file_look.h): cells drawn from then on take it. Until then a back
+  // end draws as FileLook{} says. Back ends without a look of their own ignore it.
+  virtual void set_look(const FileLook& look) { (void)look; }
 
   virtual void bell() = 0;
   virtual void delay(int ms) = 0;

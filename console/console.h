@@ -57,6 +57,8 @@ class Console {
   // escape-sequence interpreter of console/ansi.h, which acts on the model. Turning it
   // off shows a lone ESC still waiting as its glyph and turns wrapping back on.
   void set_ansi(bool on);
+  // Hands the back end the look of the file about to be shown (see console/file_look.h).
+  void set_look(const FileLook& look) { backend_.set_look(look); }
   bool ansi() const { return ansi_ != nullptr; }
   // Output that takes no part in the escape sequences around it (a prompt drawn in the
   // middle of a file): while held, write() bypasses the interpreter, whose state (a

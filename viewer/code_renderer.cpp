@@ -138,8 +138,8 @@ constexpr int kWaitMs = 500;
 constexpr std::string_view kMister = "Mr.";
 
 // Output that nobody watches as it comes (a stream, a picture) neither waits nor pauses.
-bool watched(const ViewerState& state, const Console& console) {
-  return !console.is_stream() && !state.picture;
+bool watched(const ViewerState& state, const Console&) {
+  return tincta::watched(state.output);
 }
 
 // Hands `out` the text a value shows, as one string_view.
@@ -221,7 +221,7 @@ void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const Code
       console.write_line_end();
       break;
     case Show::ClearWindow:
-      if (!console.is_stream()) console.ClrScr();
+      console.ClrScr();  // nothing on a plain stream, which keeps no screen
       break;
     case Show::Wait:
       if (watched(state, console)) console.Delay(kWaitMs);

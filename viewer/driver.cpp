@@ -1,5 +1,6 @@
 #include "viewer/driver.h"
 
+#include <cassert>
 #include <string>
 
 #include "console/console.h"
@@ -12,6 +13,7 @@
 #include "shared/tncrec.h"
 #include "viewer/config_file.h"
 #include "viewer/continue_prompt.h"
+#include "viewer/file_look.h"
 #include "viewer/kzstring.h"
 #include "viewer/status_line.h"
 #include "viewer/viewer_state.h"
@@ -56,7 +58,7 @@ TINCTAREC read_config(ViewerState& state, Console& messages) {
 }
 
 void set_up_screen(ViewerState& state, Console& console) {
-  if (!state.picture) write_status_line(console, state.multitasker);
+  if (watched(state.output)) write_status_line(console, state.multitasker);
   state.TASKING = state.multitasker.MULTITASKER != MULTITYPE::NONE;
   console.Window(1, 1, kScreenCols, kPageLines);
   COLORCHNG(console, 7, 0);
@@ -94,12 +96,13 @@ void display_loop(ViewerState& state, Console& console, Console& messages, TextF
 }
 
 void Run(ViewerState& state, Console& console, Console& messages) {
+  assert(console.is_stream() == (state.output == OutputMode::kStream));
   state.PCOUNT = 0;
-  // A plain stream and a picture are never paged.
-  state.values.MPAUSEOFF = console.is_stream() || state.picture;
+  // Output nobody watches as it comes is never paged.
+  state.values.MPAUSEOFF = !watched(state.output);
   state.TASKING = false;
 
-  if (!console.is_stream() && !state.picture) write_banner(console);
+  if (watched(state.output)) write_banner(console);
   if (state.dos.ParamCount() < 1)
     ERRORHANDLER(messages, kMissingArgument, std::string(), true, kUsageExit);
 
@@ -112,10 +115,12 @@ void Run(ViewerState& state, Console& console, Console& messages) {
 
   fill_substitution_values(TNCR, state.values);
 
-  if (console.is_stream())
-    COLORCHNG(console, 7, 0);
-  else
+  // Before the file's first cell, and before the status line: the back end draws by it.
+  console.set_look(settle_look(state, F));
+  if (keeps_screen(state.output))
     set_up_screen(state, console);
+  else
+    COLORCHNG(console, 7, 0);
 
   // Only the file's own text goes through the escape-sequence interpreter.
   console.set_ansi(state.ansi);

@@ -1,6 +1,7 @@
 // The viewer's program-wide data, made by main and handed to every routine: the
 // substitution values (with MPAUSEOFF), the paging counter, the multitasker, the DOS
-// services (and through them the clock), and the mode the file is shown in.
+// services (and through them the clock), where the output goes and the look the options
+// ask for.
 #pragma once
 
 #include <cstdint>
@@ -8,12 +9,37 @@
 #include <string_view>
 
 #include "console/dos/dos.h"
+#include "console/file_look.h"
 #include "multitask/mulaware.h"
 #include "shared/tncrec.h"
 
 namespace tincta {
 
 inline constexpr std::string_view VIEWVER = "1.0";
+
+// Where the viewer's output goes, chosen with the back end.
+enum class OutputMode : std::uint8_t {
+  // A terminal someone watches: banner, status line, prompts, paging, @8 waits.
+  kTerminal,
+  // A plain stream of colours and text (the console keeps no screen): never paged, no
+  // banner, status line or prompts; @7, @8 and @9 do nothing.
+  kStream,
+  // The screen as text on a stream (--ansi): the screen recorded as a picture is, and
+  // written as lines of text.
+  kScreenText,
+  // One tall picture of the screen (a PNG, a web page): no banner, status line or
+  // prompts and no paging; @7 starts a fresh screen, @8 and @9 do nothing.
+  kPicture,
+};
+
+// Someone sees the output as it comes: it waits, pauses and pages.
+constexpr bool watched(OutputMode mode) {
+  return mode == OutputMode::kTerminal;
+}
+// The console keeps a screen: a window, a cleared screen, cursor moves.
+constexpr bool keeps_screen(OutputMode mode) {
+  return mode != OutputMode::kStream;
+}
 
 struct ViewerState {
   Dos& dos;
@@ -28,10 +54,11 @@ struct ViewerState {
   // Escape sequences act as an ANSI driver has them act (the console interprets them);
   // lines are then read whole, however long, and a code never takes an ESC.
   bool ansi = false;
-  // The file becomes one tall picture of the screen (a PNG, a web page, the screen as
-  // text): no banner, status line or prompts and no paging; @7 starts a fresh screen,
-  // @8 and @9 do nothing.
-  bool picture = false;
+  // Must agree with the console's back end: kStream exactly when it is a stream.
+  OutputMode output = OutputMode::kTerminal;
+  // The look the options ask for; the file's own look is settled from it once the file
+  // is open (viewer/file_look.h).
+  FileLook look{};
 };
 
 }  // namespace tincta

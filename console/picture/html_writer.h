@@ -18,6 +18,8 @@ class HtmlWriter final : public RowSink {
   // not UTF-8 become U+FFFD). `ice`: the blink bit gives a bright background instead.
   HtmlWriter(std::string_view title, bool ice, ByteSink out);
 
+  // Takes the file's ice colours over the ones it was made with.
+  void set_look(const FileLook& look) override { ice_ = look.ice; }
   void add_row(const Cell* cells) override;
   std::string finish() override;
 

@@ -151,6 +151,10 @@ PngWriter::PngWriter(const PsfFont& font, PngLook look, ByteSink out)
   if (look_.cell_width != 8) look_.cell_width = 9;
 }
 
+void PngWriter::set_look(const FileLook& look) {
+  look_ = PngLook{look.cell_width == 8 ? 8 : 9, look.ice};
+}
+
 void PngWriter::add_row(const Cell* cells) {
   spool_.append(cells);
 }

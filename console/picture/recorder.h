@@ -30,6 +30,7 @@ class ScreenRecorder final : public Backend {
   StartInfo start() override;
   void present(Screen& screen) override;
   void maybe_present(Screen& screen) override;
+  void set_look(const FileLook& look) override { sink_.set_look(look); }
   void bell() override {}
   void delay(int ms) override { (void)ms; }
   KeyInput read_key() override { return KeyInput{KeyInput::Kind::Break, 0}; }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/file_look.h"
 #include "console/screen.h"
 
 namespace tincta {
@@ -11,6 +12,9 @@ namespace tincta {
 class RowSink {
  public:
   virtual ~RowSink() = default;
+  // The look of the file, settled before its first row comes (see Backend::set_look).
+  // Writers without a look of their own ignore it.
+  virtual void set_look(const FileLook& look) { (void)look; }
   // One row of kScreenCols cells, below the rows added before.
   virtual void add_row(const Cell* cells) = 0;
   // No more rows: completes the output. Empty when all went well, else a one-line message

@@ -44,6 +44,8 @@ class VtRenderer {
   // With `ice` (ice colours) the blink bit gives a bright background instead of blinking.
   VtRenderer(int cols, int rows, const TerminalCaps& caps, TerminalCharset charset,
              bool ice = false);
+  // Ice colours from now on: cells drawn later take them.
+  void set_ice(bool ice) { ice_ = ice; }
 
   // The terminal's cursor stands at p (as it reported at start-up): the block starts on
   // its row.

@@ -30,8 +30,8 @@ constexpr std::size_t kFlushBytes = 64 * 1024;
 
 class StreamBackend final : public Backend {
  public:
-  StreamBackend(std::function<int(std::string_view)> sink, bool colour, bool ice)
-      : sink_(std::move(sink)), format_(colour, ice) {}
+  StreamBackend(std::function<int(std::string_view)> sink, bool colour)
+      : sink_(std::move(sink)), format_(colour) {}
 
   ~StreamBackend() override {
     try {
@@ -46,6 +46,7 @@ class StreamBackend final : public Backend {
 
   StartInfo start() override { return StartInfo{25, Point{0, 0}, 0x07, true}; }
   bool is_stream() const override { return true; }
+  void set_look(const FileLook& look) override { format_.set_ice(look.ice); }
 
   void stream_text(std::uint8_t attr, bool plain, std::string_view cp437) override {
     format_.append(attr, plain, cp437, buffer_);
@@ -138,13 +139,12 @@ class StreamBackend final : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> open_stream_backend(std::function<int(std::string_view)> sink,
-                                             bool colour, bool ice) {
-  return std::make_unique<StreamBackend>(std::move(sink), colour, ice);
+                                             bool colour) {
+  return std::make_unique<StreamBackend>(std::move(sink), colour);
 }
 
-std::unique_ptr<Backend> open_fd_stream_backend(int fd, bool colour, bool ice) {
-  return open_stream_backend([fd](std::string_view bytes) { return write_all(fd, bytes); }, colour,
-                             ice);
+std::unique_ptr<Backend> open_fd_stream_backend(int fd, bool colour) {
+  return open_stream_backend([fd](std::string_view bytes) { return write_all(fd, bytes); }, colour);
 }
 
 }  // namespace tincta

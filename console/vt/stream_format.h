@@ -22,6 +22,8 @@ class StreamFormat {
   // Without colour the stream is plain UTF-8 text. With `ice` (ice colours) the blink
   // bit gives a bright background instead of blinking.
   explicit StreamFormat(bool colour, bool ice = false) : colour_(colour), ice_(ice) {}
+  // Ice colours from now on.
+  void set_ice(bool ice) { ice_ = ice; }
 
   // Appends the characters written in `attr`. Plain text (written before the program set
   // a colour of its own, see Cell::plain) and text in the default pair, light grey on

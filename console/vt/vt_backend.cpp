@@ -46,13 +46,13 @@ std::pair<int, int> size_of(int fd, int other_fd) {
 class VtBackend final : public Backend {
  public:
   VtBackend(std::unique_ptr<posix::TerminalGuard> guard, int key_fd, bool owns_key_fd, int cols,
-            int rows, const TerminalCaps& caps, TerminalCharset charset, bool ice)
+            int rows, const TerminalCaps& caps, TerminalCharset charset)
       : guard_(std::move(guard)),
         key_fd_(key_fd),
         owns_key_fd_(owns_key_fd),
         rows_(rows),
         keyboard_(key_fd, guard_->wake_fd(), charset.key_bytes()),
-        renderer_(cols, rows, caps, std::move(charset), ice) {
+        renderer_(cols, rows, caps, std::move(charset)) {
     guard_->set_restore_bytes(kOutFd, renderer_.restore_sequence());
   }
 
@@ -95,6 +95,8 @@ class VtBackend final : public Backend {
       present(screen);
     }
   }
+
+  void set_look(const FileLook& look) override { renderer_.set_ice(look.ice); }
 
   void bell() override { send("\a"); }
 
@@ -191,7 +193,7 @@ bool stdout_is_terminal() {
   return posix::is_terminal(kOutFd);
 }
 
-std::unique_ptr<Backend> open_vt_backend(std::string& error, bool ice) {
+std::unique_ptr<Backend> open_vt_backend(std::string& error) {
   if (!posix::is_terminal(kOutFd)) {
     error = "standard output is not a terminal";
     return nullptr;
@@ -225,7 +227,7 @@ std::unique_ptr<Backend> open_vt_backend(std::string& error, bool ice) {
     return nullptr;
   }
   return std::make_unique<VtBackend>(std::move(guard), key_fd, owns_key_fd, cols, rows, caps,
-                                     TerminalCharset(environment_codeset()), ice);
+                                     TerminalCharset(environment_codeset()));
 }
 
 }  // namespace tincta

@@ -232,6 +232,30 @@ TEST(ViewerPictures, ArePngAndWebPageOfTheRowsTheViewerRendersWithNothingOnStand
   EXPECT_EQ(show.dir.read("out.html"), written_by<HtmlWriter>(rows, "SHOW.ANS", true));
 }
 
+// Blinking light red: with --ice a dark grey background instead, on the plain stream and
+// in the screen as text alike.
+TEST(ViewerStreams, IceColoursTurnTheBlinkBitIntoABrightBackground) {
+  const struct {
+    Names options;
+    const char* colours;
+  } cases[] = {
+      {{}, "\x1b[91;40;5mX"},
+      {{"--ice"}, "\x1b[91;100mX"},
+      {{"--ansi"}, "\x1b[91;40;5mX"},
+      {{"--ansi", "--ice"}, "\x1b[91;100mX"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.options));
+    ShowDir show("^8X\r\n");
+    std::vector<std::string> args{kViewer};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("SHOW.ANS");
+    const Finished f = run(args, show.dir.root());
+    EXPECT_EQ(f.code, 0) << f.err;
+    EXPECT_NE(f.out.find(c.colours), std::string::npos) << testing::PrintToString(f.out);
+  }
+}
+
 TEST(ViewerPictures, AFontThatCannotBeReadIsOneLineNamingThePackageAndNothingIsWritten) {
   const std::pair<const char*, const char*> fonts[] = {{"missing", "NOPE.psf"},
                                                        {"no font at all", "SHOW.ANS"}};

@@ -31,10 +31,11 @@ Row row_of(std::string_view text, std::uint8_t attr, int at = 0, std::uint8_t bl
 
 std::string text_of(const std::vector<Row>& rows, bool ice = false) {
   std::string out;
-  ScreenTextSink sink(ice, [&](std::string_view bytes) {
+  ScreenTextSink sink([&](std::string_view bytes) {
     out += bytes;
     return true;
   });
+  sink.set_look(FileLook{.ice = ice});
   for (const Row& row : rows) sink.add_row(row.data());
   EXPECT_EQ(sink.finish(), "");
   return out;
@@ -73,7 +74,7 @@ TEST(ScreenText, EachRowIsALineEndingAfterWhatShowsWithItsColoursReset) {
 }
 
 TEST(ScreenText, AFailedWriteIsReportedAtTheEnd) {
-  ScreenTextSink sink(false, [](std::string_view) { return false; });
+  ScreenTextSink sink([](std::string_view) { return false; });
   const Row row = row_of("x", 0x07);
   sink.add_row(row.data());
   EXPECT_NE(sink.finish(), "");

@@ -227,6 +227,42 @@ TEST(DriverScreen, AnEmptyFileEndsAtOnceAfterTheScreenIsSetUp) {
   EXPECT_EQ(rig.console.WhereY(), 1);
 }
 
+// A back end that notes the looks it is given, and whether the file showed before.
+struct LookWatcher final : HeadlessBackend {
+  void set_look(const FileLook& look) override {
+    looks.push_back(look);
+    file_shown_before = screen_shows(console->screen(), "FILE TEXT");
+  }
+  const Console* console = nullptr;
+  std::vector<FileLook> looks;
+  bool file_shown_before = false;
+};
+
+TEST(DriverScreen, TheLookReachesTheBackEndOnceTheFileIsOpenBeforeItsFirstCell) {
+  for (const bool file_exists : {true, false}) {
+    SCOPED_TRACE(file_exists ? "the file opens" : "no file");
+    testing_rig::ViewerWorld world({"FILE.ASC"});
+    world.dir.write("TINCTA.CFG", record_bytes(Record()));
+    if (file_exists) world.dir.write("FILE.ASC", "FILE TEXT\r\n");
+    world.state.look = FileLook{.ice = true, .cell_width = 8};
+    LookWatcher backend;
+    Console console(backend);
+    backend.console = &console;
+    MULDETECT(world.multitasker);
+    EXPECT_EQ(run_viewer(world.state, console, console), file_exists ? 0 : 2);
+    if (!file_exists) {
+      EXPECT_TRUE(backend.looks.empty());
+      continue;
+    }
+    ASSERT_EQ(backend.looks.size(), 1u);
+    EXPECT_TRUE(backend.looks[0].ice);
+    EXPECT_EQ(backend.looks[0].cell_width, 8);
+    EXPECT_EQ(backend.looks[0].columns, kScreenCols);
+    EXPECT_FALSE(backend.file_shown_before);
+    EXPECT_TRUE(screen_shows(console.screen(), "FILE TEXT"));
+  }
+}
+
 TEST(DriverScreen, OnATallerScreenTheRowsBetweenWindowAndStatusLineStay) {
   Viewing v(Lines(30) + "@7\r\n", Record(), 30);
   v.rig.console.GotoXY(1, 27);

@@ -59,6 +59,7 @@ inline int render_fuzz(const std::uint8_t* data, std::size_t size, Renderer rend
   Multitasker multitasker{interrupts};
   ViewerState state{.dos = dos, .multitasker = multitasker};
   state.TASKING = (shape & 0x80) != 0;
+  state.output = stream ? OutputMode::kStream : OutputMode::kTerminal;
   fill_substitution_values(decode_tinc_rec(record), state.values);
 
   // The driver's window, or a narrow one somewhere on the screen.

@@ -58,7 +58,7 @@ struct ViewerRun : testing_rig::ViewerWorld {
 std::vector<Row> picture_of(const std::string& file, bool ansi, int* code = nullptr,
                             std::string* error = nullptr) {
   ViewerRun run(file, ansi);
-  run.state.picture = true;
+  run.state.output = OutputMode::kPicture;
   Rows rows;
   ScreenRecorder recorder(rows);
   Console console(recorder);

@@ -362,6 +362,7 @@ TEST(Renderer, PauseOffCodeSetsTheSwitchInBothRenderers) {
 
 TEST(Renderer, OnAPlainStreamTheScreenAndWaitCodesDoNothing) {
   ViewerRig rig;
+  rig.state.output = OutputMode::kStream;
   HeadlessBackend stream{HeadlessBackend::Stream{}};
   Console console(stream);
   console.write("kept ");

@@ -23,6 +23,7 @@ struct StreamRun : testing_rig::ViewerWorld {
     rec.CONTINUE = "More?";
     rec.PAUSE = "Paused";
     record = record_bytes(rec);
+    state.output = OutputMode::kStream;
   }
 
   int run() {
