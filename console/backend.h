@@ -47,6 +47,10 @@ class Backend {
 
   virtual void bell() = 0;
   virtual void delay(int ms) = 0;
+  // Milliseconds on a clock that only goes forward, from an arbitrary start: what output
+  // paced in time is measured against. Back ends that sleep in delay() read the host's
+  // monotonic clock; those that do not (a picture, the tests) count their delays.
+  virtual std::int64_t clock_ms() { return 0; }
 
   // Blocks until a key code is available. Break when Ctrl-Break was pressed, or when no
   // keyboard can be read any more (input ended).

@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <algorithm>
-#include <array>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -11,29 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "console/picture/cell_pixels.h"
 #include "console/vga_look.h"
 
 namespace tincta {
 namespace {
 
 constexpr std::uint64_t kPngMaxDimension = 0x7FFFFFFF;
-
-// For each glyph row byte, its eight pixels as a mask: 0xFF where a pixel is set.
-constexpr std::array<std::uint64_t, 256> kPixelMasks = [] {
-  std::array<std::uint64_t, 256> masks{};
-  for (int bits = 0; bits < 256; ++bits) {
-    std::uint8_t pixels[8];
-    for (int px = 0; px < 8; ++px) pixels[px] = (bits & (0x80 >> px)) ? 0xFF : 0x00;
-    std::uint64_t mask = 0;
-    for (int px = 7; px >= 0; --px) mask = mask << 8 | pixels[px];  // pixel 0 first in memory
-    masks[static_cast<std::size_t>(bits)] = mask;
-  }
-  return masks;
-}();
-
-constexpr bool repeats_eighth_column(std::uint8_t ch) {
-  return ch >= 0xC0 && ch <= 0xDF;
-}
 
 // Everything the encoder touches after its setjmp: libpng may longjmp out of any of its
 // calls, so the encoding frame holds nothing that needs destroying.
@@ -89,21 +72,8 @@ void pack_pixels(const std::uint8_t* pixels, std::uint32_t width, std::uint8_t* 
 
 // The pixel rows of one row of cells (character and attribute bytes), one by one.
 void write_cell_row(Encoding& enc) {
-  const int height = enc.font->height;
-  const bool nine = enc.look.cell_width == 9;
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* out = enc.pixels;
-    for (int x = 0; x < kScreenCols; ++x) {
-      const std::uint8_t ch = enc.cells[2 * x];
-      const CellLook look = look_of(enc.cells[2 * x + 1], enc.look.ice);
-      const std::uint8_t bits = enc.font->row(ch, y);
-      const std::uint64_t fg = look.fg * 0x0101010101010101ULL;
-      const std::uint64_t bg = look.bg * 0x0101010101010101ULL;
-      const std::uint64_t eight = bg ^ ((fg ^ bg) & kPixelMasks[bits]);
-      std::memcpy(out, &eight, sizeof eight);
-      out += 8;
-      if (nine) *out++ = (repeats_eighth_column(ch) && (bits & 1)) ? look.fg : look.bg;
-    }
+  for (int y = 0; y < enc.font->height; ++y) {
+    cell_row_pixels(*enc.font, enc.look, enc.cells, kScreenCols, y, enc.pixels);
     pack_pixels(enc.pixels, enc.width, enc.packed);
     png_write_row(enc.png, enc.packed);
   }

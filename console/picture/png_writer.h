@@ -7,19 +7,12 @@
 #include <string>
 
 #include "console/picture/byte_sink.h"
+#include "console/picture/cell_pixels.h"
 #include "console/picture/psf_font.h"
 #include "console/picture/row_sink.h"
 #include "console/picture/row_spool.h"
 
 namespace tincta {
-
-struct PngLook {
-  // 9 as the VGA draws text: characters 0xC0-0xDF (the line drawing that joins to the
-  // right) repeat their eighth column in the ninth, the others leave it background. Or 8.
-  int cell_width = 9;
-  // Ice colours: the blink bit gives a bright background instead of blinking.
-  bool ice = false;
-};
 
 class PngWriter final : public RowSink {
  public:

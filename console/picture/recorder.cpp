@@ -19,13 +19,15 @@ bool is_blank(const Cell& cell) {
 
 }  // namespace
 
-ScreenRecorder::ScreenRecorder(RowSink& sink, int rows) : sink_(sink), rows_(std::max(rows, 1)) {}
+ScreenRecorder::ScreenRecorder(RowSink& sink, int rows, FrameSink* frames)
+    : sink_(sink), frames_(frames), rows_(std::max(rows, 1)) {}
 
 StartInfo ScreenRecorder::start() {
   return StartInfo{rows_, Point{0, 0}, 0x07, true};
 }
 
 void ScreenRecorder::present(Screen& screen) {
+  if (frames_ != nullptr && !finished_) frames_->frame(screen, top(), clock_ms_);
   screen.take_changes();
 }
 
@@ -42,14 +44,14 @@ void ScreenRecorder::take(const Cell* cells, int left, int right) {
     ++pending_blanks_;
     return;
   }
-  for (; pending_blanks_ > 0; --pending_blanks_) sink_.add_row(kBlankRow.data());
+  for (; pending_blanks_ > 0; --pending_blanks_) add(kBlankRow.data());
   if (whole) {
-    sink_.add_row(cells);
+    add(cells);
     return;
   }
   std::array<Cell, kScreenCols> part = kBlankRow;
   std::copy(cells + left, cells + right + 1, part.begin() + left);
-  sink_.add_row(part.data());
+  add(part.data());
 }
 
 void ScreenRecorder::row_leaving(const Cell* cells, int left, int right) {
@@ -63,6 +65,7 @@ void ScreenRecorder::window_clearing(const Screen& screen, Point min, Point max)
 
 std::string ScreenRecorder::finish_picture(const Screen& screen) {
   if (finished_) return "the picture was finished already";
+  if (frames_ != nullptr) frames_->frame(screen, top(), clock_ms_);
   finished_ = true;
   for (int y = 0; y < screen.rows(); ++y) take(screen.row(y), 0, kScreenCols - 1);
   drop_pending_blanks();

@@ -5,13 +5,19 @@
 // each clear, are left out; only a count of them is kept until a row that is not blank
 // follows, so memory stays bounded however tall the picture.
 //
+// With a FrameSink it also makes a picture in time: each present() hands on the screen as
+// it stands, and where its top row lies in the picture, at the time its clock says; the
+// clock is the sum of the delays, so the display is timed without waiting.
+//
 // It shows nothing, never waits, and has no keyboard: a key read gets Ctrl-Break.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "console/backend.h"
+#include "console/picture/frame_sink.h"
 #include "console/picture/row_sink.h"
 #include "console/screen.h"
 
@@ -21,7 +27,7 @@ class ScreenRecorder final : public Backend {
  public:
   // The console starts as `rows` rows of blanks in light grey on black, the cursor at
   // the top-left.
-  explicit ScreenRecorder(RowSink& sink, int rows = 25);
+  explicit ScreenRecorder(RowSink& sink, int rows = 25, FrameSink* frames = nullptr);
 
   // Hands on the rows still on `screen` (the console's, at the end), then finishes the
   // sink and returns what it reports: empty when the picture was written.
@@ -32,7 +38,10 @@ class ScreenRecorder final : public Backend {
   void maybe_present(Screen& screen) override;
   void set_look(const FileLook& look) override { sink_.set_look(look); }
   void bell() override {}
-  void delay(int ms) override { (void)ms; }
+  void delay(int ms) override {
+    if (ms > 0) clock_ms_ += ms;
+  }
+  std::int64_t clock_ms() override { return clock_ms_; }
   KeyInput read_key() override { return KeyInput{KeyInput::Kind::Break, 0}; }
   bool break_pending() override { return false; }
   void discard_typeahead() override {}
@@ -44,9 +53,19 @@ class ScreenRecorder final : public Backend {
   // Columns outside left..right are taken as blanks: they did not leave.
   void take(const Cell* cells, int left, int right);
   void drop_pending_blanks() { pending_blanks_ = 0; }
+  void add(const Cell* cells) {
+    sink_.add_row(cells);
+    ++rows_out_;
+  }
+
+  // The picture row that the screen's top row stands on.
+  std::size_t top() const { return rows_out_ + pending_blanks_; }
 
   RowSink& sink_;
+  FrameSink* frames_;
   int rows_;
+  std::size_t rows_out_ = 0;  // rows handed to the sink
+  std::int64_t clock_ms_ = 0;
   std::size_t pending_blanks_ = 0;
   bool finished_ = false;
 };

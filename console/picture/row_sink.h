@@ -2,6 +2,7 @@
 // its first failure and reports it when the picture is finished.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "console/file_look.h"
@@ -20,6 +21,17 @@ class RowSink {
   // No more rows: completes the output. Empty when all went well, else a one-line message
   // of the first failure.
   virtual std::string finish() = 0;
+};
+
+// Counts the rows, to know a picture's height before it is drawn.
+class RowCount final : public RowSink {
+ public:
+  void add_row(const Cell*) override { ++rows_; }
+  std::string finish() override { return {}; }
+  std::size_t rows() const { return rows_; }
+
+ private:
+  std::size_t rows_ = 0;
 };
 
 }  // namespace tincta

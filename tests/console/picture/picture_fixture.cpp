@@ -1,8 +1,11 @@
 #include "tests/console/picture/picture_fixture.h"
 
+#include <gif_lib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string_view>
 
@@ -94,6 +97,59 @@ Image decode_png(const std::string& bytes) {
   }
   png_image_free(&png);
   return image;
+}
+
+Animation decode_gif(const std::string& bytes) {
+  Animation animation;
+  struct Reading {
+    const std::string* bytes;
+    std::size_t at = 0;
+  } reading{&bytes};
+  const InputFunc read = [](GifFileType* file, GifByteType* out, int size) {
+    auto* r = static_cast<Reading*>(file->UserData);
+    const std::size_t n = std::min(static_cast<std::size_t>(size), r->bytes->size() - r->at);
+    std::memcpy(out, r->bytes->data() + r->at, n);
+    r->at += n;
+    return static_cast<int>(n);
+  };
+  int err = 0;
+  GifFileType* gif = DGifOpen(&reading, read, &err);
+  if (gif == nullptr || DGifSlurp(gif) != GIF_OK) {
+    animation.error = "not a GIF: error " + std::to_string(gif ? gif->Error : err);
+    if (gif != nullptr) DGifCloseFile(gif, &err);
+    return animation;
+  }
+  const ColorMapObject* map = gif->SColorMap;
+  Image& canvas = animation.last;
+  canvas.width = static_cast<std::uint32_t>(gif->SWidth);
+  canvas.height = static_cast<std::uint32_t>(gif->SHeight);
+  std::vector<std::uint8_t> index(static_cast<std::size_t>(canvas.width) * canvas.height,
+                                  static_cast<std::uint8_t>(gif->SBackGroundColor));
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    const SavedImage& image = gif->SavedImages[i];
+    const GifImageDesc& d = image.ImageDesc;
+    GifFrame frame{d.Left, d.Top, d.Width, d.Height, 0};
+    GraphicsControlBlock control{};
+    if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK) frame.delay_cs = control.DelayTime;
+    animation.frames.push_back(frame);
+    for (int y = 0; y < d.Height; ++y) {
+      for (int x = 0; x < d.Width; ++x) {
+        const auto cx = static_cast<std::uint32_t>(d.Left + x);
+        const auto cy = static_cast<std::uint32_t>(d.Top + y);
+        if (cx >= canvas.width || cy >= canvas.height) continue;
+        index[cy * canvas.width + cx] =
+            image.RasterBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(d.Width) +
+                             static_cast<std::size_t>(x)];
+      }
+    }
+  }
+  canvas.rgb.reserve(index.size() * 3);
+  for (const std::uint8_t i : index) {
+    const GifColorType c = map != nullptr && i < map->ColorCount ? map->Colors[i] : GifColorType{};
+    canvas.rgb.insert(canvas.rgb.end(), {c.Red, c.Green, c.Blue});
+  }
+  DGifCloseFile(gif, &err);
+  return animation;
 }
 
 }  // namespace tincta::picture_test

@@ -34,4 +34,17 @@ struct Image {
 };
 Image decode_png(const std::string& bytes);
 
+// An animated GIF decoded with giflib: each frame's rectangle and delay, and the canvas
+// the frames make when each is drawn over the ones before.
+struct GifFrame {
+  int left = 0, top = 0, width = 0, height = 0;
+  int delay_cs = 0;
+};
+struct Animation {
+  std::vector<GifFrame> frames;
+  Image last;         // the canvas after the last frame
+  std::string error;  // set when the bytes are no GIF
+};
+Animation decode_gif(const std::string& bytes);
+
 }  // namespace tincta::picture_test
