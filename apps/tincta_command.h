@@ -16,6 +16,7 @@ struct ViewerOptions : StandardOptions {
   bool ansi = false;
   bool ice = false;
   bool check = false;
+  bool sauce = false;
   std::optional<std::string> png;
   std::optional<std::string> html;
   std::optional<std::string> font;
@@ -48,6 +49,11 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
      {},
      "report what each FILE or folder holds that shows wrongly",
      &ViewerOptions::check},
+    {"sauce",
+     0,
+     {},
+     "print each FILE's SAUCE record (title, author, width...)",
+     &ViewerOptions::sauce},
 };
 
 // The options that cannot go together, or a value that is not taken.
@@ -58,6 +64,8 @@ inline std::string check_viewer_options(const ViewerOptions& o) {
   if (o.font_width && *o.font_width != "8" && *o.font_width != "9")
     return "option '--font-width' takes 8 or 9, not '" + *o.font_width + "'";
   if (o.check && o.pictures()) return "option '--check' does not go with --png or --html";
+  if (o.sauce && (o.check || o.pictures()))
+    return "option '--sauce' does not go with --check, --png or --html";
   if (o.font && !o.png) return "option '--font' needs --png";
   if (o.font_width && !o.png) return "option '--font-width' needs --png";
   return {};
@@ -69,6 +77,7 @@ inline constexpr CommandSyntax<ViewerOptions> kViewerCommand{
         .version = VIEWVER,
         .synopsis = "[OPTION]... FILE...\n"
                     "--check [OPTION]... FILE|DIR...\n"
+                    "--sauce FILE...\n"
                     "--png OUT.png|--html OUT.html [OPTION]... FILE",
         .takes_operands = true,
         .summary =
@@ -78,7 +87,8 @@ inline constexpr CommandSyntax<ViewerOptions> kViewerCommand{
             "directory of PATH that holds one). Output that is not a terminal gets the\n"
             "files as a plain stream of SGR colours and text (with --ansi: the screen as\n"
             "text). --png and --html make pictures instead; --check reports, for each\n"
-            "FILE or DIR given, what will show wrongly.\n"
+            "FILE or DIR given, what will show wrongly; --sauce prints each FILE's SAUCE\n"
+            "record.\n"
             "Codes, keys, modes and exit codes: man Tincta.\n",
         .notice = kNotice,
     },

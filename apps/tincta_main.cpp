@@ -3,7 +3,8 @@
 // a terminal it draws the 80x25 console; otherwise the file goes out as a plain stream
 // of colours and text (with --ansi: the screen as text), and messages go to standard
 // error. --png and --html make pictures instead, whatever standard output is, and
-// --check reports on the files named instead of showing them.
+// --check reports on the files named instead of showing them, and --sauce prints their
+// SAUCE records.
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,12 +20,14 @@
 #include "console/console.h"
 #include "console/dos/dos.h"
 #include "console/program_exit.h"
+#include "console/vt/charset.h"
 #include "console/vt/io.h"
 #include "console/vt/terminal.h"
 #include "console/vt/write_failure.h"
 #include "multitask/mulaware.h"
 #include "multitask/plain_dos.h"
 #include "viewer/check/check_command.h"
+#include "viewer/check/sauce_command.h"
 #include "viewer/driver.h"
 #include "viewer/viewer_state.h"
 
@@ -86,6 +89,25 @@ int run_screen_on_stream(ViewerState& state) {
   return code;
 }
 
+// --sauce: the records' text in the glyphs of the locale's character set.
+int sauce_to_stdio(const ViewerState& state) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= state.dos.ParamCount(); ++i) names.push_back(state.dos.ParamStr(i));
+  const TerminalCharset charset(environment_codeset());
+  const Cp437Text text = [&charset](std::string_view cp437) {
+    std::string out;
+    for (const char c : cp437) out.append(charset.glyph(static_cast<std::uint8_t>(c)));
+    return out;
+  };
+  return report_to_stdio([&](CheckOutput& output) {
+    if (names.empty()) {
+      output.err("Tincta: --sauce needs a FILE to read\n");
+      return kCheckUnreadable;
+    }
+    return run_sauce(state.dos, names, output, text);
+  });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +126,7 @@ int main(int argc, char** argv) {
   state.look = FileLook{.ice = options.ice, .cell_width = options.cell_width()};
 
   if (options.check) return check_to_stdio(state);
+  if (options.sauce) return sauce_to_stdio(state);
   MULDETECT(state.multitasker);
   if (options.pictures()) {
     return run_pictures(state, PictureRequest{options.png, options.html, options.font});

@@ -78,6 +78,11 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
        "error: Tincta: option '--check' does not go with --png or --html"},
       {{"--html=A.html", "--check", "A.ASC"},
        "error: Tincta: option '--check' does not go with --png or --html"},
+      {{"--sauce", "A.ANS", "B.ANS"}, "runs [A.ANS] [B.ANS]"},
+      {{"--sauce", "--check", "A.ANS"},
+       "error: Tincta: option '--sauce' does not go with --check, --png or --html"},
+      {{"--png=A.png", "--sauce", "A.ANS"},
+       "error: Tincta: option '--sauce' does not go with --check, --png or --html"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -94,6 +99,7 @@ std::string set_by(const std::vector<std::string>& args) {
   if (o.ansi) set += " ansi";
   if (o.ice) set += " ice";
   if (o.check) set += " check";
+  if (o.sauce) set += " sauce";
   if (o.png) set += " png=" + *o.png;
   if (o.html) set += " html=" + *o.html;
   if (o.font) set += " font=" + *o.font;
@@ -115,6 +121,7 @@ TEST(ViewerCommandLine, TheModesCombineAsTheManPageSays) {
        "ansi ice png=A.png html=A.html font=F.psf width=8"},
       {{"--png", "A.png", "--png", "B.png", "ART.ANS"}, "png=B.png width=9"},
       {{"--check", "-a", "menus"}, "ansi check"},
+      {{"--sauce", "ART.ANS"}, "sauce"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

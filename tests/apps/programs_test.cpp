@@ -19,6 +19,7 @@
 #include "apps/tnccfg_command.h"
 #include "console/picture/html_writer.h"
 #include "console/picture/png_writer.h"
+#include "shared/sauce.h"
 #include "tests/console/picture/picture_fixture.h"
 #include "tests/console/picture/test_fonts.h"
 #include "tests/support/deep_chain.h"
@@ -447,6 +448,27 @@ TEST(ProgramCheck, ANamedFileThatIsNoFileToCheckIsSaidWithItsReason) {
     EXPECT_EQ(f.out, "");
     EXPECT_EQ(f.err, c.err);
   }
+}
+
+// --sauce end to end: no TINCTA.CFG needed; the record's text in the locale's glyphs.
+TEST(ProgramSauce, PrintsEachRecordAndExitsWithTwoOnlyForAFileItCannotRead) {
+  test_support::TempDir dir;
+  Sauce s;
+  s.title = "Caf\x82";
+  s.data_type = kSauceCharacter;
+  s.file_type = 1;
+  dir.write("ART.ANS", "x\x1a" + encode_sauce(s));
+  dir.write("PLAIN.ASC", "x\r\n");
+  const Finished f = run({kViewer, "--sauce", "ART.ANS", "PLAIN.ASC"}, dir.root());
+  EXPECT_EQ(f.code, 0);
+  EXPECT_TRUE(f.out.starts_with("ART.ANS\n  Title:     Caf\u00e9\n")) << f.out;
+  EXPECT_TRUE(f.out.ends_with("\n\nPLAIN.ASC: no SAUCE record\n")) << f.out;
+  EXPECT_EQ(f.err, "");
+  const Finished missing = run({kViewer, "--sauce", "NONE.ASC", "PLAIN.ASC"}, dir.root());
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_EQ(missing.out, "PLAIN.ASC: no SAUCE record\n");
+  EXPECT_EQ(missing.err, "Tincta: NONE.ASC: cannot be read (file not found)\n");
+  EXPECT_EQ(run({kViewer, "--sauce"}, dir.root()).code, 2);
 }
 
 TEST(ProgramCheck, AReportThatCannotBeWrittenIsAnError) {

@@ -24,11 +24,6 @@ constexpr std::string_view kProgram = "Tincta: ";
 // The report is handed on in blocks of about this size.
 constexpr std::size_t kFlushAt = 64 * 1024;
 
-std::string reason(int error) {
-  const std::string_view text = dos_error_reason(error);
-  return text.empty() ? "DOS error " + std::to_string(error) : std::string(text);
-}
-
 // Formats each problem into the report and counts them.
 class Report : public ProblemSink {
  public:
@@ -101,7 +96,7 @@ bool check_open(const MciCodes& codes, const std::string& name, TextFile& file, 
   const int err = check_file(file, codes, ansi, report);
   report.flush();  // a report that can no longer be written shows after each file
   if (err == kOk) return true;
-  report.error(name, "cannot be read (" + reason(err) + ")");
+  report.error(name, "cannot be read (" + dos_error_words(err) + ")");
   return false;
 }
 
@@ -140,7 +135,7 @@ bool check_tree(const MciCodes& codes, const std::string& name, const std::strin
     int fd = -1;
     TextFile file;
     if (const int open_err = open_tree_file(entry, fd); open_err != kOk) {
-      report.error(path, "cannot be read (" + reason(open_err) + ")");
+      report.error(path, "cannot be read (" + dos_error_words(open_err) + ")");
       all_read = false;
       return true;
     }
@@ -163,12 +158,12 @@ std::string config_failure(const ConfigFile& config) {
     case ConfigFile::Status::kNotFound:
       return std::string(kConfigName) + " not found in the current directory or along PATH";
     case ConfigFile::Status::kNotOpenable:
-      return config.path + ": cannot be read (" + reason(kAccessDenied) + ")";
+      return config.path + ": cannot be read (" + dos_error_words(kAccessDenied) + ")";
     case ConfigFile::Status::kReadError:
       if (config.error == kDiskReadError)
         return config.path + ": shorter than one record (" + std::to_string(kTincRecSize) +
                " bytes)";
-      return config.path + ": cannot be read (" + reason(config.error) + ")";
+      return config.path + ": cannot be read (" + dos_error_words(config.error) + ")";
   }
   return {};
 }
@@ -224,21 +219,32 @@ class StdioOutput : public CheckOutput {
 
 }  // namespace
 
-int check_to_stdio(ViewerState& state) {
+std::string dos_error_words(int error) {
+  const std::string_view text = dos_error_reason(error);
+  return text.empty() ? "DOS error " + std::to_string(error) : std::string(text);
+}
+
+int report_to_stdio(const std::function<int(CheckOutput&)>& command) {
   StdioOutput output;
-  std::vector<std::string> names;
-  for (int i = 1; i <= state.dos.ParamCount(); ++i) names.push_back(state.dos.ParamStr(i));
-  if (names.empty()) {
-    output.err(std::string(kProgram) + "--check needs a FILE or directory to check\n");
-    return kCheckUnreadable;
-  }
-  const int code = run_check(state, names, output);
+  const int code = command(output);
   if (const int failure = output.failure(); failure != 0) {
     output.err(std::string(kProgram) +
                "cannot write to standard output: " + std::strerror(failure) + "\n");
     return kCheckUnreadable;
   }
   return code;
+}
+
+int check_to_stdio(ViewerState& state) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= state.dos.ParamCount(); ++i) names.push_back(state.dos.ParamStr(i));
+  return report_to_stdio([&](CheckOutput& output) {
+    if (names.empty()) {
+      output.err(std::string(kProgram) + "--check needs a FILE or directory to check\n");
+      return kCheckUnreadable;
+    }
+    return run_check(state, names, output);
+  });
 }
 
 }  // namespace tincta

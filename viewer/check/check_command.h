@@ -7,6 +7,7 @@
 // and the other files are still checked. No terminal is needed and no key is read.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,13 @@ inline constexpr int kCheckUnreadable = 2;  // a file, or TINCTA.CFG, could not 
 // Checks `names` (at least one) and returns the exit code; with state.ansi, as
 // Tincta --ansi shows them. Fills state's substitution values.
 int run_check(ViewerState& state, std::span<const std::string> names, CheckOutput& output);
+
+// Runs `command` with the report on standard output and the rest on standard error; a
+// report that cannot be written is said there too, with exit code 2.
+int report_to_stdio(const std::function<int(CheckOutput&)>& command);
+
+// A DOS error number as a message says why a file cannot be read.
+std::string dos_error_words(int error);
 
 // The command as the program runs it: the files are the arguments of state's command
 // line, the report goes to standard output and the rest to standard error. No file
