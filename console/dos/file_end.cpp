@@ -11,10 +11,11 @@
 
 namespace tincta {
 
-int read_file_end(const std::string& host_path, std::size_t max, FileEnd& end) {
+int read_file_end(const std::string& host_path, std::size_t max, FileEnd& end,
+                  std::string* reason) {
   end = FileEnd{};
   int fd = -1;
-  if (const int err = open_regular_file(host_path, O_RDONLY, 0, fd); err != kOk) return err;
+  if (const int err = open_regular_file(host_path, O_RDONLY, 0, fd, reason); err != kOk) return err;
   int err = kOk;
   struct stat st;
   if (::fstat(fd, &st) != 0) {

@@ -14,7 +14,8 @@ struct FileEnd {
 };
 
 // 0 and `end` filled, or a DOS error number (a directory or device gives 5, as
-// open_regular_file does).
-int read_file_end(const std::string& host_path, std::size_t max, FileEnd& end);
+// open_regular_file does) and then `reason`, when given, says why for the user.
+int read_file_end(const std::string& host_path, std::size_t max, FileEnd& end,
+                  std::string* reason = nullptr);
 
 }  // namespace tincta

@@ -467,7 +467,7 @@ TEST(ProgramSauce, PrintsEachRecordAndExitsWithTwoOnlyForAFileItCannotRead) {
   const Finished missing = run({kViewer, "--sauce", "NONE.ASC", "PLAIN.ASC"}, dir.root());
   EXPECT_EQ(missing.code, 2);
   EXPECT_EQ(missing.out, "PLAIN.ASC: no SAUCE record\n");
-  EXPECT_EQ(missing.err, "Tincta: NONE.ASC: cannot be read (file not found)\n");
+  EXPECT_EQ(missing.err, "Tincta: NONE.ASC: cannot be read (no such file or directory)\n");
   EXPECT_EQ(run({kViewer, "--sauce"}, dir.root()).code, 2);
 }
 

@@ -84,8 +84,10 @@ int run_sauce(const Dos& dos, std::span<const std::string> names, CheckOutput& o
   for (const std::string& name : names) {
     if (output.broken()) break;
     FileEnd end;
-    if (const int err = read_file_end(dos.host_path(name), kSauceTailMax, end); err != kOk) {
-      output.err("Tincta: " + name + ": cannot be read (" + dos_error_words(err) + ")\n");
+    std::string why;
+    if (const int err = read_file_end(dos.host_path(name), kSauceTailMax, end, &why); err != kOk) {
+      if (why.empty()) why = dos_error_words(err);
+      output.err("Tincta: " + name + ": cannot be read (" + why + ")\n");
       code = kCheckUnreadable;
       continue;
     }

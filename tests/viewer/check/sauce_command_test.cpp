@@ -101,8 +101,8 @@ TEST(SauceCommand, ReportsEveryFileItCanReadAndExitsWithTwoForOneItCannot) {
   EXPECT_NE(c.out_text.find("  Data:      4 bytes, the record says 5\n"), std::string::npos);
   EXPECT_TRUE(c.out_text.ends_with("\n\nPLAIN.ASC: no SAUCE record\n")) << c.out_text;
   EXPECT_EQ(c.err_text,
-            "Tincta: NONE.ASC: cannot be read (file not found)\n"
-            "Tincta: dir: cannot be read (file access denied)\n");
+            "Tincta: NONE.ASC: cannot be read (no such file or directory)\n"
+            "Tincta: dir: cannot be read (is a directory)\n");
 
   Captured clean;
   EXPECT_EQ(run_sauce(rig.state.dos, std::vector<std::string>{"PLAIN.ASC"}, clean, marked),
