@@ -45,7 +45,7 @@ class VtRenderer {
   VtRenderer(int cols, int rows, const TerminalCaps& caps, TerminalCharset charset,
              bool ice = false);
   // Ice colours from now on: cells drawn later take them.
-  void set_ice(bool ice) { ice_ = ice; }
+  void set_ice(bool ice) { writer_.set_ice(ice); }
 
   // The terminal's cursor stands at p (as it reported at start-up): the block starts on
   // its row.

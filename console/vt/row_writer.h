@@ -29,6 +29,8 @@ class RowWriter {
   // A terminal of cols x rows, nothing of it known. With `ice` (ice colours) the blink bit
   // gives a bright background instead of blinking.
   RowWriter(int cols, int rows, const TerminalCaps& caps, TerminalCharset charset, bool ice);
+  // Ice colours from now on: cells written later take them.
+  void set_ice(bool ice) { ice_ = ice; }
 
   // The terminal has a new size; nothing on it is known any more.
   void resize(int cols, int rows);
