@@ -20,41 +20,35 @@ namespace {
 
 using V = SubstitutionValues;
 
-enum class Show : std::uint8_t {
-  Text,       // the value as stored
-  Number,     // decimal; signed or unsigned as the value's type is
-  Character,  // the one stored character
-  LineEnd,
-  ClearWindow,
-  Wait,
-  Pause,
-  PauseOff,
-  Nothing,
-  Mister,
-  Date,
-  Time,
-  Itself,  // '@' and the code character
-};
-
 using ValueRef = std::variant<std::monostate, std::string V::*, std::uint8_t V::*,
                               std::uint16_t V::*, std::int16_t V::*, std::int32_t V::*>;
 
+// A code of kShows shows its sample value (text as stored, a number in decimal, signed or
+// unsigned as its type is, or the one character it holds), or else its fixed text.
 struct MciRow {
   char code;
-  Show show;
+  MciEffect effect;
   ValueRef value;
+  std::string_view fixed;
+  bool character;
   bool in_pause_prompt;
 };
 
 constexpr MciRow Text(char code, std::string V::*value) {
-  return {code, Show::Text, value, true};
+  return {code, MciEffect::kShows, value, {}, false, true};
 }
 template <typename T>
 constexpr MciRow Number(char code, T V::*value, bool in_pause_prompt = true) {
-  return {code, Show::Number, value, in_pause_prompt};
+  return {code, MciEffect::kShows, value, {}, false, in_pause_prompt};
 }
-constexpr MciRow Act(char code, Show show, bool in_pause_prompt = true) {
-  return {code, show, std::monostate{}, in_pause_prompt};
+constexpr MciRow Character(char code, std::uint8_t V::*value) {
+  return {code, MciEffect::kShows, value, {}, true, true};
+}
+constexpr MciRow Fixed(char code, std::string_view text, bool in_pause_prompt = true) {
+  return {code, MciEffect::kShows, std::monostate{}, text, false, in_pause_prompt};
+}
+constexpr MciRow Act(char code, MciEffect effect, bool in_pause_prompt = true) {
+  return {code, effect, std::monostate{}, {}, false, in_pause_prompt};
 }
 
 constexpr std::array<MciRow, 70> kMciRows{{
@@ -70,7 +64,7 @@ constexpr std::array<MciRow, 70> kMciRows{{
     Number('J', &V::MDSL),
     Text('K', &V::MLASTON),
     Number('L', &V::MLOGGEDON),
-    Act('M', Show::LineEnd),
+    Act('M', MciEffect::kLineEnd),
     Number('N', &V::MDOWNLOADS),
     Number('O', &V::MUPLOADS),
     Number('P', &V::MDK),
@@ -85,21 +79,21 @@ constexpr std::array<MciRow, 70> kMciRows{{
     Text('Y', &V::MFILNAME),
     Number('Z', &V::MFILNUM),
     Number('0', &V::MNODENUM),
-    {'1', Show::Character, &V::MCONFTAG, true},
+    Character('1', &V::MCONFTAG),
     Text('2', &V::MCONFNAM),
     Number('3', &V::MFREEK),
     Number('4', &V::MMSGNUM),
     Number('5', &V::MHIMSG),
     Number('6', &V::MMAXLINES),
-    Act('7', Show::ClearWindow),
-    Act('8', Show::Wait),
-    Act('9', Show::Pause, false),
-    Act('#', Show::PauseOff),
-    Act('!', Show::Nothing),
+    Act('7', MciEffect::kClearWindow),
+    Act('8', MciEffect::kWait),
+    Act('9', MciEffect::kPause, false),
+    Act('#', MciEffect::kPauseOff),
+    Act('!', MciEffect::kNothing),
     Number('~', &V::MSYSCALNUM),
-    Act('&', Show::Mister),
-    Act('a', Show::Date),
-    Act('b', Show::Time),
+    Fixed('&', "Mr."),
+    Act('a', MciEffect::kDate),
+    Act('b', MciEffect::kTime),
     Text('c', &V::MBBSNAME),
     Text('d', &V::MBBSPHONE),
     Text('e', &V::MSYSOPNAME),
@@ -113,17 +107,17 @@ constexpr std::array<MciRow, 70> kMciRows{{
     Number('m', &V::MDEBITS),
     Number('n', &V::MDAYSEXP),
     Number('o', &V::MMSGLEFT, false),
-    Act('p', Show::Itself, false),
-    Act('q', Show::Itself, false),
-    Act('r', Show::Itself, false),
-    Act('s', Show::Itself, false),
-    Act('t', Show::Itself, false),
-    Act('u', Show::Itself, false),
-    Act('v', Show::Itself, false),
-    Act('w', Show::Itself, false),
-    Act('x', Show::Itself, false),
-    Act('y', Show::Itself, false),
-    Act('z', Show::Itself, false),
+    Fixed('p', "@p", false),
+    Fixed('q', "@q", false),
+    Fixed('r', "@r", false),
+    Fixed('s', "@s", false),
+    Fixed('t', "@t", false),
+    Fixed('u', "@u", false),
+    Fixed('v', "@v", false),
+    Fixed('w', "@w", false),
+    Fixed('x', "@x", false),
+    Fixed('y', "@y", false),
+    Fixed('z', "@z", false),
 }};
 
 constexpr auto kMciIndex = [] {
@@ -135,27 +129,26 @@ constexpr auto kMciIndex = [] {
 }();
 
 constexpr int kWaitMs = 500;
-constexpr std::string_view kMister = "Mr.";
 
 // Output that nobody watches as it comes (a stream, a picture) neither waits nor pauses.
 bool watched(const ViewerState& state, const Console&) {
   return tincta::watched(state.output);
 }
 
-// Hands `out` the text a value shows, as one string_view.
+// Hands `out` the text a code of kShows shows, as one string_view.
 template <class Out>
 void show_value(const ViewerState& state, const MciRow& row, Out&& out) {
   std::visit(
       [&](auto member) {
         using M = decltype(member);
         if constexpr (std::is_same_v<M, std::monostate>) {
-          return;
+          out(row.fixed);
         } else {
           const auto& value = state.values.*member;
           using T = std::remove_cvref_t<decltype(value)>;
           if constexpr (std::is_same_v<T, std::string>) {
             out(std::string_view(value));
-          } else if (row.show == Show::Character) {
+          } else if (row.character) {
             const char c = static_cast<char>(value);
             out(std::string_view(&c, 1));
           } else {
@@ -179,91 +172,46 @@ const MciRow* find_mci(std::uint8_t ch, const CodeDialect& dialect) {
 // Hands `out` what a code that shows text shows, as one string_view; false for one
 // that acts instead.
 template <class Out>
-bool show_text(const ViewerState& state, const MciRow& row, std::uint8_t ch, Out&& out) {
-  switch (row.show) {
-    case Show::Text:
-    case Show::Number:
-    case Show::Character:
+bool show_text(const ViewerState& state, const MciRow& row, Out&& out) {
+  switch (row.effect) {
+    case MciEffect::kShows:
       show_value(state, row, out);
       return true;
-    case Show::Mister:
-      out(kMister);
-      return true;
-    case Show::Itself: {
-      const char both[2] = {'@', static_cast<char>(ch)};
-      out(std::string_view(both, 2));
-      return true;
-    }
-    case Show::Date:
+    case MciEffect::kDate:
       out(format_date(state.dos.GetDate()));
       return true;
-    case Show::Time:
+    case MciEffect::kTime:
       out(format_time(state.dos.GetTime()));
       return true;
-    case Show::LineEnd:
-    case Show::ClearWindow:
-    case Show::Wait:
-    case Show::Pause:
-    case Show::PauseOff:
-    case Show::Nothing:
-      break;
+    default:
+      return false;
   }
-  return false;
 }
 
 void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const CodeDialect& dialect) {
   const MciRow* found = find_mci(ch, dialect);
   if (found == nullptr) return;
   const MciRow& row = *found;
-  if (show_text(state, row, ch, [&](std::string_view text) { console.write(text); })) return;
-  switch (row.show) {
-    case Show::LineEnd:
+  if (show_text(state, row, [&](std::string_view text) { console.write(text); })) return;
+  switch (row.effect) {
+    case MciEffect::kLineEnd:
       console.write_line_end();
       break;
-    case Show::ClearWindow:
+    case MciEffect::kClearWindow:
       console.ClrScr();  // nothing on a plain stream, which keeps no screen
       break;
-    case Show::Wait:
+    case MciEffect::kWait:
       if (watched(state, console)) console.Delay(kWaitMs);
       break;
-    case Show::Pause:
+    case MciEffect::kPause:
       if (watched(state, console)) PAUSEIT(state, console);
       break;
-    case Show::PauseOff:
+    case MciEffect::kPauseOff:
       state.values.MPAUSEOFF = true;
       break;
-    default:  // the codes that show text, written above
+    default:  // the codes that show text, written above, and those that do nothing
       break;
   }
-}
-
-// What each kind of row is to a reader of the table.
-constexpr MciEffect effect_of(Show show) {
-  switch (show) {
-    case Show::Text:
-    case Show::Number:
-    case Show::Character:
-    case Show::Mister:
-    case Show::Itself:
-      return MciEffect::kShows;
-    case Show::Date:
-      return MciEffect::kDate;
-    case Show::Time:
-      return MciEffect::kTime;
-    case Show::LineEnd:
-      return MciEffect::kLineEnd;
-    case Show::ClearWindow:
-      return MciEffect::kClearWindow;
-    case Show::Wait:
-      return MciEffect::kWait;
-    case Show::Pause:
-      return MciEffect::kPause;
-    case Show::PauseOff:
-      return MciEffect::kPauseOff;
-    case Show::Nothing:
-      break;
-  }
-  return MciEffect::kNothing;
 }
 
 // Acts on each code the scan finds.
@@ -292,13 +240,13 @@ std::size_t render_codes(ViewerState& state, Console& console, std::string_view 
 
 MciEffect mci_effect(std::uint8_t ch, const CodeDialect& dialect) {
   const MciRow* row = find_mci(ch, dialect);
-  return row == nullptr ? MciEffect::kNone : effect_of(row->show);
+  return row == nullptr ? MciEffect::kNone : row->effect;
 }
 
 std::string mci_text(const ViewerState& state, std::uint8_t ch, const CodeDialect& dialect) {
   std::string text;
   if (const MciRow* row = find_mci(ch, dialect))
-    show_text(state, *row, ch, [&](std::string_view shown) { text = shown; });
+    show_text(state, *row, [&](std::string_view shown) { text = shown; });
   return text;
 }
 
