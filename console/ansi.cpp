@@ -125,7 +125,16 @@ const AnsiInterpreter::PrivateMode AnsiInterpreter::kPrivateModes[] = {
     {'=', 7, 'l', &AnsiInterpreter::wrap_off},
 };
 
+// Sequences with an intermediate byte that act; every other one does nothing.
+const AnsiInterpreter::WithIntermediate AnsiInterpreter::kIntermediates[] = {
+    {'*', 'r', &AnsiInterpreter::line_speed},
+};
+
 namespace {
+
+// The line's speeds of CSI 0;n * r, by n, in bits a second (0: as fast as can be).
+constexpr std::array<long, 12> kLineSpeeds = {0,    300,   600,   1200,  2400,  4800,
+                                              9600, 19200, 38400, 57600, 76800, 115200};
 
 // The sequences swallowed on purpose (beside music and key reassignment, whose strings
 // the parser knows): queries, whose answers would be keys nobody typed, and modes.
@@ -170,7 +179,7 @@ void AnsiInterpreter::finish() {
 // others in dispatch_other.
 inline void AnsiInterpreter::dispatch(const AnsiSequence& sequence) {
   if (sequence.form == AnsiSequence::Form::kCsi && sequence.fault == AnsiFault::kNone &&
-      sequence.marker == 0) [[likely]] {
+      sequence.marker == 0 && sequence.intermediate == 0) [[likely]] {
     const Handler handler = kFinals[sequence.final - 0x40u];
     if (handler != nullptr) (this->*handler)();
     return;
@@ -192,13 +201,27 @@ void AnsiInterpreter::dispatch_other(const AnsiSequence& sequence) {
     case Form::kCsi:
       break;
   }
-  if (sequence.fault != AnsiFault::kNone || sequence.count != 1) return;
+  if (sequence.fault != AnsiFault::kNone) return;
+  if (sequence.intermediate != 0) {
+    if (const Handler handler = intermediate_handler(sequence)) (this->*handler)();
+    return;
+  }
+  if (sequence.count != 1) return;
   for (const PrivateMode& mode : kPrivateModes) {
     if (mode.marker == sequence.marker && mode.mode == sequence.params[0] &&
         mode.final == sequence.final) {
       (this->*mode.handler)();
     }
   }
+}
+
+AnsiInterpreter::Handler AnsiInterpreter::intermediate_handler(const AnsiSequence& sequence) {
+  for (const WithIntermediate& row : kIntermediates) {
+    if (row.intermediate == sequence.intermediate && row.final == sequence.final &&
+        sequence.marker == 0)
+      return row.handler;
+  }
+  return nullptr;
 }
 
 // What the parser reads, acted on.
@@ -231,6 +254,8 @@ AnsiUse AnsiInterpreter::use_of(const AnsiSequence& sequence) {
     case AnsiFault::kOverLong:
       return AnsiUse::kMalformed;
   }
+  if (sequence.intermediate != 0)
+    return intermediate_handler(sequence) != nullptr ? AnsiUse::kActs : AnsiUse::kUnknown;
   const int mode = sequence.count == 1 ? sequence.params[0] : -2;
   if (sequence.marker != 0) {
     for (const PrivateMode& row : kPrivateModes) {
@@ -252,7 +277,7 @@ AnsiColumnMove AnsiInterpreter::column_move(const AnsiSequence& sequence) {
   using Form = AnsiSequence::Form;
   if (sequence.form == Form::kSave) return {ColumnKind::kSave, 0, false};
   if (sequence.form == Form::kRestore) return {ColumnKind::kRestore, 0, true};
-  if (use_of(sequence) != AnsiUse::kActs) return {};
+  if (use_of(sequence) != AnsiUse::kActs || sequence.intermediate != 0) return {};
   if (sequence.marker != 0)
     return {sequence.final == 'h' ? ColumnKind::kWrapOn : ColumnKind::kWrapOff, 0, false};
   if (sequence.final == 'J' && sequence.params[0] == 2) return {ColumnKind::kTo, 1, true};
@@ -375,6 +400,13 @@ void AnsiInterpreter::wrap_on() {
 }
 void AnsiInterpreter::wrap_off() {
   console_.set_wrap(false);
+}
+
+void AnsiInterpreter::line_speed() {
+  if (seq().params[0] != 0) return;  // another line's speed than the one the file comes on
+  const int n = seq().count >= 2 ? seq().params[1] : 0;
+  if (n < static_cast<int>(kLineSpeeds.size()))
+    console_.set_line_speed(kLineSpeeds[static_cast<std::size_t>(n)]);
 }
 
 void AnsiInterpreter::take_rendition() {

@@ -14,6 +14,10 @@
 //   n @/P insert/delete characters. All within the window, blanks in TextAttr.
 //   ?7 h/l (also =7 h/l, as DOS wrote it) wrapping at the window's right edge on/off;
 //   with it off, output past the edge overwrites the edge column.
+//   0;n * r sets the line's speed for what follows, for a program that paces its output
+//   (see Console::set_pace): n 0 as fast as can be, 1 to 11 300, 600, 1200, 2400, 4800,
+//   9600, 19200, 38400, 57600, 76800 and 115200 bits a second (an empty first parameter
+//   is 0; other first parameters, and n beyond 11, do nothing).
 //   SGR m, below. PabloDraw's 24-bit colours 0;r;g;b t (background) and 1;r;g;b t
 //   (foreground) take the nearest VGA colour: of the 16 for a foreground, of the 8 that
 //   an attribute's background can hold for a background (the blink bit is never set for
@@ -98,6 +102,8 @@ class AnsiInterpreter {
   // The input is over: a lone ESC still waiting shows as its glyph, and an unfinished
   // sequence is dropped.
   void finish();
+  // Inside a sequence (or ANSI music), or right after an ESC.
+  bool reading_sequence() const { return parser_.in_sequence(); }
 
   // What `sequence` does here, and what it does to the cursor's column. Both read the
   // tables that dispatch reads.
@@ -113,9 +119,15 @@ class AnsiInterpreter {
     char final;
     Handler handler;
   };
+  struct WithIntermediate {
+    char intermediate;
+    char final;
+    Handler handler;
+  };
 
   void dispatch(const AnsiSequence& sequence);
   void dispatch_other(const AnsiSequence& sequence);
+  static Handler intermediate_handler(const AnsiSequence& sequence);
   const AnsiSequence& seq() const { return parser_.sequence(); }  // the one acted on
   int count(int fallback) const;            // parameter 1, with 0 taken as the fallback
   int param_or(int i, int fallback) const;  // parameter i+1, or the fallback when absent
@@ -147,11 +159,13 @@ class AnsiInterpreter {
   void true_colour();
   void wrap_on();
   void wrap_off();
+  void line_speed();
   void take_rendition();  // afresh from TextAttr where the program has set it since
   void apply_rendition();
 
   static const std::array<Handler, 63> kFinals;
   static const PrivateMode kPrivateModes[];
+  static const WithIntermediate kIntermediates[];
 
   Console& console_;
   AnsiParser parser_;

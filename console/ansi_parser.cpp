@@ -19,6 +19,7 @@ void AnsiParser::start_sequence() {
   sequence_.count = 1;
   last_ = 0;
   sequence_.marker = 0;
+  sequence_.intermediate = 0;
   sequence_.fault = AnsiFault::kNone;
   length_ = 0;
   quote_ = 0;

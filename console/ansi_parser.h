@@ -18,7 +18,8 @@ namespace tincta {
 // Why a sequence does nothing, in rising order of weight: a sequence keeps the heaviest.
 enum class AnsiFault : std::uint8_t {
   kNone,
-  kNotOurs,        // well formed, but with an intermediate byte or ':' sub-parameters
+  kNotOurs,        // well formed, but with ':' sub-parameters or more than one
+                   // intermediate byte, or parameters after one
   kQuoted,         // a quoted string, as only key reassignment holds
   kMisplaced,      // a private marker after the first byte
   kTooManyParams,  // more than kMaxParams
@@ -29,8 +30,9 @@ enum class AnsiFault : std::uint8_t {
 struct AnsiSequence {
   enum class Form : std::uint8_t { kCsi, kMusic, kSave, kRestore };  // kSave: ESC 7
   Form form = Form::kCsi;
-  std::uint8_t final = 0;   // CSI's final byte
-  std::uint8_t marker = 0;  // a private marker (< = > ?) right after the bracket
+  std::uint8_t final = 0;         // CSI's final byte
+  std::uint8_t marker = 0;        // a private marker (< = > ?) right after the bracket
+  std::uint8_t intermediate = 0;  // one intermediate byte (0x20-0x2F) before the final
   AnsiFault fault = AnsiFault::kNone;
   int count = 1;   // parameters read (an empty list is one parameter of 0)
   int length = 0;  // bytes from the ESC to the final byte, both included
@@ -70,6 +72,8 @@ class AnsiParser {
   bool finish();
   // The sequence last handed to the sink (always this same object).
   const AnsiSequence& sequence() const { return sequence_; }
+  // Inside a sequence or ANSI music, or right after an ESC.
+  bool in_sequence() const { return state_ != State::kGround; }
 
  private:
   enum class State : std::uint8_t { kGround, kEscape, kCsi, kMusic };
@@ -175,7 +179,9 @@ const char* AnsiParser::read_sequence(const char* p, const char* end, Sink& sink
     }
     if (++length_ > kMaxLength) mark(AnsiFault::kOverLong);
     auto& param = sequence_.params[static_cast<std::size_t>(last_)];
-    if (is_digit(b)) {
+    if (sequence_.intermediate != 0) {
+      mark(AnsiFault::kNotOurs);  // after the intermediate byte only the final may come
+    } else if (is_digit(b)) {
       const unsigned value = param * 10u + (b - '0');
       param = static_cast<std::uint16_t>(std::min(value, static_cast<unsigned>(kMaxValue)));
       at_param_start_ = false;
@@ -196,7 +202,10 @@ const char* AnsiParser::read_sequence(const char* p, const char* end, Sink& sink
       quote_ = b;  // a key reassignment's string
       mark(AnsiFault::kQuoted);
       at_param_start_ = false;
-    } else {  // ':' sub-parameters, or an intermediate byte: nothing we act on
+    } else if (b < 0x30) {  // an intermediate byte: the sequence's kind, with its final
+      sequence_.intermediate = b;
+      at_param_start_ = false;
+    } else {  // ':' sub-parameters: nothing we act on
       mark(AnsiFault::kNotOurs);
       at_param_start_ = false;
     }

@@ -270,9 +270,34 @@ void Console::hold_ansi(bool held) {
   }
 }
 
+void Console::write_paced(std::string_view cp437) {
+  const bool interpret = ansi_ && !ansi_held_;
+  while (!cp437.empty()) {
+    std::size_t n = cp437.size();
+    if (interpret) {
+      const std::size_t esc = cp437.find('\x1b');
+      if (ansi_->reading_sequence() || esc == 0) {
+        n = 1;
+      } else if (esc != std::string_view::npos) {
+        n = esc;
+      }
+    }
+    n = std::min(pace_->take(n), n);
+    check_break();  // a Ctrl-Break while the pace waited
+    if (interpret) {
+      ansi_->feed(cp437.substr(0, n));
+    } else {
+      emit(cp437.substr(0, n));
+    }
+    cp437.remove_prefix(n);
+  }
+}
+
 void Console::write(std::string_view cp437) {
   check_break();
-  if (ansi_ && !ansi_held_) [[unlikely]] {
+  if (pace_ != nullptr) [[unlikely]] {
+    write_paced(cp437);
+  } else if (ansi_ && !ansi_held_) [[unlikely]] {
     ansi_->feed(cp437);
   } else {
     emit(cp437);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "console/backend.h"
+#include "console/line_pace.h"
 #include "console/screen.h"
 
 namespace tincta {
@@ -60,6 +61,16 @@ class Console {
   // Hands the back end the look of the file about to be shown (see console/file_look.h).
   void set_look(const FileLook& look) { backend_.set_look(look); }
   bool ansi() const { return ansi_ != nullptr; }
+  // Paced output (none at start): while a pace is set, write() passes on what it is given
+  // as the pace allows, and in ANSI mode reads each escape sequence a byte at a time, so
+  // that a sequence setting the line's speed paces the very next byte. `pace` must
+  // outlive its use; nullptr ends pacing.
+  void set_pace(LinePace* pace) { pace_ = pace; }
+  LinePace* pace() const { return pace_; }
+  // The file set the line's speed (bits a second, 0 as fast as can be); for the pace.
+  void set_line_speed(long bits_per_second) {
+    if (pace_ != nullptr) pace_->set_speed(bits_per_second);
+  }
   // Output that takes no part in the escape sequences around it (a prompt drawn in the
   // middle of a file): while held, write() bypasses the interpreter, whose state (a
   // sequence half read, the rendition, the saved position, wrapping) waits until the hold
@@ -118,6 +129,7 @@ class Console {
  private:
   friend class AnsiInterpreter;  // writes its plain runs through emit()
 
+  void write_paced(std::string_view cp437);
   void put_char(std::uint8_t ch);
   void line_feed();
   // Output without the Ctrl-Break check, to the stream or the model.
@@ -139,6 +151,7 @@ class Console {
   bool plain_ = true;
   bool wrap_ = true;
   std::unique_ptr<AnsiInterpreter> ansi_;
+  LinePace* pace_ = nullptr;
   bool stream_at_line_start_ = true;
   bool ansi_held_ = false;
   bool wrap_before_hold_ = true;

@@ -3,6 +3,7 @@
 // operations within a window; a drawn art file against its golden screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -253,6 +254,14 @@ const ScreenCase kCases[] = {
      1},
     {"music ends before a line end, which still acts", "\x1b[MT120\r\nX", {"", "X"}, {}, 2, 2},
 
+    // The line's speed.
+    {"the line's speed changes nothing on the screen",
+     "ab\x1b[0;6*rc\x1b[*r\x1b[1;2*rd",
+     {"abcd"},
+     {{3, 1, 0x07}},
+     5,
+     1},
+
     // Malformed and hostile.
     {"16 parameters act, 17 do nothing",
      "\x1b[" + Repeat("0;", 15) + "31mA\x1b[" + Repeat("0;", 16) + "32mB",
@@ -430,6 +439,63 @@ TEST(AnsiMode, CtrlBreakInsideASequenceStillShowsItsCaretC) {
   h.backend.press_break_now();
   EXPECT_EQ(exit_code_of([&] { h.console.write("1m"); }), 255);
   EXPECT_EQ(h.row(0), "^C");
+}
+
+// A pace that lets a few bytes go at a time and notes what it is asked and told.
+struct NotingPace : LinePace {
+  std::size_t take(std::size_t n) override {
+    const std::size_t taken = std::min<std::size_t>(n, 3);
+    events.push_back("take " + std::to_string(taken));
+    return taken;
+  }
+  void set_speed(long bits) override { events.push_back("speed " + std::to_string(bits)); }
+  std::vector<std::string> events;
+};
+
+TEST(AnsiMode, TheLineSpeedSequenceSetsThePaceBeforeTheNextByte) {
+  struct Case {
+    const char* parameters;
+    long speed;  // -1: none is set
+  };
+  const Case cases[] = {
+      {"", 0},        {"0", 0},       {"0;0", 0},      {";1", 300},      {"0;2", 600},
+      {"0;3", 1200},  {"0;4", 2400},  {"0;5", 4800},   {"0;6", 9600},    {"0;7", 19200},
+      {"0;8", 38400}, {"0;9", 57600}, {"0;10", 76800}, {"0;11", 115200}, {"0;12", -1},
+      {"1;4", -1},    {"2;4", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.parameters);
+    HeadlessConsole h;
+    NotingPace pace;
+    h.console.set_pace(&pace);
+    h.console.set_ansi(true);
+    const std::string sequence = std::string("\x1b[") + c.parameters + "*r";
+    h.console.write("ab" + sequence + "cd");
+    std::vector<std::string> expected = {"take 2"};
+    expected.insert(expected.end(), sequence.size(), "take 1");
+    if (c.speed >= 0) expected.push_back("speed " + std::to_string(c.speed));
+    expected.push_back("take 2");
+    EXPECT_EQ(pace.events, expected);
+    EXPECT_EQ(h.row(0), "abcd");
+  }
+}
+
+TEST(AnsiMode, PacedOutputIsTheSameOutputInThePacesPieces) {
+  HeadlessConsole plain;
+  plain.console.set_ansi(true);
+  HeadlessConsole paced;
+  NotingPace pace;
+  paced.console.set_pace(&pace);
+  paced.console.set_ansi(true);
+  const std::string art = "\x1b[2J\x1b[1;31mred\x1b[5;5Hthere\x1b[0m, then plain text\r\n\x1b[7";
+  plain.console.write(art);
+  paced.console.write(art);
+  EXPECT_EQ(paced.dump(), plain.dump());
+  paced.console.set_ansi(false);
+  pace.events.clear();
+  const std::string text = "without the mode, in pieces of three";
+  paced.console.write(text);
+  EXPECT_EQ(pace.events.size(), (text.size() + 2) / 3);
 }
 
 // A stream back end keeps no screen: the text reaches it, the sequences never do.

@@ -1,0 +1,21 @@
+// Output paced as a serial line delivers it, for a program that shows a file as a caller
+// saw it arrive. The program implements the pace; the console asks it before it passes
+// on each run of bytes written, and tells it when the file's own escape sequence sets the
+// line's speed (see console/ansi.h).
+#pragma once
+
+#include <cstddef>
+
+namespace tincta {
+
+class LinePace {
+ public:
+  virtual ~LinePace() = default;
+  // `n` (at least 1) bytes are waiting to go out: returns once the first of them may,
+  // with how many may go now (1 to n).
+  virtual std::size_t take(std::size_t n) = 0;
+  // The line's speed for what follows, in bits a second; 0: as fast as can be.
+  virtual void set_speed(long bits_per_second) = 0;
+};
+
+}  // namespace tincta
