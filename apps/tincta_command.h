@@ -21,6 +21,7 @@ struct ViewerOptions : StandardOptions {
   std::optional<std::string> html;
   std::optional<std::string> font;
   std::optional<std::string> font_width;
+  std::optional<int> jobs;
 
   // The picture modes: no terminal, no keys, nothing on standard output.
   bool pictures() const { return png.has_value() || html.has_value(); }
@@ -49,6 +50,12 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
      {},
      "report what each FILE or folder holds that shows wrongly",
      &ViewerOptions::check},
+    {"jobs",
+     'j',
+     "N",
+     "--check: N files side by side (default: one a processor)",
+     &ViewerOptions::jobs,
+     {1, 4096}},
     {"sauce",
      0,
      {},
@@ -66,6 +73,7 @@ inline std::string check_viewer_options(const ViewerOptions& o) {
   if (o.check && o.pictures()) return "option '--check' does not go with --png or --html";
   if (o.sauce && (o.check || o.pictures()))
     return "option '--sauce' does not go with --check, --png or --html";
+  if (o.jobs && !o.check) return "option '--jobs' needs --check";
   if (o.font && !o.png) return "option '--font' needs --png";
   if (o.font_width && !o.png) return "option '--font-width' needs --png";
   return {};

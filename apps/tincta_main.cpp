@@ -19,6 +19,7 @@
 #include "apps/tincta_command.h"
 #include "console/console.h"
 #include "console/dos/dos.h"
+#include "console/dos/ordered_jobs.h"
 #include "console/program_exit.h"
 #include "console/vt/charset.h"
 #include "console/vt/io.h"
@@ -125,7 +126,11 @@ int main(int argc, char** argv) {
   state.ansi = options.ansi;
   state.look = FileLook{.ice = options.ice, .cell_width = options.cell_width()};
 
-  if (options.check) return check_to_stdio(state);
+  if (options.check) {
+    const auto jobs =
+        options.jobs ? static_cast<unsigned>(*options.jobs) : OrderedJobs::default_jobs();
+    return check_to_stdio(state, CheckSettings{.jobs = jobs});
+  }
   if (options.sauce) return sauce_to_stdio(state);
   MULDETECT(state.multitasker);
   if (options.pictures()) {

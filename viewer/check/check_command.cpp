@@ -1,5 +1,6 @@
 #include "viewer/check/check_command.h"
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "console/dos/dos_error.h"
 #include "console/dos/dos_path.h"
 #include "console/dos/file_open.h"
+#include "console/dos/ordered_jobs.h"
 #include "console/dos/text_file.h"
 #include "viewer/check/file_check.h"
 #include "viewer/check/mci_codes.h"
@@ -100,55 +102,111 @@ bool check_open(const MciCodes& codes, const std::string& name, TextFile& file, 
   return false;
 }
 
-// A file named on the command line.
-bool check_named(const MciCodes& codes, const std::string& name, const std::string& host, bool ansi,
-                 Report& report) {
-  TextFile file;
-  std::string why;
-  if (file.ResetHost(host, &why) != kOk) {
-    report.error(name, "cannot be read (" + why + ")");
-    return false;
-  }
-  return check_open(codes, name, file, ansi, report);
-}
+// A piece of the report written through the jobs, in its turn.
+class JobReportOutput : public CheckOutput {
+ public:
+  explicit JobReportOutput(JobOutput& job) : job_(job) {}
+  void out(std::string_view text) override { job_.out(text); }
+  void err(std::string_view text) override { job_.err(text); }
 
-// The files under the directory `host`, named under `name`: false when one could not be
-// read. What holds no text (a FIFO, a device, a pseudo-file) is passed over with a word.
-bool check_tree(const MciCodes& codes, const std::string& name, const std::string& host, bool ansi,
-                Report& report, const CheckOutput& output) {
-  bool all_read = true;
-  const int err = walk_tree(host, [&](const TreeEntry& entry) {
-    if (output.broken()) return false;
-    const std::string path = entry.path.empty() ? name : join_path(name, std::string(entry.path));
-    switch (entry.kind) {
-      case TreeEntry::Kind::kPassedOver:
-        report.error(path, "not a regular file (" + std::string(entry.reason) + "), passed over");
-        return true;
-      case TreeEntry::Kind::kUnreadable:
-        report.error(path, "cannot be read (" + std::string(entry.reason) + ")");
-        all_read = false;
-        return true;
-      case TreeEntry::Kind::kFile:
-        break;
-    }
-    if (is_config_file(entry.path)) return true;
-    int fd = -1;
-    TextFile file;
-    if (const int open_err = open_tree_file(entry, fd); open_err != kOk) {
-      report.error(path, "cannot be read (" + dos_error_words(open_err) + ")");
-      all_read = false;
-      return true;
-    }
-    file.ResetOpen(fd);
-    all_read &= check_open(codes, path, file, ansi, report);
-    return true;
-  });
-  if (err != 0) {
-    report.error(name, "cannot be read (" + std::string(errno_reason(err)) + ")");
-    return false;
+ private:
+  JobOutput& job_;
+};
+
+// The files named and found, each checked as a piece of work of its own, side by side
+// with the others when there are several jobs; the report comes in the order of the files
+// whatever the jobs.
+class Checking {
+ public:
+  Checking(const MciCodes& codes, bool ansi, unsigned jobs, CheckOutput& output)
+      : codes_(codes),
+        ansi_(ansi),
+        output_(output),
+        jobs_(jobs, [this](Channel c, std::string_view text) {
+          c == Channel::kOut ? output_.out(text) : output_.err(text);
+        }) {}
+
+  // A file named on the command line.
+  void named(const std::string& name, const std::string& host) {
+    jobs_.submit([this, name, host](JobOutput& job) {
+      JobReportOutput out(job);
+      Report report(out);
+      TextFile file;
+      std::string why;
+      if (file.ResetHost(host, &why) != kOk) {
+        report.error(name, "cannot be read (" + why + ")");
+        unreadable_ = true;
+        return;
+      }
+      finish(report, check_open(codes_, name, file, ansi_, report));
+    });
   }
-  return all_read;
-}
+
+  // The files under the directory `host`, named under `name`. What holds no text (a
+  // FIFO, a device, a pseudo-file) is passed over with a word.
+  void tree(const std::string& name, const std::string& host) {
+    const int err = walk_tree(host, [&](const TreeEntry& entry) {
+      if (output_.broken()) return false;
+      const std::string path = entry.path.empty() ? name : join_path(name, std::string(entry.path));
+      switch (entry.kind) {
+        case TreeEntry::Kind::kPassedOver:
+          say(path, "not a regular file (" + std::string(entry.reason) + "), passed over", false);
+          return true;
+        case TreeEntry::Kind::kUnreadable:
+          say(path, "cannot be read (" + std::string(entry.reason) + ")", true);
+          return true;
+        case TreeEntry::Kind::kFile:
+          break;
+      }
+      if (is_config_file(entry.path)) return true;
+      // Opened here, while the walk holds its directory open.
+      int fd = -1;
+      if (const int open_err = open_tree_file(entry, fd); open_err != kOk) {
+        say(path, "cannot be read (" + dos_error_words(open_err) + ")", true);
+        return true;
+      }
+      jobs_.submit([this, path, fd](JobOutput& job) {
+        JobReportOutput out(job);
+        Report report(out);
+        TextFile file;
+        file.ResetOpen(fd);
+        finish(report, check_open(codes_, path, file, ansi_, report));
+      });
+      return true;
+    });
+    if (err != 0) say(name, "cannot be read (" + std::string(errno_reason(err)) + ")", true);
+  }
+
+  // Waits for every file: the exit code of the whole check.
+  int result() {
+    jobs_.wait();
+    if (unreadable_) return kCheckUnreadable;
+    return problems_ > 0 ? kCheckProblems : kCheckClean;
+  }
+
+ private:
+  void say(const std::string& name, const std::string& message, bool unreadable) {
+    jobs_.submit([this, name, message, unreadable](JobOutput& job) {
+      JobReportOutput out(job);
+      Report report(out);
+      report.error(name, message);
+      if (unreadable) unreadable_ = true;
+    });
+  }
+
+  void finish(Report& report, bool read) {
+    report.flush();
+    problems_ += report.problems();
+    if (!read) unreadable_ = true;
+  }
+
+  const MciCodes& codes_;
+  const bool ansi_;
+  CheckOutput& output_;
+  std::atomic<std::size_t> problems_{0};
+  std::atomic<bool> unreadable_{false};
+  OrderedJobs jobs_;  // last: its threads end before the rest goes
+};
 
 // The config's failure, said as the viewer's own message would name it; empty when read.
 std::string config_failure(const ConfigFile& config) {
@@ -170,7 +228,8 @@ std::string config_failure(const ConfigFile& config) {
 
 }  // namespace
 
-int run_check(ViewerState& state, std::span<const std::string> names, CheckOutput& output) {
+int run_check(ViewerState& state, std::span<const std::string> names, CheckOutput& output,
+              const CheckSettings& settings) {
   const bool ansi = state.ansi;
   const ConfigFile config = read_config_file(state.dos);
   if (const std::string failure = config_failure(config); !failure.empty()) {
@@ -181,17 +240,17 @@ int run_check(ViewerState& state, std::span<const std::string> names, CheckOutpu
   fill_substitution_values(config.record, state.values);
   const MciCodes codes(state);
 
-  bool all_read = true;
-  Report report(output);
+  Checking checking(codes, ansi, settings.jobs, output);
   for (const std::string& name : names) {
     if (output.broken()) break;
     const std::string host = state.dos.host_path(name);
-    all_read &= is_directory(host) ? check_tree(codes, name, host, ansi, report, output)
-                                   : check_named(codes, name, host, ansi, report);
+    if (is_directory(host)) {
+      checking.tree(name, host);
+    } else {
+      checking.named(name, host);
+    }
   }
-  report.flush();
-  if (!all_read) return kCheckUnreadable;
-  return report.problems() > 0 ? kCheckProblems : kCheckClean;
+  return checking.result();
 }
 
 namespace {
@@ -214,7 +273,7 @@ class StdioOutput : public CheckOutput {
   }
 
  private:
-  int failed_ = 0;
+  std::atomic<int> failed_{0};  // written by the jobs in turn, read by the walk
 };
 
 }  // namespace
@@ -235,7 +294,7 @@ int report_to_stdio(const std::function<int(CheckOutput&)>& command) {
   return code;
 }
 
-int check_to_stdio(ViewerState& state) {
+int check_to_stdio(ViewerState& state, const CheckSettings& settings) {
   std::vector<std::string> names;
   for (int i = 1; i <= state.dos.ParamCount(); ++i) names.push_back(state.dos.ParamStr(i));
   return report_to_stdio([&](CheckOutput& output) {
@@ -243,7 +302,7 @@ int check_to_stdio(ViewerState& state) {
       output.err(std::string(kProgram) + "--check needs a FILE or directory to check\n");
       return kCheckUnreadable;
     }
-    return run_check(state, names, output);
+    return run_check(state, names, output, settings);
   });
 }
 

@@ -30,9 +30,16 @@ inline constexpr int kCheckClean = 0;
 inline constexpr int kCheckProblems = 1;
 inline constexpr int kCheckUnreadable = 2;  // a file, or TINCTA.CFG, could not be read
 
+// How the check runs. `jobs`: the files checked side by side (1: one after another on
+// this thread); the report is the same whatever their number.
+struct CheckSettings {
+  unsigned jobs = 1;
+};
+
 // Checks `names` (at least one) and returns the exit code; with state.ansi, as
 // Tincta --ansi shows them. Fills state's substitution values.
-int run_check(ViewerState& state, std::span<const std::string> names, CheckOutput& output);
+int run_check(ViewerState& state, std::span<const std::string> names, CheckOutput& output,
+              const CheckSettings& settings = {});
 
 // Runs `command` with the report on standard output and the rest on standard error; a
 // report that cannot be written is said there too, with exit code 2.
@@ -44,6 +51,6 @@ std::string dos_error_words(int error);
 // The command as the program runs it: the files are the arguments of state's command
 // line, the report goes to standard output and the rest to standard error. No file
 // named, or a report that cannot be written, is said there too, with exit code 2.
-int check_to_stdio(ViewerState& state);
+int check_to_stdio(ViewerState& state, const CheckSettings& settings = {});
 
 }  // namespace tincta

@@ -149,3 +149,44 @@ TEST(CheckCommand, StopsAtTheFirstFileAfterTheReportCanNoLongerBeWritten) {
 
 }  // namespace
 }  // namespace tincta
+
+namespace tincta {
+namespace {
+
+// Both sides of the report as they interleave.
+struct Interleaved : CheckOutput {
+  std::string both;
+  void out(std::string_view text) override { both.append(text); }
+  void err(std::string_view text) override { both.append("! ").append(text); }
+};
+
+TEST(CheckCommand, FilesCheckedSideBySideGiveTheReportOfOneJobByteForByte) {
+  ViewerRig rig;
+  write_config(rig);
+  for (int i = 0; i < 120; ++i) {
+    const std::string name = "tree/" + std::to_string(i % 7) + "/F" + std::to_string(i) + ".ASC";
+    std::string text;
+    for (int line = 0; line < i % 13; ++line) text += "a | b @A\r\n";
+    rig.dir.write(name, text);
+  }
+  ::mkfifo((rig.dir.path() / "tree/3/PIPE").c_str(), 0600);
+  ::symlink("nowhere", (rig.dir.path() / "tree/5/GONE.ASC").c_str());
+  rig.dir.write("NAMED.ASC", "| x\r\n");
+  const std::vector<std::string> names{"tree", "MISSING.ASC", "NAMED.ASC"};
+
+  std::vector<std::pair<int, std::string>> runs;
+  for (const unsigned jobs : {1u, 2u, 8u}) {
+    Interleaved output;
+    const int code = run_check(rig.state, names, output, CheckSettings{.jobs = jobs});
+    runs.emplace_back(code, output.both);
+  }
+  EXPECT_EQ(runs[0].first, kCheckUnreadable);
+  EXPECT_NE(runs[0].second.find("! Tincta: tree/3/PIPE: not a regular file"), std::string::npos);
+  for (std::size_t r = 1; r < runs.size(); ++r) {
+    EXPECT_EQ(runs[r].first, runs[0].first);
+    EXPECT_TRUE(runs[r].second == runs[0].second) << "run " << r;
+  }
+}
+
+}  // namespace
+}  // namespace tincta
