@@ -106,7 +106,7 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
       say(cannot_write(o.path, err));
       return kPictureFailed;
     }
-    o.covered = std::make_unique<RemovedOnSignal>(o.file.temporary());
+    o.covered = std::make_unique<RemovedOnSignal>(o.file.directory_fd(), o.file.temporary_name());
     const ByteSink bytes = file_byte_sink(o.file.file());
     if (path == &request.png) {
       o.writer = std::make_unique<PngWriter>(*font.font, PngLook{}, bytes);

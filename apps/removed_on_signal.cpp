@@ -1,63 +1,86 @@
 #include "apps/removed_on_signal.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstring>
-#include <iterator>
+
+#include "console/vt/ending_signals.h"
 
 namespace tincta {
 namespace {
 
+using posix::kMaxSignal;
+
 constexpr int kSlots = 4;
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 struct Slot {
   std::atomic<bool> armed{false};
-  char path[PATH_MAX];
+  int dir_fd = AT_FDCWD;
+  char name[PATH_MAX];
 };
 
 // Reached by the signal handler.
 Slot g_slots[kSlots];
 std::atomic<int> g_armed{0};
 // The dispositions found, put back when no file is left to cover.
-struct sigaction g_previous[std::size(kSignals)];
+struct sigaction g_previous[kMaxSignal];
+bool g_installed[kMaxSignal];
 
+// Async-signal-safe: unlinkat() and sigaction() only.
 extern "C" void remove_and_end(int sig) {
   for (Slot& slot : g_slots) {
-    if (slot.armed.load()) ::unlink(slot.path);
+    if (slot.armed.exchange(false)) ::unlinkat(slot.dir_fd, slot.name, 0);
   }
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
+  ::sigaction(sig, &g_previous[sig], nullptr);
+  ::raise(sig);  // delivered under the previous disposition once this handler returns
+}
+
+enum class Taking { kUnlessIgnored, kOnlyDefault };
+
+void install(int sig, Taking taking) {
+  if (sig <= 0 || sig >= kMaxSignal) return;
+  struct sigaction previous {};
+  ::sigaction(sig, nullptr, &previous);
+  const bool handled = (previous.sa_flags & SA_SIGINFO) != 0;
+  // A signal ignored by whoever started the program stays ignored.
+  if (!handled && previous.sa_handler == SIG_IGN) return;
+  if (taking == Taking::kOnlyDefault && (handled || previous.sa_handler != SIG_DFL)) return;
+  struct sigaction action {};
+  action.sa_handler = remove_and_end;
+  sigfillset(&action.sa_mask);  // one handler at a time
+  g_previous[sig] = previous;
+  ::sigaction(sig, &action, nullptr);
+  g_installed[sig] = true;
 }
 
 void install_handlers() {
-  struct sigaction action {};
-  action.sa_handler = remove_and_end;
-  sigemptyset(&action.sa_mask);
-  for (const int sig : kSignals) sigaddset(&action.sa_mask, sig);
-  for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-    ::sigaction(kSignals[i], nullptr, &g_previous[i]);
-    // A signal ignored by whoever started the program stays ignored.
-    if (g_previous[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &action, nullptr);
-  }
+  for (const int sig : posix::kBreakSignals) install(sig, Taking::kUnlessIgnored);
+  for (const int sig : posix::kFatalSignals) install(sig, Taking::kUnlessIgnored);
+  posix::for_each_terminating_signal([](int sig) { install(sig, Taking::kOnlyDefault); });
 }
 
 void restore_handlers() {
-  for (std::size_t i = 0; i < std::size(kSignals); ++i)
-    ::sigaction(kSignals[i], &g_previous[i], nullptr);
+  for (int sig = 1; sig < kMaxSignal; ++sig) {
+    if (!g_installed[sig]) continue;
+    ::sigaction(sig, &g_previous[sig], nullptr);
+    g_installed[sig] = false;
+  }
 }
 
 }  // namespace
 
-RemovedOnSignal::RemovedOnSignal(const std::string& path) {
-  if (path.empty() || path.size() >= PATH_MAX) return;
+RemovedOnSignal::RemovedOnSignal(int dir_fd, const std::string& name) {
+  if (name.empty() || name.size() >= PATH_MAX) return;
   for (int i = 0; i < kSlots; ++i) {
     Slot& slot = g_slots[i];
     if (slot.armed.load()) continue;
-    std::memcpy(slot.path, path.c_str(), path.size() + 1);
+    slot.dir_fd = dir_fd == AT_FDCWD ? AT_FDCWD : ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
+    if (slot.dir_fd == -1) return;
+    std::memcpy(slot.name, name.c_str(), name.size() + 1);
     slot.armed.store(true);
     slot_ = i;
     if (g_armed.fetch_add(1) == 0) install_handlers();
@@ -65,9 +88,14 @@ RemovedOnSignal::RemovedOnSignal(const std::string& path) {
   }
 }
 
+RemovedOnSignal::RemovedOnSignal(const std::string& path) : RemovedOnSignal(AT_FDCWD, path) {}
+
 RemovedOnSignal::~RemovedOnSignal() {
   if (slot_ < 0) return;
-  g_slots[slot_].armed.store(false);
+  Slot& slot = g_slots[slot_];
+  slot.armed.store(false);
+  if (slot.dir_fd != AT_FDCWD) ::close(slot.dir_fd);
+  slot.dir_fd = AT_FDCWD;
   if (g_armed.fetch_sub(1) == 1) restore_handlers();
 }
 

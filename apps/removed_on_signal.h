@@ -1,7 +1,8 @@
-// Temporary files that a signal from outside (SIGINT, SIGTERM, SIGHUP) must not leave
-// behind: while a RemovedOnSignal lives, such a signal removes its file and then ends the
-// program as it would have. The paths are what the handler must reach, so they are kept
-// process-wide, in a few fixed slots.
+// Temporary files that no signal ending the program may leave behind: while a
+// RemovedOnSignal lives, every signal that ends the process (from outside, as SIGINT,
+// SIGTERM or SIGQUIT, or its own fault, as SIGSEGV, SIGABRT or a file-size limit's
+// SIGXFSZ) removes its file and then ends the program as it would have. The files are
+// what the handler must reach, so they are kept process-wide, in a few fixed slots.
 #pragma once
 
 #include <string>
@@ -10,7 +11,9 @@ namespace tincta {
 
 class RemovedOnSignal {
  public:
-  // Without a free slot (more than a few at once) the file is not covered.
+  // The file `name` in the directory open as `dir_fd` (the descriptor is duplicated), or
+  // a path. Without a free slot (more than a few at once) the file is not covered.
+  RemovedOnSignal(int dir_fd, const std::string& name);
   explicit RemovedOnSignal(const std::string& path);
   ~RemovedOnSignal();
   RemovedOnSignal(const RemovedOnSignal&) = delete;

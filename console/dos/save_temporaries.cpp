@@ -66,8 +66,20 @@ std::optional<pid_t> temporary_owner(std::string_view base, std::string_view ent
 }
 
 void remove_stale_temporaries(const std::string& dir, std::string_view base) {
-  DIR* listing = ::opendir(dir.c_str());
-  if (listing == nullptr) return;
+  const int fd = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  remove_stale_temporaries(fd, base);
+  ::close(fd);
+}
+
+void remove_stale_temporaries(int dir, std::string_view base) {
+  const int readable = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (readable < 0) return;
+  DIR* listing = ::fdopendir(readable);
+  if (listing == nullptr) {
+    ::close(readable);
+    return;
+  }
   const int dir_fd = ::dirfd(listing);
   const uid_t me = ::geteuid();
   while (const dirent* entry = ::readdir(listing)) {

@@ -32,5 +32,7 @@ std::optional<pid_t> temporary_owner(std::string_view base, std::string_view ent
 // same moment can lose its temporary file, and that save then fails with its old file
 // whole; nothing is lost.
 void remove_stale_temporaries(const std::string& dir, std::string_view base);
+// The same in the directory open as `dir_fd` (which may be an O_PATH descriptor).
+void remove_stale_temporaries(int dir_fd, std::string_view base);
 
 }  // namespace tincta

@@ -10,21 +10,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/vt/ending_signals.h"
+
 namespace tincta::posix {
 namespace {
 
-// Signals from outside that mean Ctrl-Break (ISIG is off, so none comes from a key).
-constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-// Signals that end the program at once: the terminal is restored, then the signal is
-// raised again under its previous disposition (the default, or a sanitizer's report).
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGPIPE};
-// The other signals whose default action ends the process (the real-time ones too, see
-// for_each_terminating_signal): handled the same way, but only while that default is in
-// force, so that one somebody else handles (a profiler's SIGPROF) stays theirs.
-constexpr int kTerminatingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,   SIGXCPU,
-                                       SIGXFSZ, SIGPOLL, SIGSYS,  SIGTRAP,   SIGSTKFLT, SIGPWR};
 constexpr int kOtherSignals[] = {SIGTSTP, SIGCONT, SIGWINCH};
-constexpr int kMaxSignal = 65;
 
 constexpr std::size_t kRestoreCapacity = 256;
 
@@ -163,12 +154,6 @@ void Install(int sig, void (*handler)(int), Taking taking = Taking::kUnlessIgnor
   g_shared.previous[sig] = previous;
   ::sigaction(sig, &action, nullptr);
   g_shared.installed[sig] = true;
-}
-
-template <class Action>
-void for_each_terminating_signal(Action action) {
-  for (const int sig : kTerminatingSignals) action(sig);
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) action(sig);
 }
 
 void install_all() {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,15 +32,17 @@ namespace tincta {
 namespace {
 
 struct Finished {
-  int code = -1;  // -1: killed by a signal
+  int code = -1;   // -1: killed by a signal
+  int signal = 0;  // the signal that killed it
   std::string out;
   std::string err;
 };
 
 // Runs `argv` in `cwd` with standard input from /dev/null, standard output and error
-// into pipes (or standard output into `stdout_file`), PATH set to `cwd` alone.
+// into pipes (or standard output into `stdout_file`), PATH set to `cwd` alone;
+// `in_child` runs in the child just before the program starts.
 Finished run(const std::vector<std::string>& argv, const std::string& cwd,
-             const char* stdout_file = nullptr) {
+             const char* stdout_file = nullptr, const std::function<void()>& in_child = {}) {
   int out[2];
   int err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
@@ -53,6 +57,7 @@ Finished run(const std::vector<std::string>& argv, const std::string& cwd,
     ::dup2(in, 0);
     ::dup2(to, 1);
     ::dup2(err[1], 2);
+    if (in_child) in_child();
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -89,6 +94,7 @@ Finished run(const std::vector<std::string>& argv, const std::string& cwd,
   int status = 0;
   ::waitpid(child, &status, 0);
   if (WIFEXITED(status)) finished.code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) finished.signal = WTERMSIG(status);
   return finished;
 }
 
@@ -323,6 +329,49 @@ TEST(ViewerModes, APseudoFileThatNeverEndsEndsAfterABoundInEveryMode) {
     EXPECT_EQ(f.code, 0) << f.err;
     EXPECT_EQ(f.err, "");
   }
+}
+
+// In a sticky directory that everyone may write to, another user's link to a directory
+// must not choose the file that the superuser's picture replaces.
+TEST(ViewerPictures, ADirectoryLinkOfAnotherUserInASharedStickyDirectoryIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to own a link as another user";
+  ShowDir show("Hi\r\n");
+  show.dir.write("victim/passwd", "root's");
+  show.dir.mkdir("sticky");
+  ASSERT_EQ(::chmod(show.dir.path("sticky").c_str(), 01777), 0);
+  ASSERT_EQ(::symlink("../victim", show.dir.path("sticky/evildir").c_str()), 0);
+  ASSERT_EQ(::lchown(show.dir.path("sticky/evildir").c_str(), 65534, 65534), 0);
+  const std::vector<std::vector<std::string>> modes = {
+      {"--png", "sticky/evildir/passwd", "--font", "F.psf"}, {"--html", "sticky/evildir/passwd"}};
+  for (const auto& mode : modes) {
+    SCOPED_TRACE(mode.front());
+    std::vector<std::string> argv = {kViewer};
+    argv.insert(argv.end(), mode.begin(), mode.end());
+    argv.push_back("SHOW.ANS");
+    const Finished f = run(argv, show.dir.root());
+    EXPECT_EQ(f.code, 65);
+    EXPECT_EQ(f.err, "Tincta: cannot write sticky/evildir/passwd: file access denied\n");
+    EXPECT_EQ(show.dir.read("victim/passwd"), "root's");
+    EXPECT_EQ(show.dir.entries("victim"), Names{"passwd"});
+  }
+}
+
+// A file-size limit ends the program with SIGXFSZ part-way through the picture: its
+// temporary file goes with it, as with every signal that ends the program.
+TEST(ViewerPictures, ASignalThatEndsThePictureLeavesNoTemporaryFile) {
+  std::string art;
+  for (int i = 0; i < 400; ++i)
+    art += "|" + std::to_string(10 + i % 6) + std::string(i % 79, '#') + "\r\n";
+  ShowDir show(art);
+  show.dir.write("out.png", "an older picture");
+  const Finished f = run({kViewer, "--png", "out.png", "--font", "F.psf", "SHOW.ANS"},
+                         show.dir.root(), nullptr, [] {
+                           const rlimit limit{4096, 4096};
+                           ::setrlimit(RLIMIT_FSIZE, &limit);
+                         });
+  EXPECT_EQ(f.signal, SIGXFSZ);
+  EXPECT_EQ(show.dir.read("out.png"), "an older picture");
+  EXPECT_EQ(show.dir.entries(), (Names{"F.psf", "SHOW.ANS", "TINCTA.CFG", "out.png"}));
 }
 
 // Into a pipe: with --ansi the screen the sequences drew, as text; without, the plain

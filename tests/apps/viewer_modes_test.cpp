@@ -1,11 +1,13 @@
 // The pieces of the viewer's modes that live beside its main: the screen as text on a
 // plain stream, and the word on a file that needs --ansi with its name as a shell word.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -117,30 +119,45 @@ TEST(EscapeHint, TheNameIsAShellWordWithoutAControlCharacter) {
   }
 }
 
-// In a child process, as signal dispositions are process-wide: a SIGTERM while a file is
-// covered removes it and still ends the program by the signal; once the cover is gone the
-// signal does what it did before (here: is ignored) and the file stays.
-TEST(RemovedOnSignal, ASignalFromOutsideRemovesTheFileAndEndsTheProgramAsBefore) {
-  test_support::TempDir dir;
-  dir.write("covered.tmp", "half a picture");
-  dir.write("uncovered.tmp", "half a picture");
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::signal(SIGHUP, SIG_IGN);
-    { const RemovedOnSignal cover(dir.path("uncovered.tmp")); }
-    ::raise(SIGHUP);
-    const RemovedOnSignal cover(dir.path("covered.tmp"));
-    ::raise(SIGHUP);  // ignored as it was
-    ::raise(SIGTERM);
-    ::_exit(0);
+// In a child process, as signal dispositions are process-wide: every signal that ends the
+// program, from outside or from its own fault, removes a covered file and still ends the
+// program by that signal; once the cover is gone the signal does what it did before (here:
+// is ignored) and the file stays.
+TEST(RemovedOnSignal, EverySignalThatEndsTheProgramRemovesTheFileAndEndsItAsBefore) {
+  const int signals[] = {SIGINT,  SIGTERM, SIGQUIT, SIGUSR1, SIGPIPE,
+                         SIGXFSZ, SIGALRM, SIGSEGV, SIGABRT, SIGRTMIN};
+  for (const int sig : signals) {
+    SCOPED_TRACE(::strsignal(sig));
+    test_support::TempDir dir;
+    dir.write("covered.tmp", "half a picture");
+    dir.write("uncovered.tmp", "half a picture");
+    dir.write("by-path.tmp", "half a picture");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::signal(SIGHUP, SIG_IGN);
+      { const RemovedOnSignal cover(dir.path("uncovered.tmp")); }
+      ::raise(SIGHUP);
+      const int dir_fd = ::open(dir.root().c_str(), O_PATH | O_DIRECTORY);
+      const RemovedOnSignal cover(dir_fd, "covered.tmp");
+      ::close(dir_fd);  // the cover keeps its own
+      const RemovedOnSignal by_path(dir.path("by-path.tmp"));
+      ::raise(SIGHUP);  // ignored as it was
+      ::raise(sig);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // A sanitizer's handler of a fault may end the program with an exit code instead.
+    if (sig != SIGSEGV && sig != SIGABRT) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << status;
+      EXPECT_EQ(WTERMSIG(status), sig);
+    }
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(dir.exists("covered.tmp"));
+    EXPECT_FALSE(dir.exists("by-path.tmp"));
+    EXPECT_TRUE(dir.exists("uncovered.tmp"));
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  EXPECT_FALSE(dir.exists("covered.tmp"));
-  EXPECT_TRUE(dir.exists("uncovered.tmp"));
 }
 
 }  // namespace

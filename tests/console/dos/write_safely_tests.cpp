@@ -279,6 +279,84 @@ TEST_F(WriteSafelyTest, LinksOfOtherUsersAreRefusedAndLeftAsTheyAre) {
   }
 }
 
+// A link in the middle of the path is a directory chosen by whoever made it: in a sticky
+// directory that everyone may write to, only the user's own links and those of the
+// directory's owner are followed, as the kernel follows them.
+TEST_F(WriteSafelyTest, ADirectoryLinkOfAnotherUserInASharedStickyDirectoryIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser to own links as other users";
+  ASSERT_EQ(::chmod(tree_.root().c_str(), 0755), 0);
+  tree_.write("victim/passwd", "root's");
+  const struct {
+    const char* what;
+    mode_t dir_mode;  // of the directory holding the link
+    uid_t dir_owner;
+    uid_t link_owner;
+    int error;
+  } cases[] = {
+      {"another user's link in a shared sticky directory", 01777, 0, kNobody, kAccessDenied},
+      {"the directory owner's link there", 01777, kNobody, kNobody, kOk},
+      {"the saver's own link there", 01777, kNobody, 0, kOk},
+      {"another user's link in a directory that is not sticky", 0777, 0, kNobody, kOk},
+      {"another user's link in a sticky directory only its owner writes", 01755, 0, kNobody, kOk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree_.mkdir("sticky");
+    ASSERT_EQ(::chown(tree_.path("sticky").c_str(), c.dir_owner, c.dir_owner), 0);
+    ASSERT_EQ(::chmod(tree_.path("sticky").c_str(), c.dir_mode), 0);
+    ASSERT_EQ(::symlink(tree_.path("victim").c_str(), tree_.path("sticky/evildir").c_str()), 0);
+    ASSERT_EQ(::lchown(tree_.path("sticky/evildir").c_str(), c.link_owner, c.link_owner), 0);
+    EXPECT_EQ(write_file_safely(dos_, "sticky/evildir/passwd", bytes_of(new_)), c.error);
+    EXPECT_EQ(tree_.read("victim/passwd"), c.error == kOk ? new_ : "root's");
+    {
+      SafeReplacement out;
+      EXPECT_EQ(out.begin(tree_.path("sticky/evildir/passwd")), c.error);
+    }
+    EXPECT_EQ(tree_.entries("victim"), Names{"passwd"});
+    std::filesystem::remove_all(tree_.path("sticky"));
+    tree_.write("victim/passwd", "root's");
+  }
+}
+
+// Once the new file has been renamed into place the save has succeeded, whatever the
+// flush of its directory says: a file system that cannot flush one, or a directory that
+// its owner may write but not read.
+TEST_F(WriteSafelyTest, ADirectoryThatCannotBeFlushedAfterTheRenameIsNoFailedSave) {
+  SafeWriteSteps directory_fails;
+  directory_fails.fsync = [](int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      errno = EACCES;
+      return -1;
+    }
+    return ::fsync(fd);
+  };
+  tree_.write("TINCTA.CFG", "old");
+  EXPECT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_), directory_fails), kOk);
+  EXPECT_EQ(tree_.read("TINCTA.CFG"), new_);
+
+  tree_.mkdir("wo");
+  ASSERT_EQ(::chmod(tree_.root().c_str(), 0755), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(tree_.path("wo").c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chmod(tree_.path("wo").c_str(), 0300), 0);
+  const int result = run_in_child(root ? kNobody : ::geteuid(), [&] {
+    const int saved = write_file_safely(dos_, "wo/TINCTA.CFG", bytes_of(new_));
+    SafeReplacement out;
+    if (out.begin(tree_.path("wo/o.png")) != kOk) return 98;
+    std::fputs("picture", out.file());
+    const int committed = out.commit();
+    return saved != kOk ? saved : committed;
+  });
+  EXPECT_EQ(result, kOk);
+  ASSERT_EQ(::chmod(tree_.path("wo").c_str(), 0700), 0);
+  EXPECT_EQ(tree_.read("wo/TINCTA.CFG"), new_);
+  EXPECT_EQ(tree_.read("wo/o.png"), "picture");
+  EXPECT_EQ(tree_.entries("wo"), (Names{"TINCTA.CFG", "o.png"}));
+}
+
 TEST_F(WriteSafelyTest, AKilledSaveLeavesATemporaryFileThatTheNextSaveClears) {
   tree_.write("TINCTA.CFG", "old");
   const pid_t saver = ::fork();
@@ -376,7 +454,7 @@ TEST_F(WriteSafelyTest, PieceByPieceTheOldFileStandsUntilCommitThenKeepsItsPermi
   ASSERT_EQ(::chmod(tree_.path("MENU.PNG").c_str(), 0640), 0);
   SafeReplacement out;
   ASSERT_EQ(out.begin(tree_.path("MENU.PNG")), kOk);
-  EXPECT_EQ(std::filesystem::path(out.temporary()).parent_path(), tree_.path());
+  EXPECT_TRUE(tree_.exists(out.temporary_name()));
   for (int i = 0; i < 1000; ++i) std::fputs("new picture ", out.file());
   EXPECT_EQ(tree_.read("MENU.PNG"), "old picture");
   EXPECT_EQ(tree_.entries().size(), 2u) << "the temporary file waits beside it";
