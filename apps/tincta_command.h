@@ -8,6 +8,7 @@
 
 #include "apps/notice.h"
 #include "apps/options.h"
+#include "viewer/check/check_options.h"
 #include "viewer/viewer_state.h"
 
 namespace tincta {
@@ -22,11 +23,19 @@ struct ViewerOptions : StandardOptions {
   std::optional<std::string> font;
   std::optional<std::string> font_width;
   std::optional<int> jobs;
+  bool quiet = false;
+  std::optional<std::string> select;
+  std::optional<std::string> ignore;
+  std::optional<std::string> format;
 
   // The picture modes: no terminal, no keys, nothing on standard output.
   bool pictures() const { return png.has_value() || html.has_value(); }
   // The PNG's cell width, 8 or 9 pixels (the check has refused anything else).
   int cell_width() const { return font_width == "8" ? 8 : 9; }
+  // How --check reports, and the fault of a value it does not take.
+  std::string check_options(CheckOptions& options) const {
+    return read_check_options({select, ignore, format, quiet}, options);
+  }
 };
 
 inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
@@ -61,6 +70,13 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
      {},
      "print each FILE's SAUCE record (title, author, width...)",
      &ViewerOptions::sauce},
+    {"quiet", 'q', {}, "with --check: leave the notes out", &ViewerOptions::quiet},
+    {"select", 0, "RULES", "with --check: report only these rules (a,b,...)",
+     &ViewerOptions::select},
+    {"ignore", 0, "RULES", "with --check: report none of these rules (a,b,...)",
+     &ViewerOptions::ignore},
+    {"format", 0, "FORM", "with --check: text (default) or json, an object a line",
+     &ViewerOptions::format},
 };
 
 // The options that cannot go together, or a value that is not taken.
@@ -76,7 +92,15 @@ inline std::string check_viewer_options(const ViewerOptions& o) {
   if (o.jobs && !o.check) return "option '--jobs' needs --check";
   if (o.font && !o.png) return "option '--font' needs --png";
   if (o.font_width && !o.png) return "option '--font-width' needs --png";
-  return {};
+  if (!o.check) {
+    if (o.quiet) return "option '--quiet' needs --check";
+    if (o.select) return "option '--select' needs --check";
+    if (o.ignore) return "option '--ignore' needs --check";
+    if (o.format) return "option '--format' needs --check";
+    return {};
+  }
+  CheckOptions check;
+  return o.check_options(check);
 }
 
 inline constexpr CommandSyntax<ViewerOptions> kViewerCommand{

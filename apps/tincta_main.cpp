@@ -127,9 +127,10 @@ int main(int argc, char** argv) {
   state.look = FileLook{.ice = options.ice, .cell_width = options.cell_width()};
 
   if (options.check) {
-    const auto jobs =
-        options.jobs ? static_cast<unsigned>(*options.jobs) : OrderedJobs::default_jobs();
-    return check_to_stdio(state, CheckSettings{.jobs = jobs});
+    CheckSettings settings{.jobs = options.jobs ? static_cast<unsigned>(*options.jobs)
+                                                : OrderedJobs::default_jobs()};
+    options.check_options(settings.report);  // taken already when the command line was read
+    return check_to_stdio(state, settings);
   }
   if (options.sauce) return sauce_to_stdio(state);
   MULDETECT(state.multitasker);

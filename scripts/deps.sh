@@ -17,7 +17,7 @@ ensure_packages() {
   fi
 }
 
-BUILD_PACKAGES=(cmake ninja-build g++ make libncurses-dev libpng-dev libgif-dev zlib1g-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ make libncurses-dev libpng-dev libgif-dev zlib1g-dev nlohmann-json3-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux libvterm-dev pkg-config ncurses-term console-data)
 ASAN_PACKAGES=(clang libclang-rt-14-dev)
 PACKAGE_PACKAGES=(dpkg-dev file)

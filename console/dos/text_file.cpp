@@ -40,15 +40,25 @@ int TextFile::ResetOpen(int fd) {
   fd_ = fd;
   pseudo_ = on_pseudo_file_system(fd);
   if (pseudo_) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  read_ = 0;
   buf_.resize(kTextFileBlockSize);
+  start();
+  return kOk;
+}
+
+int TextFile::Rewind() {
+  if (::lseek(fd_, 0, SEEK_SET) < 0) return dos_error_from_errno(errno, kDiskReadError);
+  start();
+  return kOk;
+}
+
+void TextFile::start() {
+  read_ = 0;
   pos_ = len_ = 0;
   at_end_ = false;
   pending_error_ = 0;
   eol_ = kCr;
   first_block_ = true;
   line_end_ = LineEnd::kNone;
-  return kOk;
 }
 
 // A file whose first block holds a LF and no CR at all was written on a host whose

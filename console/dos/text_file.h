@@ -41,6 +41,9 @@ class TextFile {
   int ResetHost(const std::string& host_path, std::string* reason = nullptr);
   // As Reset, for a regular file already open as `fd` (open_regular_file), taken over.
   int ResetOpen(int fd);
+  // Back to the file's start, read as if just opened: for a file looked at before its
+  // lines are read.
+  int Rewind();
   // True when the file open is a pseudo-file, read as kPseudoFileLimit says.
   bool pseudo() const { return pseudo_; }
   int ReadLn(std::string& line);
@@ -65,7 +68,8 @@ class TextFile {
   bool is_open() const { return fd_ >= 0; }
 
  private:
-  int fill();  // refills the buffer; 0 or an error number
+  void start();  // the reading state of a file at its start
+  int fill();    // refills the buffer; 0 or an error number
   // ReadPiece, appending to `piece` unless it is null; `taken` counts the characters.
   int read_piece(std::string* piece, std::size_t max, bool& line_ended, std::uint64_t& taken);
   void decide_line_end();

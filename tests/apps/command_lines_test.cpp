@@ -89,6 +89,17 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
        "error: Tincta: option '--sauce' does not go with --check, --png or --html"},
       {{"--png=A.png", "--sauce", "A.ANS"},
        "error: Tincta: option '--sauce' does not go with --check, --png or --html"},
+      {{"--check", "-q", "--select", "stray-pipe,wide-line", "--ignore=wide-line", "--format",
+        "json", "menus"},
+       "runs [menus]"},
+      {{"-q", "A.ASC"}, "error: Tincta: option '--quiet' needs --check"},
+      {{"--select=stray-pipe", "A.ASC"}, "error: Tincta: option '--select' needs --check"},
+      {{"--ignore=stray-pipe", "A.ASC"}, "error: Tincta: option '--ignore' needs --check"},
+      {{"--format=json", "A.ASC"}, "error: Tincta: option '--format' needs --check"},
+      {{"--check", "--ignore", "stray-pipe,pipes", "A.ASC"},
+       "error: Tincta: option '--ignore': no rule is named 'pipes' (the rules: man Tincta)"},
+      {{"--check", "--format=xml", "A.ASC"},
+       "error: Tincta: option '--format' takes text or json, not 'xml'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

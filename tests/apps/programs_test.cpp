@@ -398,7 +398,7 @@ TEST(ProgramCheck, ExitsWithZeroOneOrTwoAndChecksTheOtherFilesOfAnUnreadableOne)
   dir.write("menus/2.asc", "| x\r\n");
   dir.write("menus/1.asc", "^x\r\n");
   const std::string bad =
-      "BAD.ASC:1:3: '|' followed by a blank starts no code: the viewer "
+      "BAD.ASC:1:3: error: '|' followed by a blank starts no code: the viewer "
       "shows neither [stray-pipe]\n";
   struct Case {
     std::vector<std::string> argv;
@@ -417,12 +417,20 @@ TEST(ProgramCheck, ExitsWithZeroOneOrTwoAndChecksTheOtherFilesOfAnUnreadableOne)
       {{kViewer, "--check", "-a", "ART.ANS", "CLEAN.ASC"}, 0, "", ""},
       {{kViewer, "--check", "menus"},
        1,
-       "menus/1.asc:1:1: '^' followed by 'x' is no colour code: the viewer shows neither "
-       "[stray-caret]\n"
-       "menus/2.asc:1:1: '|' followed by a blank starts no code: the viewer shows neither "
-       "[stray-pipe]\n",
+       "menus/1.asc:1:1: error: '^' followed by 'x' is no colour code: the viewer shows "
+       "neither [stray-caret]\n"
+       "menus/2.asc:1:1: error: '|' followed by a blank starts no code: the viewer shows "
+       "neither [stray-pipe]\n",
        ""},
       {{kViewer, "--check"}, 2, "", "Tincta: --check needs a FILE or directory to check\n"},
+      {{kViewer, "--check", "-q", "ART.ANS"}, 0, "", ""},  // its one note left out
+      {{kViewer, "--check", "--ignore=stray-pipe,stray-caret", "BAD.ASC", "menus"}, 0, "", ""},
+      {{kViewer, "--check", "--format", "json", "--select", "stray-pipe", "BAD.ASC"},
+       1,
+       R"({"file":"BAD.ASC","line":1,"column":3,"severity":"error","message":"'|' followed )"
+       R"(by a blank starts no code: the viewer shows neither","rule":"stray-pipe"})"
+       "\n",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.argv));
@@ -432,8 +440,9 @@ TEST(ProgramCheck, ExitsWithZeroOneOrTwoAndChecksTheOtherFilesOfAnUnreadableOne)
     EXPECT_EQ(f.err, c.err);
   }
   const Finished plain = run({kViewer, "--check", "ART.ANS"}, dir.root());
-  EXPECT_EQ(plain.code, 1);
-  EXPECT_NE(plain.out.find("[escape-glyph]"), std::string::npos) << plain.out;
+  EXPECT_EQ(plain.code, 0);  // a note alone
+  EXPECT_TRUE(plain.out.starts_with("ART.ANS:1:1: note: ")) << plain.out;
+  EXPECT_TRUE(plain.out.ends_with(" [escape-glyph]\n")) << plain.out;
 }
 
 // A tree holds more than display files: each entry that is not one gets its line, and

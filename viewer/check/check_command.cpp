@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "console/dos/file_open.h"
 #include "console/dos/ordered_jobs.h"
 #include "console/dos/text_file.h"
+#include "viewer/check/check_options.h"
 #include "viewer/check/file_check.h"
 #include "viewer/check/mci_codes.h"
 #include "viewer/config_file.h"
@@ -26,10 +28,10 @@ constexpr std::string_view kProgram = "Tincta: ";
 // The report is handed on in blocks of about this size.
 constexpr std::size_t kFlushAt = 64 * 1024;
 
-// Formats each problem into the report and counts them.
+// Formats each problem the options report and counts the errors and warnings.
 class Report : public ProblemSink {
  public:
-  explicit Report(CheckOutput& output) : output_(output) {}
+  Report(CheckOutput& output, const CheckOptions& options) : output_(output), options_(options) {}
   ~Report() override { flush(); }
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
@@ -38,13 +40,14 @@ class Report : public ProblemSink {
 
   void report(std::span<const Problem> problems) override {
     for (const Problem& p : problems) {
-      text_.append(name_);
-      append_number(p.line);
-      append_number(p.column);
-      text_.append(": ").append(p.message).append(" [");
-      text_.append(rule_row(p.rule).name).append("]\n");
+      if (!options_.reports(p.rule)) continue;
+      const RuleRow& row = rule_row(p.rule);
+      if (options_.format == CheckOptions::Format::kJson)
+        append_json(p, row);
+      else
+        append_text(p, row);
+      if (row.severity != Severity::kNote) ++problems_;
     }
-    problems_ += problems.size();
     if (text_.size() >= kFlushAt) flush();
   }
 
@@ -60,9 +63,30 @@ class Report : public ProblemSink {
     text_.clear();
   }
 
+  // The errors and warnings reported.
   std::size_t problems() const { return problems_; }
 
  private:
+  // FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE]
+  void append_text(const Problem& p, const RuleRow& row) {
+    text_.append(name_);
+    append_number(p.line);
+    append_number(p.column);
+    text_.append(": ").append(severity_name(row.severity)).append(": ");
+    text_.append(p.message).append(" [").append(row.name).append("]\n");
+  }
+
+  // One object a line. A file's name that is not UTF-8 has U+FFFD for its odd bytes.
+  void append_json(const Problem& p, const RuleRow& row) {
+    const nlohmann::ordered_json object = {
+        {"file", name_},        {"line", p.line},
+        {"column", p.column},   {"severity", severity_name(row.severity)},
+        {"message", p.message}, {"rule", row.name},
+    };
+    text_.append(object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    text_ += '\n';
+  }
+
   // ':' and the number.
   template <class Number>
   void append_number(Number n) {
@@ -73,6 +97,7 @@ class Report : public ProblemSink {
   }
 
   CheckOutput& output_;
+  const CheckOptions& options_;
   std::string name_;
   std::string text_;
   std::size_t problems_ = 0;
@@ -88,14 +113,14 @@ bool is_config_file(std::string_view relative) {
 
 // Checks the file open as `file`: false when it could not be read (said on the error
 // side). A pseudo-file is not read at all.
-bool check_open(const MciCodes& codes, const std::string& name, TextFile& file, bool ansi,
-                Report& report) {
+bool check_open(const MciCodes& codes, const std::string& name, TextFile& file,
+                const FileCheck& how, Report& report) {
   if (file.pseudo()) {
     report.error(name, "not a regular file (" + std::string(kPseudoFileName) + ")");
     return false;
   }
   report.start(name);
-  const int err = check_file(file, codes, ansi, report);
+  const int err = check_file(file, codes, how, report);
   report.flush();  // a report that can no longer be written shows after each file
   if (err == kOk) return true;
   report.error(name, "cannot be read (" + dos_error_words(err) + ")");
@@ -118,11 +143,12 @@ class JobReportOutput : public CheckOutput {
 // whatever the jobs.
 class Checking {
  public:
-  Checking(const MciCodes& codes, bool ansi, unsigned jobs, CheckOutput& output)
+  Checking(const MciCodes& codes, bool ansi, const CheckSettings& settings, CheckOutput& output)
       : codes_(codes),
         ansi_(ansi),
+        options_(settings.report),
         output_(output),
-        jobs_(jobs, [this](Channel c, std::string_view text) {
+        jobs_(settings.jobs, [this](Channel c, std::string_view text) {
           c == Channel::kOut ? output_.out(text) : output_.err(text);
         }) {}
 
@@ -130,7 +156,7 @@ class Checking {
   void named(const std::string& name, const std::string& host) {
     jobs_.submit([this, name, host](JobOutput& job) {
       JobReportOutput out(job);
-      Report report(out);
+      Report report(out, options_);
       TextFile file;
       std::string why;
       if (file.ResetHost(host, &why) != kOk) {
@@ -138,7 +164,7 @@ class Checking {
         unreadable_ = true;
         return;
       }
-      finish(report, check_open(codes_, name, file, ansi_, report));
+      finish(report, check_open(codes_, name, file, {.ansi = ansi_}, report));
     });
   }
 
@@ -167,10 +193,11 @@ class Checking {
       }
       jobs_.submit([this, path, fd](JobOutput& job) {
         JobReportOutput out(job);
-        Report report(out);
+        Report report(out, options_);
         TextFile file;
         file.ResetOpen(fd);
-        finish(report, check_open(codes_, path, file, ansi_, report));
+        finish(report,
+               check_open(codes_, path, file, {.ansi = ansi_, .display_files_only = true}, report));
       });
       return true;
     });
@@ -188,7 +215,7 @@ class Checking {
   void say(const std::string& name, const std::string& message, bool unreadable) {
     jobs_.submit([this, name, message, unreadable](JobOutput& job) {
       JobReportOutput out(job);
-      Report report(out);
+      Report report(out, options_);
       report.error(name, message);
       if (unreadable) unreadable_ = true;
     });
@@ -202,6 +229,7 @@ class Checking {
 
   const MciCodes& codes_;
   const bool ansi_;
+  const CheckOptions& options_;
   CheckOutput& output_;
   std::atomic<std::size_t> problems_{0};
   std::atomic<bool> unreadable_{false};
@@ -240,7 +268,7 @@ int run_check(ViewerState& state, std::span<const std::string> names, CheckOutpu
   fill_substitution_values(config.record, state.values);
   const MciCodes codes(state);
 
-  Checking checking(codes, ansi, settings.jobs, output);
+  Checking checking(codes, ansi, settings, output);
   for (const std::string& name : names) {
     if (output.broken()) break;
     const std::string host = state.dos.host_path(name);

@@ -1,16 +1,20 @@
 // Tincta --check FILE...: each file checked as the viewer would show it, with the sample
 // values of the TINCTA.CFG found as the viewer finds it; a directory stands for the files
-// under it (console/dos/directory.h). One problem a line, as a compiler reports:
-//   FILE:LINE:COLUMN: message [rule-name]
+// under it (console/dos/directory.h), those that are no display file passed over with a
+// note. One problem a line, as a compiler reports:
+//   FILE:LINE:COLUMN: error|warning|note: message [rule-name]
 // with FILE as named (a directory's files under its name), LINE and COLUMN 1-based and
-// counted in the file's bytes. What cannot be read is said in a line on the error side
-// and the other files are still checked. No terminal is needed and no key is read.
+// counted in the file's bytes; or with --format json one JSON object a line with the same
+// fields. What cannot be read is said in a line on the error side and the other files
+// are still checked. No terminal is needed and no key is read.
 #pragma once
 
 #include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "viewer/check/check_options.h"
 
 namespace tincta {
 
@@ -27,13 +31,15 @@ class CheckOutput {
 };
 
 inline constexpr int kCheckClean = 0;
-inline constexpr int kCheckProblems = 1;
+inline constexpr int kCheckProblems = 1;    // errors or warnings; notes alone are clean
 inline constexpr int kCheckUnreadable = 2;  // a file, or TINCTA.CFG, could not be read
 
 // How the check runs. `jobs`: the files checked side by side (1: one after another on
-// this thread); the report is the same whatever their number.
+// this thread); the report is the same whatever their number. `report`: the rules, notes
+// and form of the report.
 struct CheckSettings {
   unsigned jobs = 1;
+  CheckOptions report{};
 };
 
 // Checks `names` (at least one) and returns the exit code; with state.ansi, as

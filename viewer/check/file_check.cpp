@@ -5,6 +5,7 @@
 
 #include "console/dos/text_file.h"
 #include "viewer/check/ctrl_z_tail.h"
+#include "viewer/check/file_sniff.h"
 
 namespace tincta {
 namespace {
@@ -71,16 +72,37 @@ int check_tail(TextFile& file, long line, std::size_t column, ProblemSink& sink)
   return kOk;
 }
 
-}  // namespace
-
-int check_file(const std::string& host_path, const MciCodes& codes, bool ansi, ProblemSink& sink) {
-  TextFile file;
-  if (const int err = file.ResetHost(host_path); err != kOk) return err;
-  return check_file(file, codes, ansi, sink);
+// The file's bytes to the sniffer, then back to its start.
+int sniff(TextFile& file, FileSniffer& sniffer) {
+  std::string bytes;
+  do {
+    bytes.clear();
+    if (const int err = file.ReadRaw(bytes, kPiece); err != kOk) return err;
+  } while (!bytes.empty() && sniffer.add(bytes));
+  return file.Rewind();
 }
 
-int check_file(TextFile& file, const MciCodes& codes, bool ansi, ProblemSink& sink) {
+}  // namespace
+
+int check_file(const std::string& host_path, const MciCodes& codes, const FileCheck& how,
+               ProblemSink& sink) {
+  TextFile file;
+  if (const int err = file.ResetHost(host_path); err != kOk) return err;
+  return check_file(file, codes, how, sink);
+}
+
+int check_file(TextFile& file, const MciCodes& codes, const FileCheck& how, ProblemSink& sink) {
+  FileSniffer sniffer;
+  if (const int err = sniff(file, sniffer); err != kOk) return err;
+  if (const std::string_view why = sniffer.not_display(); how.display_files_only && !why.empty()) {
+    const Problem problem{1, 1, Rule::kNotDisplayFile, rule_message(Rule::kNotDisplayFile, {why})};
+    sink.report(std::span(&problem, 1));
+    return file.Close();
+  }
+  // A file of escape sequences is meant for a terminal that acts on them.
+  const bool ansi = how.ansi || sniffer.holds_escapes();
   LineChecker lines(codes, ansi);
+  if (!how.ansi && ansi) lines.note_first_escape();
   std::vector<Problem> found;
   std::string piece;
   std::uint64_t length = 0;

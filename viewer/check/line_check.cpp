@@ -68,11 +68,8 @@ void LineChecker::add(std::size_t column, Rule rule, std::string message) {
 }
 
 void LineChecker::end_line(std::vector<Problem>& out) {
-  if (escapes_ > 0)
-    add(first_escape_, Rule::kEscapeGlyph, rule_message(Rule::kEscapeGlyph, {number(escapes_)}));
   line_break(length_ + 1);
   take_problems(out);
-  escapes_ = 0;
   lone_lf_seen_ = false;
   cut_at_limit_ = false;
   length_ = base_ = 0;
@@ -110,7 +107,6 @@ void LineChecker::plain_text(std::string_view run, std::size_t column, bool fixe
     const auto byte = static_cast<std::uint8_t>(run[j]);
     const std::size_t at = fixed ? column : column + j;
     if (byte == kEsc) {
-      if (!ansi_ && escapes_++ == 0) first_escape_ = at;
       glyphs(1, at, true);
     } else {
       act(byte, at);
@@ -158,7 +154,9 @@ void LineChecker::shown_text(std::string_view text, std::size_t column) {
 }
 
 void LineChecker::end_segment() {
-  if (wrapped_at_ != 0) {
+  // ANSI art is drawn for the wrap at column 80: a line that wraps there is the art's
+  // own layout, its rows cut where the artist meant them to be.
+  if (wrapped_at_ != 0 && !ansi_) {
     add(wrapped_at_, Rule::kWideLine, rule_message(Rule::kWideLine, {number(extent_)}));
   }
   pending_.clear();
@@ -259,6 +257,12 @@ void LineChecker::confirm_shifts() {
 
 // --- Escape sequences ------------------------------------------------------------------
 
+void LineChecker::escape_at(std::size_t column) {
+  if (!note_escape_) return;
+  note_escape_ = false;
+  add(column, Rule::kEscapeGlyph, rule_message(Rule::kEscapeGlyph, {}));
+}
+
 std::size_t LineChecker::column_of(const char* p) const {
   if (shown_column_ != 0) return shown_column_;
   return run_column_ + static_cast<std::size_t>(p - run_);
@@ -272,6 +276,7 @@ void LineChecker::text(std::string_view run) {
 void LineChecker::sequence(const AnsiSequence& sequence, const char* end) {
   const std::size_t length = static_cast<std::size_t>(sequence.length);
   const std::size_t column = column_before(end, length);
+  escape_at(column);
   switch (AnsiInterpreter::use_of(sequence)) {
     case AnsiUse::kActs:
     case AnsiUse::kSwallowed:
@@ -308,6 +313,7 @@ std::size_t LineChecker::column_before(const char* p, std::size_t bytes) const {
 
 void LineChecker::lone_escape(const char* next) {
   const std::size_t column = column_before(next, 1);
+  escape_at(column);
   const std::string after =
       feeding_line_end_ ? std::string("the line end") : byte_name(static_cast<std::uint8_t>(*next));
   add(column, Rule::kStrayEscape, rule_message(Rule::kStrayEscape, {after}));
@@ -316,6 +322,7 @@ void LineChecker::lone_escape(const char* next) {
 
 void LineChecker::cut(const char* by, int length) {
   const std::size_t column = column_before(by, static_cast<std::size_t>(length));
+  escape_at(column);
   const std::string reason = feeding_line_end_
                                  ? std::string("cut off by the line end")
                                  : "cut off by " + byte_name(static_cast<std::uint8_t>(*by));

@@ -54,6 +54,8 @@ class LineChecker {
   std::size_t length() const { return length_; }  // of the current line, so far
   // The line was cut at 255 characters: a code cut off there is cut by that.
   void set_cut_at_limit(bool cut) { cut_at_limit_ = cut; }
+  // The first ESC met gets a note that the file needs --ansi.
+  void note_first_escape() { note_escape_ = true; }
 
   // What the scan hands on (shared/code_scan.h).
   void text(std::size_t at, std::string_view run);
@@ -83,6 +85,7 @@ class LineChecker {
   void line_break(std::size_t column);  // a line end at `column`: the next row, column 1
   void end_segment();                   // the row is left other than by wrapping
   void confirm_shifts();
+  void escape_at(std::size_t column);  // an ESC read at `column`
 
   const MciCodes& codes_;
   const bool ansi_;
@@ -103,8 +106,7 @@ class LineChecker {
     std::uint8_t ch;
   };
   std::vector<PendingShift> pending_;
-  std::size_t escapes_ = 0;  // ESC glyphs on the line, without --ansi
-  std::size_t first_escape_ = 0;
+  bool note_escape_ = false;
   bool lone_lf_seen_ = false;
 
   // The row the cursor is on, since it was reached other than by wrapping.

@@ -6,38 +6,47 @@
 namespace tincta {
 namespace {
 
-constexpr std::array<RuleRow, 17> kRules{{
-    {Rule::kStrayPipe, "stray-pipe", "'|' followed by {} starts no code: the viewer shows neither"},
-    {Rule::kUnknownPipe, "unknown-pipe",
+constexpr Severity kError = Severity::kError;
+constexpr Severity kWarning = Severity::kWarning;
+constexpr Severity kNote = Severity::kNote;
+
+constexpr std::array<RuleRow, kRuleCount> kRules{{
+    {Rule::kStrayPipe, "stray-pipe", kError,
+     "'|' followed by {} starts no code: the viewer shows neither"},
+    {Rule::kUnknownPipe, "unknown-pipe", kError,
      "{} is no colour code: the viewer shows none of its three characters"},
-    {Rule::kStrayCaret, "stray-caret",
+    {Rule::kStrayCaret, "stray-caret", kError,
      "{} followed by {} is no colour code: the viewer shows neither"},
-    {Rule::kCutCode, "cut-code", "{} {} is a code cut off: the viewer shows nothing of it"},
-    {Rule::kUnknownMci, "unknown-mci",
+    {Rule::kCutCode, "cut-code", kError, "{} {} is a code cut off: the viewer shows nothing of it"},
+    {Rule::kUnknownMci, "unknown-mci", kError,
      "'@' followed by {} is no MCI code: the viewer shows neither"},
-    {Rule::kMciWidth, "mci-width", "{} shows {} ({} for 2): what follows on the row moves {} {}"},
-    {Rule::kWideLine, "wide-line",
+    {Rule::kMciWidth, "mci-width", kWarning,
+     "{} shows {} ({} for 2): what follows on the row moves {} {}"},
+    {Rule::kWideLine, "wide-line", kWarning,
      "the line is {} columns wide once expanded: the viewer wraps it at column 80"},
-    {Rule::kLineOf80, "line-of-80",
+    {Rule::kLineOf80, "line-of-80", kWarning,
      "the row ends in column 80: the console wraps there and the line end leaves a blank row"},
-    {Rule::kLongLine, "long-line",
+    {Rule::kLongLine, "long-line", kError,
      "the line holds {} characters: the viewer shows the first 255 and skips the rest"},
-    {Rule::kEscapeGlyph, "escape-glyph",
-     "without --ansi the viewer shows ESC as a glyph, an arrow ({} on this line)"},
-    {Rule::kBadEscape, "bad-escape", "malformed escape sequence ({}): the viewer drops it"},
-    {Rule::kUnknownEscape, "unknown-escape",
+    {Rule::kEscapeGlyph, "escape-glyph", kNote,
+     "the file holds escape sequences: without --ansi the viewer shows each ESC as a glyph, "
+     "an arrow; the file is checked as --ansi shows it"},
+    {Rule::kBadEscape, "bad-escape", kWarning,
+     "malformed escape sequence ({}): the viewer drops it"},
+    {Rule::kUnknownEscape, "unknown-escape", kNote,
      "escape sequence {} is none the viewer knows: it does nothing"},
-    {Rule::kStrayEscape, "stray-escape",
+    {Rule::kStrayEscape, "stray-escape", kError,
      "ESC followed by {} starts no escape sequence: the viewer shows the ESC as an arrow"},
-    {Rule::kLfLineEnds, "lf-line-ends",
+    {Rule::kLfLineEnds, "lf-line-ends", kNote,
      "the lines end in LF alone: the viewer reads them line by line (no CR in the first 64 KB), "
      "DOS software as one long line"},
-    {Rule::kLoneLf, "lone-lf",
+    {Rule::kLoneLf, "lone-lf", kWarning,
      "a LF without CR: the viewer moves down a row without going back to column 1"},
-    {Rule::kNoFinalLineEnd, "no-final-line-end",
+    {Rule::kNoFinalLineEnd, "no-final-line-end", kNote,
      "the last line has no line end: the viewer ends it as if it had one"},
-    {Rule::kAfterCtrlZ, "after-ctrl-z",
+    {Rule::kAfterCtrlZ, "after-ctrl-z", kNote,
      "Ctrl-Z ends the file here: the viewer never shows the {} bytes after it"},
+    {Rule::kNotDisplayFile, "not-display-file", kNote, "not a display file ({}): passed over"},
 }};
 
 constexpr bool rules_in_order() {
@@ -68,6 +77,24 @@ std::span<const RuleRow> check_rules() {
 
 const RuleRow& rule_row(Rule rule) {
   return kRules[static_cast<std::size_t>(rule)];
+}
+
+std::optional<Rule> rule_named(std::string_view name) {
+  for (const RuleRow& row : kRules)
+    if (row.name == name) return row.rule;
+  return std::nullopt;
+}
+
+std::string_view severity_name(Severity severity) {
+  switch (severity) {
+    case Severity::kError:
+      return "error";
+    case Severity::kWarning:
+      return "warning";
+    case Severity::kNote:
+      return "note";
+  }
+  return "note";
 }
 
 std::string rule_message(Rule rule, std::initializer_list<std::string_view> details) {

@@ -1,10 +1,15 @@
 // The rules of `Tincta --check`, in one table: each has a name, printed with every
-// problem it finds, and a message that says what the viewer will do. A message is a
-// template whose {} are filled in order with the problem's details.
+// problem it finds, a severity, and a message that says what the viewer will do. A
+// message is a template whose {} are filled in order with the problem's details.
+//
+// The severities, as compilers have them: an error certainly shows wrongly, a warning
+// likely does, a note is worth knowing but shows as the file intends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,17 +34,27 @@ enum class Rule : std::uint8_t {
   kLoneLf,
   kNoFinalLineEnd,
   kAfterCtrlZ,
+  kNotDisplayFile,
 };
+
+inline constexpr std::size_t kRuleCount = static_cast<std::size_t>(Rule::kNotDisplayFile) + 1;
+
+enum class Severity : std::uint8_t { kError, kWarning, kNote };
 
 struct RuleRow {
   Rule rule;
   std::string_view name;
+  Severity severity;
   std::string_view message;
 };
 
 // Every rule, in the order of the enumeration.
 std::span<const RuleRow> check_rules();
 const RuleRow& rule_row(Rule rule);
+// The rule of that name, or none.
+std::optional<Rule> rule_named(std::string_view name);
+// "error", "warning" or "note".
+std::string_view severity_name(Severity severity);
 
 // The rule's message with its {} filled by `details`, in order.
 std::string rule_message(Rule rule, std::initializer_list<std::string_view> details);

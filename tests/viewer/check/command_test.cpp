@@ -10,6 +10,7 @@
 
 #include "tests/viewer/viewer_rig.h"
 #include "viewer/check/check_command.h"
+#include "viewer/check/check_options.h"
 
 namespace tincta {
 namespace {
@@ -30,10 +31,11 @@ struct Outcome {
   std::string err;
 };
 
-Outcome check(ViewerRig& rig, const std::vector<std::string>& names, bool ansi = false) {
+Outcome check(ViewerRig& rig, const std::vector<std::string>& names, bool ansi = false,
+              const CheckOptions& options = {}) {
   Captured captured;
   rig.state.ansi = ansi;
-  const int code = run_check(rig.state, names, captured);
+  const int code = run_check(rig.state, names, captured, CheckSettings{.report = options});
   return {code, captured.out_text, captured.err_text};
 }
 
@@ -64,10 +66,10 @@ TEST(CheckCommand, ReportsOneProblemALineAndExitsWithOneOnlyWhenThereIsOne) {
   const Outcome run = check(rig, {"MENU.ASC", "CLEAN.ASC"});
   EXPECT_EQ(run.code, kCheckProblems);
   EXPECT_EQ(run.out,
-            "MENU.ASC:1:4: '@A' shows 'Sam' (3 columns for 2): what follows on the row moves 1 "
-            "right [mci-width]\n"
-            "MENU.ASC:2:1: '|' followed by a blank starts no code: the viewer shows neither "
-            "[stray-pipe]\n");
+            "MENU.ASC:1:4: warning: '@A' shows 'Sam' (3 columns for 2): what follows on the row "
+            "moves 1 right [mci-width]\n"
+            "MENU.ASC:2:1: error: '|' followed by a blank starts no code: the viewer shows "
+            "neither [stray-pipe]\n");
   EXPECT_EQ(run.err, "");
 }
 
@@ -79,7 +81,7 @@ TEST(CheckCommand, AFileThatCannotBeReadIsSaidAndTheOthersAreStillChecked) {
   const Outcome run = check(rig, {"A.ASC", "MISSING.ASC", "C.ASC"});
   EXPECT_EQ(run.code, kCheckUnreadable);
   EXPECT_EQ(run.out,
-            "A.ASC:1:3: '|' followed by a blank starts no code: the viewer shows neither "
+            "A.ASC:1:3: error: '|' followed by a blank starts no code: the viewer shows neither "
             "[stray-pipe]\n");
   EXPECT_EQ(run.err, "Tincta: MISSING.ASC: cannot be read (no such file or directory)\n");
 }
@@ -126,14 +128,142 @@ TEST(CheckCommand, WithoutAReadableConfigurationNothingIsCheckedAndTheExitCodeIs
   }
 }
 
-TEST(CheckCommand, WithAnsiTheFileIsCheckedAsItShowsWithSequencesActing) {
+TEST(CheckCommand, AFileOfEscapeSequencesGetsOneNoteAndIsCheckedAsAnsiShowsIt) {
   ViewerRig rig;
   write_config(rig);
-  rig.dir.write("ART.ANS", "\x1b[1;33mgold\x1b[0m\r\n");
-  EXPECT_EQ(check(rig, {"ART.ANS"}, true).code, kCheckClean);
+  // Art drawn for the wrap at column 80, and a stray pipe that is a real fault.
+  const std::string art = "|07\x1b[1;33mgold\x1b[0m" + std::string(159 - 4, '#') + "\r\n" +
+                          "\x1b[31mred\x1b[0m | bar\r\n";
+  rig.dir.write("ART.ANS", art);
+  const std::string fault =
+      "ART.ANS:2:14: error: '|' followed by a blank starts no code: the viewer shows neither "
+      "[stray-pipe]\n";
+  const Outcome with_ansi = check(rig, {"ART.ANS"}, true);
+  EXPECT_EQ(with_ansi.code, kCheckProblems);
+  EXPECT_EQ(with_ansi.out, fault);
   const Outcome plain = check(rig, {"ART.ANS"}, false);
   EXPECT_EQ(plain.code, kCheckProblems);
-  EXPECT_NE(plain.out.find("[escape-glyph]"), std::string::npos) << plain.out;
+  EXPECT_EQ(plain.out,
+            "ART.ANS:1:4: note: the file holds escape sequences: without --ansi the viewer shows "
+            "each ESC as a glyph, an arrow; the file is checked as --ansi shows it "
+            "[escape-glyph]\n" +
+                fault);
+}
+
+TEST(CheckCommand, NotesAloneExitWithZeroAndQuietLeavesThemOut) {
+  ViewerRig rig;
+  write_config(rig);
+  rig.dir.write("LF.ASC", "|14Main menu\n|07(M)essages");
+  CheckOptions quiet;
+  quiet.notes = false;
+  const Outcome notes = check(rig, {"LF.ASC"});
+  EXPECT_EQ(notes.code, kCheckClean);
+  EXPECT_EQ(notes.out,
+            "LF.ASC:1:13: note: the lines end in LF alone: the viewer reads them line by line (no "
+            "CR in the first 64 KB), DOS software as one long line [lf-line-ends]\n"
+            "LF.ASC:2:14: note: the last line has no line end: the viewer ends it as if it had "
+            "one [no-final-line-end]\n");
+  const Outcome quietly = check(rig, {"LF.ASC"}, false, quiet);
+  EXPECT_EQ(quietly.code, kCheckClean);
+  EXPECT_EQ(quietly.out, "");
+}
+
+TEST(CheckCommand, SelectAndIgnoreChooseTheRulesThatReportAndCount) {
+  ViewerRig rig;
+  write_config(rig);
+  rig.dir.write("MENU.ASC", "Hi @A!\r\n| bar\nx\r\n");
+  struct Case {
+    const char* select;  // null: not given
+    const char* ignore;
+    int code;
+    std::vector<std::string> rules;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, kCheckProblems, {"mci-width", "stray-pipe", "lone-lf"}},
+      {"stray-pipe", nullptr, kCheckProblems, {"stray-pipe"}},
+      {nullptr, "stray-pipe,mci-width,lone-lf", kCheckClean, {}},
+      {"stray-pipe,mci-width", "stray-pipe", kCheckProblems, {"mci-width"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.select ? c.select : "-") + " / " + (c.ignore ? c.ignore : "-"));
+    CheckOptions options;
+    const std::optional<std::string> select =
+        c.select ? std::optional<std::string>(c.select) : std::nullopt;
+    const std::optional<std::string> ignore =
+        c.ignore ? std::optional<std::string>(c.ignore) : std::nullopt;
+    ASSERT_EQ(read_check_options({select, ignore, std::nullopt, false}, options), "");
+    const Outcome run = check(rig, {"MENU.ASC"}, false, options);
+    EXPECT_EQ(run.code, c.code);
+    std::vector<std::string> rules;
+    for (std::size_t at = run.out.find(" ["); at != std::string::npos;
+         at = run.out.find(" [", at + 1))
+      rules.push_back(run.out.substr(at + 2, run.out.find(']', at) - at - 2));
+    EXPECT_EQ(rules, c.rules) << run.out;
+  }
+}
+
+TEST(CheckOptionsRead, ANameThatIsNoRuleAndAFormatNotKnownAreRefused) {
+  struct Case {
+    std::optional<std::string> select, ignore, format;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"stray-pipe,wide-line", "lf-line-ends", "json", ""},
+      {"stray-pipe,bogus",
+       {},
+       {},
+       "option '--select': no rule is named 'bogus' (the rules: man Tincta)"},
+      {{}, "", {}, "option '--ignore' needs rule names, with commas between"},
+      {{}, "stray-pipe,", {}, "option '--ignore' needs rule names, with commas between"},
+      {{}, {}, "xml", "option '--format' takes text or json, not 'xml'"},
+  };
+  for (const Case& c : cases) {
+    CheckOptions options;
+    EXPECT_EQ(read_check_options({c.select, c.ignore, c.format, false}, options), c.fault);
+  }
+}
+
+TEST(CheckCommand, JsonGivesOneObjectALineWithTheFieldsOfTheTextReport) {
+  ViewerRig rig;
+  write_config(rig);
+  rig.dir.write("a \"b\".ASC", "x | \r\n\x1a\x01");
+  CheckOptions json;
+  json.format = CheckOptions::Format::kJson;
+  const Outcome run = check(rig, {"a \"b\".ASC"}, false, json);
+  EXPECT_EQ(run.code, kCheckProblems);
+  EXPECT_EQ(run.out,
+            R"({"file":"a \"b\".ASC","line":1,"column":3,"severity":"error",)"
+            R"("message":"'|' followed by a blank starts no code: the viewer shows neither",)"
+            R"("rule":"stray-pipe"})"
+            "\n"
+            R"({"file":"a \"b\".ASC","line":2,"column":1,"severity":"note",)"
+            R"("message":"Ctrl-Z ends the file here: the viewer never shows the 1 bytes after it",)"
+            R"("rule":"after-ctrl-z"})"
+            "\n");
+}
+
+TEST(CheckCommand, InADirectoryFilesThatAreNoDisplayFilesArePassedOverWithANote) {
+  ViewerRig rig;
+  write_config(rig);
+  std::string record(64, '\0');
+  record.replace(0, 9, "\x08SYSOP  |");
+  rig.dir.write("board/QUORVANE.DAT", record);
+  rig.dir.write("board/INDEX.IDX",
+                "\x01\x02\x05\x06\x0e\x0f"
+                "ab");
+  rig.dir.write("board/ART.ASC", "\x01\x02 faces \x03\x04 |x\r\n");  // glyphs art uses
+  const Outcome run = check(rig, {"board"});
+  EXPECT_EQ(run.code, kCheckProblems);
+  EXPECT_EQ(run.out,
+            "board/ART.ASC:1:13: error: '|' followed by 'x' starts no code: the viewer shows "
+            "neither [stray-pipe]\n"
+            "board/INDEX.IDX:1:1: note: not a display file (mostly control codes): passed over "
+            "[not-display-file]\n"
+            "board/QUORVANE.DAT:1:1: note: not a display file (NUL bytes): passed over "
+            "[not-display-file]\n");
+  // Named on its own, a file is checked whatever it holds.
+  const Outcome named = check(rig, {"board/QUORVANE.DAT"});
+  EXPECT_NE(named.out.find("[stray-pipe]"), std::string::npos) << named.out;
 }
 
 TEST(CheckCommand, StopsAtTheFirstFileAfterTheReportCanNoLongerBeWritten) {
@@ -142,7 +272,7 @@ TEST(CheckCommand, StopsAtTheFirstFileAfterTheReportCanNoLongerBeWritten) {
   rig.dir.write("A.ASC", "| a\r\n");
   rig.dir.write("B.ASC", "| b\r\n");
   BrokenAfterOne output;
-  run_check(rig.state, std::vector<std::string>{"A.ASC", "B.ASC", "MISSING.ASC"}, output);
+  run_check(rig.state, std::vector<std::string>{"A.ASC", "B.ASC", "MISSING.ASC"}, output, {});
   EXPECT_EQ(output.out_text.find("B.ASC"), std::string::npos) << output.out_text;
   EXPECT_EQ(output.err_text, "");  // MISSING.ASC was never tried
 }

@@ -49,7 +49,8 @@ Checked check(const std::string& content, bool ansi, ViewerRig& rig) {
   rig.dir.write("FILE.ASC", content);
   Collected collected;
   const MciCodes codes(rig.state);
-  const int error = check_file(rig.dos.host_path("FILE.ASC"), codes, ansi, collected);
+  const int error = check_file(rig.dos.host_path("FILE.ASC"), codes,
+                               {.ansi = ansi, .display_files_only = true}, collected);
   return {error, collected.problems};
 }
 
@@ -145,9 +146,14 @@ const RuleCase kCases[] = {
        return codes + "\r\n" + std::string(79, 'y') + std::string(221, 'z') + "\r\n";
      }(),
      true,
-     {"2:81 wide-line"}},
+     {}},
     {"escape-glyph", "ESC without --ansi", "a\x1b[31mb\x1b[0m\r\n", false, {"1:2 escape-glyph"}},
     {"escape-glyph", "not: with --ansi", "a\x1b[31mb\x1b[0m\r\n", true, {}},
+    {"escape-glyph",
+     "once a file: then checked as --ansi shows it (a wrap, an unknown sequence)",
+     "|07\x1b[0m" + std::string(100, 'x') + "\r\n\x1b[?1049h\x1b\r\n",
+     false,
+     {"1:4 escape-glyph", "2:1 unknown-escape", "2:9 stray-escape"}},
     {"bad-escape",
      "a marker out of place, a sequence cut off by a bell and by the line end",
      "\x1b[1?2mX\r\n\x1b[3\x07x\r\nab\x1b[31\r\n",
@@ -202,12 +208,32 @@ const RuleCase kCases[] = {
      "a\r\n\x1a" + std::string("COMNT") + std::string(64, 'c') + sauce(1),
      false,
      {}},
+    {"not-display-file",
+     "NUL bytes, mostly control codes",
+     std::string("a\0b|x\r\n", 7),
+     false,
+     {"1:1 not-display-file"}},
+    {"not-display-file",
+     "mostly control codes",
+     "\x01\x02\x05\x06\x0e\x0f"
+     "ab\r\n",
+     false,
+     {"1:1 not-display-file"}},
+    {"not-display-file",
+     "not: a SAUCE record's NUL bytes after the Ctrl-Z",
+     "ok\r\n\x1a" +
+         [] {
+           std::string record = "SAUCE00" + std::string(128 - 7, '\0');
+           return record;
+         }(),
+     false,
+     {}},
     // Columns followed through escape sequences.
     {"wide-line",
-     "with --ansi, a move forward and text past column 80",
-     "\x1b[70Cabcdefghijk\r\n",
+     "not: with --ansi, a move forward and text past column 80 (art drawn for the wrap)",
+     "\x1b[70Cabcdefghijk\r\n" + std::string(639, 'x') + "\r\n",
      true,
-     {"1:16 wide-line"}},
+     {}},
     {"line-of-80",
      "with --ansi, a move and text up to column 80",
      "\x1b[75C12345\x1b[0m\r\n",
