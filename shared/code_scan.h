@@ -184,4 +184,137 @@ std::size_t scan_codes(std::string_view codes, const CodeDialect& dialect, Visit
   return n;
 }
 
+// --- Other boards' codes ----------------------------------------------------------------
+//
+// Display files taken over from other boards hold codes of their own dialects, which this
+// board shows as glyphs or as text. Each dialect is a row: its name, the shape of its
+// codes, the byte that starts one, and what this board shows instead. Only codes whose
+// shape is plain are found: "@X" and two hex digits is also this board's @X (the message
+// base number) followed by two characters, so it counts only where a digit is a letter
+// A-F, which no one writes after a number.
+
+enum class ForeignShape : std::uint8_t {
+  kControlCode,  // the introducer and one of the characters of `follows`
+  kLineStart,    // the introducer first on its line, text after it
+  kPercentPair,  // '%' and two capitals standing alone, maybe then '{' or '}' and digits
+  kAtHexPair,    // "@X" and two hex digits (capitals), one at least a letter
+  kAtWord,       // '@', two hex digits or a word of capitals and digits, '@' (not "@X07@")
+};
+
+struct ForeignDialect {
+  std::string_view name;  // what a report calls a code of it: "Ctrl-A code"
+  ForeignShape shape;
+  std::uint8_t introducer;
+  std::string_view follows;  // kControlCode: the characters that make a code of it
+  std::string_view shows;    // what this board shows for one, as a report says it
+};
+
+inline constexpr std::array<ForeignDialect, 6> kForeignDialects{{
+    {"Ctrl-A code", ForeignShape::kControlCode, 0x01, "KRGYBMCWHINLkrgybmcwhinl01234567",
+     "shows as \u263A"},
+    {"Ctrl-B centring code", ForeignShape::kLineStart, 0x02, {}, "shows as \u263B"},
+    {"Ctrl-S code", ForeignShape::kControlCode, 0x13,
+     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", "shows as \u203C"},
+    {"%-code", ForeignShape::kPercentPair, '%', {}, "shows as text"},
+    {"@X attribute code",
+     ForeignShape::kAtHexPair,
+     '@',
+     {},
+     "shows as the message base number and two characters"},
+    {"@-code", ForeignShape::kAtWord, '@', {}, "shows as MCI codes and text"},
+}};
+
+namespace code_scan_detail {
+
+inline constexpr std::size_t kLongestAtWord = 16;
+
+constexpr bool is_capital(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+constexpr bool is_hex_capital(char c) {
+  return is_digit(c) || (c >= 'A' && c <= 'F');
+}
+constexpr bool is_word_char(char c) {
+  return is_capital(c) || is_digit(c) || (c >= 'a' && c <= 'z');
+}
+
+// The length of a code of `dialect` at `at`, or 0.
+constexpr std::size_t foreign_code_at(std::string_view s, std::size_t at, bool line_start,
+                                      const ForeignDialect& dialect) {
+  const std::size_t n = s.size();
+  const auto byte = [&](std::size_t i) { return i < n ? s[i] : '\0'; };
+  if (static_cast<std::uint8_t>(s[at]) != dialect.introducer) return 0;
+  switch (dialect.shape) {
+    case ForeignShape::kControlCode:
+      return at + 1 < n && dialect.follows.find(s[at + 1]) != std::string_view::npos ? 2 : 0;
+    case ForeignShape::kLineStart:
+      return line_start && at == 0 && static_cast<std::uint8_t>(byte(1)) >= 0x20 ? 1 : 0;
+    case ForeignShape::kPercentPair: {
+      if (at > 0 && is_word_char(s[at - 1])) return 0;
+      if (!is_capital(byte(at + 1)) || !is_capital(byte(at + 2))) return 0;
+      std::size_t end = at + 3;
+      if ((byte(end) == '{' || byte(end) == '}') && is_digit(byte(end + 1))) {
+        end += 1;
+        while (is_digit(byte(end))) ++end;
+      } else if (is_word_char(byte(end))) {
+        return 0;
+      }
+      return end - at;
+    }
+    case ForeignShape::kAtHexPair: {
+      const char a = byte(at + 2);
+      const char b = byte(at + 3);
+      if (byte(at + 1) != 'X' || !is_hex_capital(a) || !is_hex_capital(b)) return 0;
+      return is_digit(a) && is_digit(b) ? 0 : 4;
+    }
+    case ForeignShape::kAtWord: {
+      std::size_t end = at + 1;
+      while (end < n && end - at <= kLongestAtWord && (is_capital(s[end]) || is_digit(s[end])))
+        ++end;
+      const std::size_t word = end - at - 1;
+      if (byte(end) != '@' || word < 2) return 0;
+      const bool hex_pair = word == 2 && is_hex_capital(s[at + 1]) && is_hex_capital(s[at + 2]);
+      // "@X07@X1F" is two @X codes, not a word between '@'s.
+      const bool x_code =
+          word == 3 && s[at + 1] == 'X' && is_hex_capital(s[at + 2]) && is_hex_capital(s[at + 3]);
+      return (hex_pair || is_capital(s[at + 1])) && !x_code ? word + 2 : 0;
+    }
+  }
+  return 0;
+}
+
+inline constexpr auto kForeignIntroducer = [] {
+  std::array<bool, 256> is{};
+  for (const ForeignDialect& dialect : kForeignDialects) is[dialect.introducer] = true;
+  return is;
+}();
+
+}  // namespace code_scan_detail
+
+// Hands the visitor each code of another board in `line` (`line_start`: the piece starts
+// its line), in order, as foreign(std::size_t at, std::size_t length, std::size_t
+// dialect), `dialect` an index into kForeignDialects. A code is of the first dialect
+// whose shape it has.
+template <class Visitor>
+void scan_foreign_codes(std::string_view line, bool line_start, Visitor& visitor) {
+  using namespace code_scan_detail;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (!kForeignIntroducer[static_cast<std::uint8_t>(line[i])]) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    std::size_t index = 0;
+    for (; index < kForeignDialects.size() && length == 0; ++index)
+      length = foreign_code_at(line, i, line_start, kForeignDialects[index]);
+    if (length == 0) {
+      ++i;
+      continue;
+    }
+    visitor.foreign(i, length, index - 1);
+    i += length;
+  }
+}
+
 }  // namespace tincta

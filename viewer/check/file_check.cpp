@@ -127,6 +127,8 @@ int check_file(TextFile& file, const MciCodes& codes, const FileCheck& how, Prob
   const long line = ended_line ? lines.line() - 1 : lines.line();
   const std::size_t column = ended_line ? static_cast<std::size_t>(length) + 1 : 1;
   if (const int err = check_tail(file, line, column, sink); err != kOk) return err;
+  lines.foreign_codes(found);
+  if (!found.empty()) sink.report(found);
   return file.Close();
 }
 

@@ -18,6 +18,13 @@ std::string number(long long n) {
   return std::to_string(n);
 }
 
+// 1928 as "1,928".
+std::string grouped(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
 std::string fault_reason(AnsiFault fault) {
   switch (fault) {
     case AnsiFault::kMisplaced:
@@ -53,6 +60,8 @@ std::size_t LineChecker::piece(std::string_view bytes, bool last) {
   base_ = length_;
   piece_ = bytes;
   const std::size_t checked = scan_codes(bytes, dialect_, *this);
+  // What is left over is scanned again as the next piece's start.
+  scan_foreign_codes(last ? bytes : bytes.substr(0, checked), base_ == 0, *this);
   if (checked < bytes.size() && last) {
     const std::string_view code = bytes.substr(checked);
     const char* where =
@@ -245,6 +254,37 @@ void LineChecker::mci(std::size_t at, std::uint8_t ch) {
 void LineChecker::cut_by_escape(std::size_t at, std::size_t length) {
   add(column_at(at), Rule::kCutCode,
       rule_message(Rule::kCutCode, {quoted(code_text(at, length)), "right before an ESC"}));
+}
+
+// --- Other boards' codes ---------------------------------------------------------------
+
+void LineChecker::foreign(std::size_t at, std::size_t length, std::size_t dialect) {
+  ForeignFound& found = foreign_[dialect];
+  if (found.count++ > 0) return;
+  found.line = line_;
+  found.column = column_at(at);
+  const std::string_view code = code_text(at, length);
+  // A control code as it is spelt: ^A.
+  const auto first = static_cast<std::uint8_t>(code[0]);
+  found.code = first < 0x20
+                   ? std::string{'^', static_cast<char>(first + '@')} + std::string(code.substr(1))
+                   : std::string(code);
+}
+
+void LineChecker::foreign_codes(std::vector<Problem>& out) const {
+  const std::size_t from = out.size();
+  for (std::size_t i = 0; i < foreign_.size(); ++i) {
+    const ForeignFound& found = foreign_[i];
+    if (found.count == 0) continue;
+    const ForeignDialect& dialect = kForeignDialects[i];
+    out.push_back({found.line, found.column, Rule::kForeignCode,
+                   rule_message(Rule::kForeignCode,
+                                {dialect.name, found.code, dialect.shows, grouped(found.count)})});
+  }
+  std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(),
+            [](const Problem& a, const Problem& b) {
+              return a.line != b.line ? a.line < b.line : a.column < b.column;
+            });
 }
 
 // A code that shows more or fewer columns than its two moves what follows it on the

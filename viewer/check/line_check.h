@@ -10,7 +10,9 @@
 // widest ("12:30 pm"). Each line starts at column 1, as the driver's line end leaves it.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +66,12 @@ class LineChecker {
   void caret(std::size_t at, std::uint8_t ch);
   void mci(std::size_t at, std::uint8_t ch);
   void cut_by_escape(std::size_t at, std::size_t length);
+  // What the scan of other boards' codes hands on (shared/code_scan.h).
+  void foreign(std::size_t at, std::size_t length, std::size_t dialect);
+
+  // The file is over: each dialect of another board found in it, once, at its first
+  // place, with its count, in order of places, to `out`.
+  void foreign_codes(std::vector<Problem>& out) const;
 
   // What the escape-sequence parser hands on (console/ansi_parser.h).
   void text(std::string_view run);
@@ -107,6 +115,15 @@ class LineChecker {
   };
   std::vector<PendingShift> pending_;
   bool note_escape_ = false;
+
+  // Each dialect of another board: where it was first found, and how often.
+  struct ForeignFound {
+    std::uint64_t count = 0;
+    long line = 0;
+    std::size_t column = 0;
+    std::string code;
+  };
+  std::array<ForeignFound, kForeignDialects.size()> foreign_{};
   bool lone_lf_seen_ = false;
 
   // The row the cursor is on, since it was reached other than by wrapping.

@@ -34,6 +34,7 @@ enum class Rule : std::uint8_t {
   kLoneLf,
   kNoFinalLineEnd,
   kAfterCtrlZ,
+  kForeignCode,
   kNotDisplayFile,
 };
 

@@ -228,6 +228,35 @@ const RuleCase kCases[] = {
          }(),
      false,
      {}},
+    {"foreign-code",
+     "Ctrl-A codes, said once for the file at the first",
+     "Hi\r\n\x01H\x01"
+     "BHi\r\n\x01N\r\n",
+     false,
+     {"2:1 foreign-code"}},
+    {"foreign-code",
+     "a Ctrl-B centring code first on its line, a Ctrl-S code",
+     "\x02"
+     "Centred\r\nx\x13"
+     "1y\r\n",
+     false,
+     {"1:1 foreign-code", "2:2 foreign-code"}},
+    {"foreign-code",
+     "%-codes alone and with a width",
+     "Welcome to %BN, %UN{19!\r\n%CL\r\n",
+     false,
+     {"1:12 foreign-code"}},
+    {"foreign-code",
+     "@X codes with a hex letter, @-codes",
+     "@X07@X1Fhi @X0E\r\n@USER@ @0F@\r\n",
+     false,
+     {"1:1 mci-width", "1:5 mci-width", "1:12 mci-width", "2:1 mci-width", "2:6 unknown-mci",
+      "2:8 mci-width", "2:11 cut-code", "1:5 foreign-code", "2:1 foreign-code"}},
+    {"foreign-code",
+     "not: glyphs of art, percentages; an address and @X with a number are this board's",
+     "\x01 \x02\x13! x\x02y 50%OFF 100% %d sysop@board.com @X12\r\n",
+     false,
+     {"1:31 mci-width", "1:42 mci-width"}},
     // Columns followed through escape sequences.
     {"wide-line",
      "not: with --ansi, a move forward and text past column 80 (art drawn for the wrap)",
@@ -287,6 +316,20 @@ TEST(CheckRules, MessagesSayWhatTheViewerDoes) {
        "malformed escape sequence (more than 64 bytes): the viewer drops it"},
       {"\r\n\x1axy", false,
        "Ctrl-Z ends the file here: the viewer never shows the 2 bytes after it"},
+      {[] {
+         std::string codes;
+         for (int i = 0; i < 964; ++i)
+           codes +=
+               "\x01H\x01"
+               "Bx\r\n";
+         return codes;
+       }(),
+       false, "Ctrl-A code ^AH of another board: shows as \u263A here (1,928 in this file)"},
+      {"Hi %UN{19!\r\n", false,
+       "%-code %UN{19 of another board: shows as text here (1 in this file)"},
+      {"@X07@X1F\r\n", false,
+       "@X attribute code @X1F of another board: shows as the message base number and two "
+       "characters here (1 in this file)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.content.substr(0, 20)));
