@@ -1,7 +1,9 @@
 #include "apps/picture_run.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include "console/picture/psf_font.h"
 #include "console/picture/recorder.h"
 #include "console/vt/terminal.h"
+#include "viewer/config_file.h"
 #include "viewer/driver.h"
 #include "viewer/viewer_state.h"
 
@@ -33,7 +36,17 @@ struct Output {
   SafeReplacement file;
   std::unique_ptr<RemovedOnSignal> covered;
   std::unique_ptr<RowSink> writer;
+  int write_errno = 0;  // of the first write that failed
 };
+
+// The writer's bytes into the output's file; a failure keeps its errno for the message.
+ByteSink output_sink(Output& o) {
+  return [&o](std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), o.file.file()) == bytes.size()) return true;
+    if (o.write_errno == 0) o.write_errno = errno;
+    return false;
+  };
+}
 
 // Every row to each writer; finish() reports the first failure, naming its file.
 class TeeSink final : public RowSink {
@@ -49,7 +62,10 @@ class TeeSink final : public RowSink {
     std::string first;
     for (auto& o : outputs_) {
       const std::string error = o->writer->finish();
-      if (!error.empty() && first.empty()) first = "cannot write " + o->path + ": " + error;
+      if (error.empty() || !first.empty()) continue;
+      // A write that failed says why (a full disk); the writer's words say the rest.
+      first = "cannot write " + o->path + ": " +
+              (o->write_errno != 0 ? std::string(errno_reason(o->write_errno)) : error);
     }
     return first;
   }
@@ -58,10 +74,46 @@ class TeeSink final : public RowSink {
   std::vector<std::unique_ptr<Output>>& outputs_;
 };
 
-std::string cannot_write(const std::string& path, int dos_error) {
+// `system_error`, the errno behind the DOS error where one is known, says it more
+// precisely ("no space left on the device" for 101).
+std::string cannot_write(const std::string& path, int dos_error, int system_error = 0) {
+  if (system_error != 0)
+    return "cannot write " + path + ": " + std::string(errno_reason(system_error));
   const std::string_view reason = dos_error_reason(dos_error);
   return "cannot write " + path + ": " +
          (reason.empty() ? "error " + std::to_string(dos_error) : std::string(reason));
+}
+
+// The file (device and inode, after links) that `path` names; false when none.
+bool identify(const std::string& path, struct stat& st) {
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+// Why the picture `path` may not be written: it is the very file shown, the TINCTA.CFG in
+// use, or the other picture; empty when it is none of them. Checked before anything is
+// written, since writing it would replace what is being read.
+std::string same_file_as_input(const ViewerState& state, const PictureRequest& request,
+                               const std::string& path) {
+  struct stat out;
+  if (!identify(path, out)) return {};
+  struct Input {
+    std::string path;
+    const char* what;
+  };
+  std::vector<Input> inputs;
+  if (state.dos.ParamCount() >= 1)
+    inputs.push_back({state.dos.host_path(state.dos.ParamStr(1)), "the file to show"});
+  const std::string config = state.dos.FSearch(kConfigName, state.dos.GetEnv("PATH"));
+  if (!config.empty()) inputs.push_back({state.dos.host_path(config), "the TINCTA.CFG in use"});
+  for (const std::optional<std::string>* other : {&request.png, &request.html}) {
+    if (*other && **other != path) inputs.push_back({**other, "the other picture"});
+  }
+  for (const Input& input : inputs) {
+    struct stat in;
+    if (identify(input.path, in) && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+      return "cannot write " + path + ": it is " + input.what + ", which would be lost";
+  }
+  return {};
 }
 
 PsfLoad load_font(const PictureRequest& request) {
@@ -97,6 +149,14 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
     }
   }
 
+  for (const std::optional<std::string>* path : {&request.png, &request.html}) {
+    if (!*path) continue;
+    if (const std::string refused = same_file_as_input(state, request, **path); !refused.empty()) {
+      say(refused);
+      return kPictureFailed;
+    }
+  }
+
   std::vector<std::unique_ptr<Output>> outputs;
   for (const std::optional<std::string>* path : {&request.png, &request.html}) {
     if (!*path) continue;
@@ -107,7 +167,7 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
       return kPictureFailed;
     }
     o.covered = std::make_unique<RemovedOnSignal>(o.file.directory_fd(), o.file.temporary_name());
-    const ByteSink bytes = file_byte_sink(o.file.file());
+    const ByteSink bytes = output_sink(o);
     if (path == &request.png) {
       o.writer = std::make_unique<PngWriter>(*font.font, PngLook{}, bytes);
     } else {
@@ -127,7 +187,7 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
   }
   for (auto& o : outputs) {
     if (const int err = o->file.commit(); err != kOk) {
-      say(cannot_write(o->path, err));
+      say(cannot_write(o->path, err, o->file.system_error()));
       return kPictureFailed;
     }
   }

@@ -1,5 +1,8 @@
 #include "console/picture/psf_font.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -11,6 +14,8 @@
 #include <utility>
 
 #include "console/cp437.h"
+#include "console/dos/dos_error.h"
+#include "console/dos/file_open.h"
 
 namespace tincta {
 namespace {
@@ -311,9 +316,17 @@ namespace {
 // Reads the whole file (bounded) and parses it; open_errno is set when it cannot be
 // opened.
 PsfLoad load_file(const std::string& path, int& open_errno) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  // Only a regular file opens, without waiting: a FIFO or a device is refused at once.
+  int fd = -1;
+  std::string why;
+  if (const int err = open_regular_file(path, O_RDONLY, 0, fd, &why); err != kOk) {
+    open_errno = err == kFileNotFound || err == kPathNotFound ? ENOENT : EACCES;
+    return Fail(path + ": " + why);
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd, "rb"), std::fclose);
   if (!file) {
     open_errno = errno;
+    ::close(fd);
     return Fail(path + ": " + std::strerror(open_errno));
   }
   std::vector<std::uint8_t> bytes;

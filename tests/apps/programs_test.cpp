@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -264,11 +266,22 @@ TEST(ViewerStreams, IceColoursTurnTheBlinkBitIntoABrightBackground) {
 }
 
 TEST(ViewerPictures, AFontThatCannotBeReadIsOneLineNamingThePackageAndNothingIsWritten) {
-  const std::pair<const char*, const char*> fonts[] = {{"missing", "NOPE.psf"},
-                                                       {"no font at all", "SHOW.ANS"}};
+  // A FIFO is refused at once, not waited on: nobody writes to this one.
+  const std::pair<const char*, const char*> fonts[] = {
+      {"missing", "NOPE.psf"}, {"no font at all", "SHOW.ANS"}, {"a FIFO", "out.png"}};
   for (const auto& [what, font] : fonts) {
     SCOPED_TRACE(what);
     ShowDir show("Hi\r\n");
+    if (std::string_view(what) == "a FIFO") {
+      ASSERT_EQ(::mkfifo(show.dir.path("out.png").c_str(), 0600), 0);
+      const Finished f =
+          run({kViewer, "--html", "o.html", "--png", "o.png", "--font", font, "SHOW.ANS"},
+              show.dir.root());
+      EXPECT_EQ(f.code, 65);
+      EXPECT_TRUE(f.err.starts_with("Tincta: out.png: is a FIFO (PSF console fonts")) << f.err;
+      EXPECT_EQ(show.dir.entries(), (Names{"F.psf", "SHOW.ANS", "TINCTA.CFG", "out.png"}));
+      continue;
+    }
     show.dir.write("out.png", "an older picture");
     const Finished f =
         run({kViewer, "--png", "out.png", "--font", font, "SHOW.ANS"}, show.dir.root());
@@ -329,6 +342,86 @@ TEST(ViewerModes, APseudoFileThatNeverEndsEndsAfterABoundInEveryMode) {
     EXPECT_EQ(f.code, 0) << f.err;
     EXPECT_EQ(f.err, "");
   }
+}
+
+// A picture over what is being read would replace it: the file to show, the TINCTA.CFG in
+// use, through a link or a second name alike, is refused before anything is written.
+TEST(ViewerPictures, APictureThatIsAnInputIsRefusedAndTheInputKept) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const std::string shown = "Tincta: cannot write %: it is the file to show, which would be lost\n";
+  const auto err_for = [&](const std::string& name, const std::string& text) {
+    std::string e = text;
+    e.replace(e.find('%'), 1, name);
+    return e;
+  };
+  const Case cases[] = {
+      {"--png over the file",
+       {"--png", "SHOW.ANS", "--font", "F.psf", "SHOW.ANS"},
+       err_for("SHOW.ANS", shown)},
+      {"--html over the file", {"--html", "SHOW.ANS", "SHOW.ANS"}, err_for("SHOW.ANS", shown)},
+      {"through a link",
+       {"--png", "link.png", "--font", "F.psf", "SHOW.ANS"},
+       err_for("link.png", shown)},
+      {"a second name", {"--html", "hard.html", "SHOW.ANS"}, err_for("hard.html", shown)},
+      {"the configuration in use",
+       {"--png", "TINCTA.CFG", "--font", "F.psf", "SHOW.ANS"},
+       "Tincta: cannot write TINCTA.CFG: it is the TINCTA.CFG in use, which would be lost\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShowDir show("Hi\r\n");
+    ASSERT_EQ(::symlink("SHOW.ANS", show.dir.path("link.png").c_str()), 0);
+    ASSERT_EQ(::link(show.dir.path("SHOW.ANS").c_str(), show.dir.path("hard.html").c_str()), 0);
+    const std::string config = show.dir.read("TINCTA.CFG");
+    std::vector<std::string> argv = {kViewer};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const Finished f = run(argv, show.dir.root());
+    EXPECT_EQ(f.code, 65);
+    EXPECT_EQ(f.err, c.err);
+    EXPECT_EQ(show.dir.read("SHOW.ANS"), "Hi\r\n");
+    EXPECT_EQ(show.dir.read("TINCTA.CFG"), config);
+    EXPECT_EQ(show.dir.entries(),
+              (Names{"F.psf", "SHOW.ANS", "TINCTA.CFG", "hard.html", "link.png"}));
+  }
+}
+
+// A picture that cannot be written says why as the system tells it: a full disk, a file
+// larger than the process may write.
+TEST(ViewerPictures, AWriteThatFailsSaysWhyAndLeavesNoPicture) {
+  std::string art;
+  for (int i = 0; i < 400; ++i)
+    art += "|" + std::to_string(10 + i % 6) + std::string(static_cast<std::size_t>(i % 79), '#') +
+           "\r\n";
+  ShowDir show(art);
+  const Finished big = run({kViewer, "--png", "out.png", "--font", "F.psf", "SHOW.ANS"},
+                           show.dir.root(), nullptr, [] {
+                             ::signal(SIGXFSZ, SIG_IGN);
+                             const rlimit limit{4096, 4096};
+                             ::setrlimit(RLIMIT_FSIZE, &limit);
+                           });
+  EXPECT_EQ(big.code, 65);
+  EXPECT_EQ(big.err, "Tincta: cannot write out.png: file too large\n");
+  EXPECT_EQ(show.dir.entries(), (Names{"F.psf", "SHOW.ANS", "TINCTA.CFG"}));
+
+  show.dir.mkdir("full");
+  if (::mount("tmpfs", show.dir.path("full").c_str(), "tmpfs", 0, "size=64k") != 0)
+    GTEST_SKIP() << "cannot mount a small file system for a full disk (needs the superuser)";
+  std::string filler(4096, 'x');
+  const int fd = ::open(show.dir.path("full/filler").c_str(), O_WRONLY | O_CREAT, 0600);
+  while (fd >= 0 && ::write(fd, filler.data(), filler.size()) > 0) {
+  }
+  if (fd >= 0) ::close(fd);
+  const Finished full =
+      run({kViewer, "--png", "full/out.png", "--font", "F.psf", "SHOW.ANS"}, show.dir.root());
+  const std::vector<std::string> left = show.dir.entries("full");
+  ::umount2(show.dir.path("full").c_str(), MNT_DETACH);
+  EXPECT_EQ(full.code, 65);
+  EXPECT_EQ(full.err, "Tincta: cannot write full/out.png: no space left on the device\n");
+  EXPECT_EQ(left, Names{"filler"});
 }
 
 // In a sticky directory that everyone may write to, another user's link to a directory

@@ -163,9 +163,8 @@ TEST(PsfFontFile, MessagesNameTheFileAndAMissingDefaultNamesThePackage) {
 
   EXPECT_EQ(load_psf_font(dir.path("bad.psf")).error, dir.path("bad.psf") + ": not a PSF font");
   EXPECT_EQ(load_psf_font(dir.path("none.psf")).error,
-            dir.path("none.psf") + ": No such file or directory");
-  EXPECT_EQ(load_psf_font(dir.path("")).error.substr(0, dir.path("").size() + 2),
-            dir.path("") + ": ");  // a directory
+            dir.path("none.psf") + ": no such file or directory");
+  EXPECT_EQ(load_psf_font(dir.path("")).error, dir.path("") + ": is a directory");
   expect_test_glyphs(load_psf_font(dir.path("good.psf.gz")), 16, "good.psf.gz");
 
   EXPECT_EQ(load_default_font(dir.path("none.psf.gz")).error,
