@@ -65,16 +65,9 @@ std::string shell_word(std::string_view word) {
   return quoted + "'";
 }
 
-std::string escape_hint(std::string_view file_name) {
-  const std::string name = shell_word(file_name);
-  const std::string_view end_of_options = file_name.starts_with('-') ? "-- " : "";
-  const std::string text = name + " holds ANSI escape sequences; Tincta --ansi " +
-                           std::string(end_of_options) + name +
-                           " shows them as a caller would see them.";
-  // Broken at blanks into lines of at most 80 columns (a word longer than that stands
-  // alone); a column is a character, for the name is UTF-8 or quoted as ASCII.
-  constexpr std::size_t kColumns = 80;
-  const auto columns = [](std::string_view s) {
+std::string wrap_words(std::string_view text, std::size_t columns) {
+  // A column is a character: the text is UTF-8, or ASCII where a name is quoted.
+  const auto width_of = [](std::string_view s) {
     std::size_t n = 0;
     for (const char c : s) n += (static_cast<std::uint8_t>(c) & 0xC0) != 0x80;
     return n;
@@ -82,10 +75,15 @@ std::string escape_hint(std::string_view file_name) {
   std::string wrapped;
   std::size_t used = 0;
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = std::min(text.find(' ', at), text.size());
-    const std::string_view word(text.data() + at, end - at);
-    const std::size_t width = columns(word);
-    if (used > 0 && used + 1 + width > kColumns) {
+    // A word quoted for the shell ('...' or $'...') runs to its closing quote: a quoted
+    // name stays whole.
+    const bool quoted = text.substr(at).starts_with('\'') || text.substr(at).starts_with("$'");
+    const std::size_t close = quoted ? text.find("' ", at + 2) : std::string_view::npos;
+    const std::size_t end =
+        std::min(close != std::string_view::npos ? close + 1 : text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    const std::size_t width = width_of(word);
+    if (used > 0 && used + 1 + width > columns) {
       wrapped += '\n';
       used = 0;
     } else if (used > 0) {
@@ -97,6 +95,18 @@ std::string escape_hint(std::string_view file_name) {
     at = end + 1;
   }
   return wrapped + "\n";
+}
+
+std::string escape_hint(std::string_view file_name) {
+  if (file_name == "-") {
+    return wrap_words(
+        "Standard input held ANSI escape sequences; Tincta --ansi - shows them as a caller "
+        "would see them.");
+  }
+  const std::string name = shell_word(file_name);
+  const std::string_view end_of_options = file_name.starts_with('-') ? "-- " : "";
+  return wrap_words(name + " holds ANSI escape sequences; Tincta --ansi " +
+                    std::string(end_of_options) + name + " shows them as a caller would see them.");
 }
 
 }  // namespace tincta

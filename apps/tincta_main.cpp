@@ -1,10 +1,10 @@
-// Tincta [OPTION]... FILE.ASC: shows a board's text file in colour with its codes
-// expanded. The options are read first (--help and --version end the program there). On
-// a terminal it draws the 80x25 console; otherwise the file goes out as a plain stream
-// of colours and text (with --ansi: the screen as text), and messages go to standard
-// error. --png and --html make pictures instead, whatever standard output is, and
-// --check reports on the files named instead of showing them, and --sauce prints their
-// SAUCE records.
+// Tincta [OPTION]... FILE...: shows a board's text files in colour with their codes
+// expanded, one after another, each as if the program ran on it alone. The options are
+// read first (--help and --version end the program there). On a terminal it draws the
+// 80x25 console; otherwise the file goes out as a plain stream of colours and text (with
+// --ansi: the screen as text), and messages go to standard error. --png and --html make
+// pictures of one file instead, whatever standard output is, --check reports on the
+// files named instead of showing them, and --sauce prints their SAUCE records.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/config_hint.h"
 #include "apps/escape_hint.h"
 #include "apps/on_terminal.h"
 #include "apps/picture_run.h"
@@ -109,6 +110,41 @@ int sauce_to_stdio(const ViewerState& state) {
   });
 }
 
+// One file (or none: the usage) as if the program ran on it alone: its own DOS command
+// line, program state and console.
+constexpr int kFileMissingExit = 2;
+
+struct Shown {
+  int code = 0;
+  bool stopped = false;  // N or Ctrl-C at a prompt
+};
+
+Shown show(const ViewerOptions& options, std::vector<std::string> args, SystemClock& clock) {
+  // The keys come from the terminal: it cannot be the file too.
+  if (args.size() == 1 && args[0] == "-" && ::isatty(STDIN_FILENO) == 1) {
+    std::fputs("Tincta: -: standard input is a terminal; give the file by a pipe or '<'\n", stderr);
+    return {kFileMissingExit, false};
+  }
+  Dos dos = Dos::from_process(std::move(args), clock);
+  PlainDosInterrupts interrupts;
+  Multitasker multitasker{interrupts};
+  ViewerState state{.dos = dos, .multitasker = multitasker};
+  state.ansi = options.ansi;
+  state.look = FileLook{.ice = options.ice, .cell_width = options.cell_width()};
+  MULDETECT(state.multitasker);
+  int code = 0;
+  if (options.pictures())
+    code = run_pictures(state, PictureRequest{options.png, options.html, options.font});
+  else if (stdout_is_terminal())
+    code = run_on_terminal(state);
+  else
+    code = options.ansi ? run_screen_on_stream(state) : run_on_stream(state);
+  // Code 1 after a file was named: no TINCTA.CFG could be read.
+  if (code == 1 && dos.ParamCount() >= 1)
+    std::fputs(config_hint(state.PAT, installed_example_config()).c_str(), stderr);
+  return {code, state.stopped};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,26 +153,35 @@ int main(int argc, char** argv) {
   CommandLine command = read_command_line(kViewerCommand, args);
   if (command.exit) return finish(kViewerCommand.text.name, *command.exit);
   const ViewerOptions& options = command.options;
-
+  std::vector<std::string>& files = command.operands;
+  if (options.pictures() && files.size() > 1) {
+    return finish(kViewerCommand.text.name,
+                  usage_error(kViewerCommand.text, "--png and --html take one FILE"));
+  }
   SystemClock clock;
-  Dos dos = Dos::from_process(std::move(command.operands), clock);
-  PlainDosInterrupts interrupts;
-  Multitasker multitasker{interrupts};
-  ViewerState state{.dos = dos, .multitasker = multitasker};
-  state.ansi = options.ansi;
-  state.look = FileLook{.ice = options.ice, .cell_width = options.cell_width()};
-
-  if (options.check) {
+  if (options.check || options.sauce) {
+    Dos dos = Dos::from_process(std::move(files), clock);
+    PlainDosInterrupts interrupts;
+    Multitasker multitasker{interrupts};
+    ViewerState state{.dos = dos, .multitasker = multitasker};
+    state.ansi = options.ansi;
+    state.look = FileLook{.ice = options.ice, .cell_width = options.cell_width()};
+    if (options.sauce) return sauce_to_stdio(state);
     CheckSettings settings{.jobs = options.jobs ? static_cast<unsigned>(*options.jobs)
                                                 : OrderedJobs::default_jobs()};
     options.check_options(settings.report);  // taken already when the command line was read
     return check_to_stdio(state, settings);
   }
-  if (options.sauce) return sauce_to_stdio(state);
-  MULDETECT(state.multitasker);
-  if (options.pictures()) {
-    return run_pictures(state, PictureRequest{options.png, options.html, options.font});
+  if (files.size() <= 1) return show(options, std::move(files), clock).code;
+
+  // Several files, one after another. One that cannot be opened is passed over (exit
+  // code 2 at the end); anything else that ends a run (a missing TINCTA.CFG, a break, a
+  // failed write, N at a prompt) ends them all.
+  int code = 0;
+  for (std::string& file : files) {
+    const Shown shown = show(options, {std::move(file)}, clock);
+    if (code == 0) code = shown.code;
+    if ((shown.code != 0 && shown.code != kFileMissingExit) || shown.stopped) return code;
   }
-  if (stdout_is_terminal()) return run_on_terminal(state);
-  return options.ansi ? run_screen_on_stream(state) : run_on_stream(state);
+  return code;
 }

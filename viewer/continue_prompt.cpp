@@ -11,7 +11,10 @@ namespace {
 
 void test_key(ViewerState& state, std::uint8_t CH) {
   const std::uint8_t key = UpCase(CH);
-  if (key == 'N' || key == kCtrlC) throw ProgramExit{0};
+  if (key == 'N' || key == kCtrlC) {
+    state.stopped = true;
+    throw ProgramExit{0};
+  }
   if (key == 'C') state.values.MPAUSEOFF = true;
 }
 

@@ -110,7 +110,8 @@ void Run(ViewerState& state, Console& console, Console& messages) {
 
   const std::string name = state.dos.ParamStr(1);
   TextFile F;
-  if (F.Reset(state.dos, name) != kOk)
+  // "-" is standard input, as for other tools that read files.
+  if ((name == "-" ? F.ResetStandardInput() : F.Reset(state.dos, name)) != kOk)
     ERRORHANDLER(messages, kFileNotFound, name, true, kFileMissingExit);
 
   fill_substitution_values(TNCR, state.values);

@@ -8,8 +8,11 @@
 namespace tincta {
 namespace {
 
-void test_key(ViewerState&, std::uint8_t key) {
-  if (key == kCtrlC) throw ProgramExit{0};
+void test_key(ViewerState& state, std::uint8_t key) {
+  if (key == kCtrlC) {
+    state.stopped = true;
+    throw ProgramExit{0};
+  }
 }
 
 constexpr Prompt kPausePrompt{MCI, test_key, true};

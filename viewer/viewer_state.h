@@ -59,6 +59,8 @@ struct ViewerState {
   // The look the options ask for; the file's own look is settled from it once the file
   // is open (viewer/file_look.h).
   FileLook look{};
+  // The sysop ended the program at a prompt (N, or Ctrl-C): no further file is shown.
+  bool stopped = false;
 };
 
 }  // namespace tincta

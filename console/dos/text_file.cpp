@@ -61,6 +61,12 @@ void TextFile::start() {
   line_end_ = LineEnd::kNone;
 }
 
+int TextFile::ResetStandardInput() {
+  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return dos_error_from_errno(errno, kFileNotFound);
+  return ResetOpen(fd);
+}
+
 // A file whose first block holds a LF and no CR at all was written on a host whose
 // line end is LF (a checkout, a Linux editor, an ASCII-mode transfer): it is read with LF
 // as its line end. Every other file keeps CR, with a lone LF an ordinary character. Only
@@ -82,13 +88,18 @@ int TextFile::fill() {
     std::size_t want = buf_.size();
     if (pseudo_)
       want = static_cast<std::size_t>(std::min<std::uint64_t>(want, kPseudoFileLimit - read_));
-    ssize_t n = want == 0 ? 0 : ::read(fd_, buf_.data(), want);
+    want -= len_;
+    ssize_t n = want == 0 ? 0 : ::read(fd_, buf_.data() + len_, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && pseudo_ && (errno == EAGAIN || errno == EWOULDBLOCK)) n = 0;
-    if (n < 0) return dos_error_from_errno(errno, kDiskReadError);
-    if (n == 0) at_end_ = true;
-    len_ = static_cast<std::size_t>(n);
-    read_ += len_;
+    if (n < 0 && len_ == 0) return dos_error_from_errno(errno, kDiskReadError);
+    if (n > 0) {
+      len_ += static_cast<std::size_t>(n);
+      read_ += static_cast<std::uint64_t>(n);
+    }
+    // The line end is decided on a whole first block, which a pipe gives in pieces.
+    if (n > 0 && first_block_ && !pseudo_ && len_ < buf_.size()) continue;
+    if (len_ == 0) at_end_ = true;
     if (first_block_) decide_line_end();
     return kOk;
   }

@@ -44,6 +44,9 @@ class TextFile {
   // Back to the file's start, read as if just opened: for a file looked at before its
   // lines are read.
   int Rewind();
+  // As Reset, for the process's standard input, whatever it is (a pipe too); closing the
+  // file leaves standard input open.
+  int ResetStandardInput();
   // True when the file open is a pseudo-file, read as kPseudoFileLimit says.
   bool pseudo() const { return pseudo_; }
   int ReadLn(std::string& line);

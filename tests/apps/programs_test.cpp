@@ -33,6 +33,8 @@
 namespace tincta {
 namespace {
 
+using Names = std::vector<std::string>;
+
 struct Finished {
   int code = -1;   // -1: killed by a signal
   int signal = 0;  // the signal that killed it
@@ -175,6 +177,79 @@ TEST(ProgramOptions, DoubleDashLetsTheViewerShowAFileNamedLikeAnOption) {
   EXPECT_NE(f.out.find("a file called -FILE"), std::string::npos) << f.out;
 }
 
+// --- Several files, and standard input --------------------------------------------------
+
+TEST(ViewerFiles, ShowsEachFileInTurnAsIfItRanOnItAlone) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    bool config;
+    std::vector<std::string> shown;  // in this order
+    std::string err;                 // the start of standard error
+    int code;
+  };
+  const Case cases[] = {
+      {"two files", {"A.ASC", "B.ASC"}, true, {"alpha", "beta"}, "", 0},
+      {"options after the files", {"A.ASC", "B.ASC", "--ice"}, true, {"alpha", "beta"}, "", 0},
+      {"one twice", {"B.ASC", "A.ASC", "B.ASC"}, true, {"beta", "alpha", "beta"}, "", 0},
+      {"one missing is passed over",
+       {"A.ASC", "NOPE.ASC", "B.ASC"},
+       true,
+       {"alpha", "beta"},
+       "File \"NOPE.ASC\" Not Found\n",
+       2},
+      {"standard input", {"-"}, true, {"piped in"}, "", 0},
+      {"standard input among files",
+       {"A.ASC", "-", "B.ASC"},
+       true,
+       {"alpha", "piped in", "beta"},
+       "",
+       0},
+      {"no TINCTA.CFG ends them all",
+       {"A.ASC", "B.ASC"},
+       false,
+       {},
+       "File \"TINCTA.CFG\" Not Found\nTincta: no TINCTA.CFG in the current directory nor "
+       "along PATH;",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::TempDir dir;
+    if (c.config) dir.write("TINCTA.CFG", std::string(617, '\0'));
+    dir.write("A.ASC", "alpha\r\n");
+    dir.write("B.ASC", "beta\r\n");
+    dir.write("IN.TXT", "piped in\n");
+    std::vector<std::string> argv = {kViewer};
+    argv.insert(argv.end(), c.files.begin(), c.files.end());
+    const Finished f = run(argv, dir.root(), nullptr, [] {
+      const int in = ::open("IN.TXT", O_RDONLY);  // in the child, in the directory
+      if (in >= 0) ::dup2(in, 0);
+    });
+    EXPECT_EQ(f.code, c.code) << f.err;
+    EXPECT_TRUE(f.err.starts_with(c.err)) << f.err;
+    std::size_t at = 0;
+    for (const std::string& text : c.shown) {
+      at = f.out.find(text, at);
+      ASSERT_NE(at, std::string::npos) << text << " in " << f.out;
+    }
+    if (c.shown.empty()) {
+      EXPECT_EQ(f.out, "");
+    }
+    EXPECT_EQ(f.err.find("TINCTA.CFG\" Not Found", f.err.find("Not Found") + 1), std::string::npos)
+        << "said once";
+  }
+}
+
+TEST(ViewerFiles, APictureIsOfOneFile) {
+  test_support::TempDir dir;
+  const Finished f = run({kViewer, "--png", "out.png", "A.ASC", "B.ASC"}, dir.root());
+  EXPECT_EQ(f.code, 1);
+  EXPECT_EQ(f.err,
+            "Tincta: --png and --html take one FILE\nTry 'Tincta --help' for more information.\n");
+  EXPECT_EQ(dir.entries(), Names{});
+}
+
 TEST(ProgramOptions, HelpThatCannotBeWrittenIsAnError) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   test_support::TempDir empty;
@@ -195,8 +270,6 @@ struct ShowDir {
   }
   test_support::TempDir dir;
 };
-
-using Names = std::vector<std::string>;
 
 template <class Writer, class... Args>
 std::string written_by(const std::vector<picture_test::Row>& rows, Args&&... args) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/config_hint.h"
 #include "apps/escape_hint.h"
 #include "apps/removed_on_signal.h"
 #include "apps/screen_text.h"
@@ -157,6 +158,30 @@ TEST(RemovedOnSignal, EverySignalThatEndsTheProgramRemovesTheFileAndEndsItAsBefo
     EXPECT_FALSE(dir.exists("covered.tmp"));
     EXPECT_FALSE(dir.exists("by-path.tmp"));
     EXPECT_TRUE(dir.exists("uncovered.tmp"));
+  }
+}
+
+TEST(ConfigHint, SaysWhereTheViewerLookedAndHowToGetOne) {
+  const std::pair<std::pair<std::string, std::string>, std::string> cases[] = {
+      {{"", ""},
+       "Tincta: no TINCTA.CFG in the current directory nor along PATH; TNCCFG, run in\n"
+       "the board's directory, writes one.\n"},
+      {{"", "/opt/doc/examples/TINCTA.CFG"},
+       "Tincta: no TINCTA.CFG in the current directory nor along PATH; TNCCFG, run in\n"
+       "the board's directory, writes one, or copy the example\n"
+       "/opt/doc/examples/TINCTA.CFG into the current directory.\n"},
+      {{"/srv/bbs/TINCTA.CFG", "/opt/doc/examples/TINCTA.CFG"},
+       "Tincta: /srv/bbs/TINCTA.CFG is the first TINCTA.CFG in the current directory and\n"
+       "along PATH, and it cannot be opened.\n"},
+      // a quoted name is not broken at its blank
+      {{"", "/opt/my files/TINCTA.CFG"},
+       "Tincta: no TINCTA.CFG in the current directory nor along PATH; TNCCFG, run in\n"
+       "the board's directory, writes one, or copy the example\n"
+       "'/opt/my files/TINCTA.CFG' into the current directory.\n"},
+  };
+  for (const auto& [given, text] : cases) {
+    SCOPED_TRACE(given.first + " " + given.second);
+    EXPECT_EQ(config_hint(given.first, given.second), text);
   }
 }
 

@@ -121,6 +121,8 @@ PtySession::PtySession(const ProgramSpec& spec) : screen_(spec.cols, spec.rows, 
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  const int in_file =
+      spec.stdin_path.empty() ? -1 : ::open(spec.stdin_path.c_str(), O_RDONLY | O_CLOEXEC);
   int out_file = -1;
   if (!spec.stdout_path.empty()) {
     out_file = ::open(spec.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -139,7 +141,7 @@ PtySession::PtySession(const ProgramSpec& spec) : screen_(spec.cols, spec.rows, 
     ::setsid();
     const bool tty = spec.controlling_terminal;
     if (tty && spec.terminal_controls) ::ioctl(slave_, TIOCSCTTY, 0);
-    const int in = tty && spec.stdin_is_terminal ? slave_ : devnull;
+    const int in = in_file >= 0 ? in_file : tty && spec.stdin_is_terminal ? slave_ : devnull;
     const int out = spec.stdout_fd >= 0 ? spec.stdout_fd
                     : out_file >= 0     ? out_file
                                         : (tty ? slave_ : devnull);
@@ -154,6 +156,7 @@ PtySession::PtySession(const ProgramSpec& spec) : screen_(spec.cols, spec.rows, 
   }
   if (devnull >= 0) ::close(devnull);
   if (out_file >= 0) ::close(out_file);
+  if (in_file >= 0) ::close(in_file);
 }
 
 PtySession::~PtySession() {

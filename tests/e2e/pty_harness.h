@@ -39,6 +39,7 @@ struct ProgramSpec {
   // program starts with the cursor where this leaves it.
   std::string before;
   bool stdin_is_terminal = true;     // false: standard input is /dev/null
+  std::string stdin_path;            // non-empty: standard input is this file
   std::string stdout_path;           // non-empty: standard output goes to this file
   int stdout_fd = -1;                // >= 0: standard output is this descriptor (a pipe's end)
   bool stdout_closed = false;        // true: standard output is closed (">&-")

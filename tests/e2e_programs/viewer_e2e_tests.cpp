@@ -123,6 +123,45 @@ TEST(ViewerOnATerminal, EndingKeysAtThePromptEndWithZeroAndLeaveThePromptStandin
   }
 }
 
+// Several files: each shown as if the viewer ran on it alone, below the one before; N at
+// a prompt ends them all. Standard input ("-") is a file like the others, the keys then
+// coming from the terminal.
+TEST(ViewerOnATerminal, ShowsFilesInTurnUntilNAtAPrompt) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string key;
+    bool second_shown;
+  };
+  const Case cases[] = {
+      {"Enter goes on", {"SHOW.ASC", "TWO.ASC"}, kEnter, true},
+      {"N ends them all", {"SHOW.ASC", "TWO.ASC"}, "N", false},
+      {"Ctrl-C ends them all", {"SHOW.ASC", "TWO.ASC"}, "\x03", false},
+      {"standard input first", {"-", "TWO.ASC"}, kEnter, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ViewerRun run(numbered_lines(30));
+    write_file(run.dir.path() / "TWO.ASC", "Second file\r\n");
+    write_file(run.dir.path() / "IN.ASC", numbered_lines(30));
+    ProgramSpec spec = run.spec(c.args);
+    spec.stdin_path = (run.dir.path() / "IN.ASC").string();
+    PtySession s(spec);
+    ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) { return prompt_after(t, 2); }))
+        << s.screen().dump();
+    s.send(c.key);
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.screen().dump();
+    EXPECT_EQ(*status, (ExitStatus{true, 0}));
+    // The shell's line after the last block pushes its top row into the history.
+    bool second = false;
+    for (int y = -30; y < 25; ++y) second = second || s.row(y) == "Second file";
+    EXPECT_EQ(second, c.second_shown) << s.screen().dump();
+    EXPECT_EQ(s.row(23), kStatusText) << s.screen().dump();
+    expect_terminal_given_back(s);
+  }
+}
+
 TEST(ViewerOnATerminal, F9AtThePromptSwitchesPagingOffForTheRestOfTheFile) {
   ViewerRun run(numbered_lines(80));
   PtySession s(run.spec());
@@ -205,6 +244,10 @@ struct ErrorCase {
 };
 
 TEST(ViewerOnATerminal, ReportsEachStartUpErrorBelowTheBannerWithItsExitCode) {
+  // Then standard error says where the viewer looked and how to get one, in a row or two
+  // (the second names the installed example, where there is one).
+  const std::string kNoConfig =
+      "Tincta: no TINCTA.CFG in the current directory nor along PATH; TNCCFG, run in";
   const ErrorCase cases[] = {
       {"no argument",
        {},
@@ -216,8 +259,12 @@ TEST(ViewerOnATerminal, ReportsEachStartUpErrorBelowTheBannerWithItsExitCode) {
        false,
        {"", "Usage   : Tincta FILE.ASC", "Example : Tincta MENUCMD.ASC"},
        1},
-      {"no TINCTA.CFG", {"SHOW.ASC"}, false, {"File \"TINCTA.CFG\" Not Found"}, 1},
-      {"no TINCTA.CFG nor file to show", {"NOPE.ASC"}, false, {"File \"TINCTA.CFG\" Not Found"}, 1},
+      {"no TINCTA.CFG", {"SHOW.ASC"}, false, {"File \"TINCTA.CFG\" Not Found", kNoConfig}, 1},
+      {"no TINCTA.CFG nor file to show",
+       {"NOPE.ASC"},
+       false,
+       {"File \"TINCTA.CFG\" Not Found", kNoConfig},
+       1},
       {"no file to show", {"NOPE.ASC"}, true, {"File \"NOPE.ASC\" Not Found"}, 2},
       {"no file to show, named as typed",
        {"sub\\Nope.asc"},
@@ -241,11 +288,18 @@ TEST(ViewerOnATerminal, ReportsEachStartUpErrorBelowTheBannerWithItsExitCode) {
         "View Quorvane Text Files In Color with MCI Substitution"};
     std::vector<std::string> want = banner;
     want.insert(want.end(), c.rows_after_banner.begin(), c.rows_after_banner.end());
-    want.push_back("");
     for (std::size_t y = 0; y < want.size(); ++y) {
       EXPECT_EQ(s.row(static_cast<int>(y)), want[y]) << s.screen().dump();
     }
-    const bool file_message = c.rows_after_banner.size() == 1;
+    const bool hint = c.rows_after_banner.back() == kNoConfig;
+    int next = static_cast<int>(want.size());
+    if (hint) {
+      EXPECT_TRUE(s.row(next).starts_with("the board's directory, writes one")) << s.row(next);
+      while (next < 24 && !s.row(next).empty()) ++next;
+      EXPECT_TRUE(s.row(next - 1).ends_with(".")) << s.screen().dump();
+    }
+    EXPECT_EQ(s.row(next), "") << s.screen().dump();
+    const bool file_message = c.rows_after_banner.size() == 1 || hint;
     EXPECT_EQ(std::count(s.output().begin(), s.output().end(), '\a'), file_message ? 3 : 0)
         << "the bells ring and show nothing";
     expect_terminal_given_back(s);
