@@ -26,8 +26,13 @@
 namespace tincta {
 namespace {
 
-void say(std::string_view message) {
-  std::fprintf(stderr, "Tincta: %.*s\n", static_cast<int>(message.size()), message.data());
+void say_to(const PictureMessages& messages, std::string_view message) {
+  const std::string text = "Tincta: " + std::string(message) + "\n";
+  if (messages) {
+    messages(text);
+  } else {
+    std::fputs(text.c_str(), stderr);
+  }
 }
 
 // One picture on its way to its file.
@@ -116,8 +121,10 @@ std::string same_file_as_input(const ViewerState& state, const PictureRequest& r
   return {};
 }
 
-PsfLoad load_font(const PictureRequest& request) {
-  PsfLoad load = request.font ? load_psf_font(*request.font) : load_default_font();
+}  // namespace
+
+PsfLoad load_picture_font(const std::optional<std::string>& font) {
+  PsfLoad load = font ? load_psf_font(*font) : load_default_font();
   if (!load.font && load.error.find(kDefaultFontPackage) == std::string::npos) {
     load.error += " (PSF console fonts come with the Debian package ";
     load.error += kDefaultFontPackage;
@@ -126,10 +133,15 @@ PsfLoad load_font(const PictureRequest& request) {
   return load;
 }
 
-}  // namespace
-
-int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::string& error) {
-  std::unique_ptr<Backend> err = open_fd_stream_backend(STDERR_FILENO, false);
+int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::string& error,
+                  const PictureMessages& say) {
+  std::unique_ptr<Backend> err = say ? open_stream_backend(
+                                           [&say](std::string_view bytes) {
+                                             say(bytes);
+                                             return 0;
+                                           },
+                                           false)
+                                     : open_fd_stream_backend(STDERR_FILENO, false);
   ScreenRecorder recorder(sink);
   Console console(recorder);
   Console messages(*err);
@@ -140,13 +152,16 @@ int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::strin
 }
 
 int run_pictures(ViewerState& state, const PictureRequest& request) {
+  const auto say = [&request](std::string_view message) { say_to(request.say, message); };
   PsfLoad font;
-  if (request.png) {
-    font = load_font(request);
+  const PsfFont* use_font = request.loaded_font;
+  if (request.png && use_font == nullptr) {
+    font = load_picture_font(request.font);
     if (!font.font) {
       say(font.error);
       return kPictureFailed;
     }
+    use_font = &*font.font;
   }
 
   for (const std::optional<std::string>* path : {&request.png, &request.html}) {
@@ -169,7 +184,7 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
     o.covered = std::make_unique<RemovedOnSignal>(o.file.directory_fd(), o.file.temporary_name());
     const ByteSink bytes = output_sink(o);
     if (path == &request.png) {
-      o.writer = std::make_unique<PngWriter>(*font.font, PngLook{}, bytes);
+      o.writer = std::make_unique<PngWriter>(*use_font, PngLook{}, bytes);
     } else {
       const std::string name = state.dos.ParamCount() >= 1 ? state.dos.ParamStr(1) : "";
       const std::string title = name.substr(name.find_last_of("/\\") + 1);
@@ -179,7 +194,7 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
 
   TeeSink sink(outputs);
   std::string error;
-  const int code = record_viewer(state, OutputMode::kPicture, sink, error);
+  const int code = record_viewer(state, OutputMode::kPicture, sink, error, request.say);
   if (code != 0) return code;  // the outputs are abandoned: their targets stay as they were
   if (!error.empty()) {
     say(error);

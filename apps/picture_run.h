@@ -5,8 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "console/picture/psf_font.h"
 
 namespace tincta {
 
@@ -18,16 +22,25 @@ enum class OutputMode : std::uint8_t;
 // cannot be written. The viewer's own exit codes stay as they are.
 inline constexpr int kPictureFailed = 65;
 
+// Where a picture's messages go, whole lines at a time; none: standard error.
+using PictureMessages = std::function<void(std::string_view)>;
+
 struct PictureRequest {
   std::optional<std::string> png;  // host paths
   std::optional<std::string> html;
-  std::optional<std::string> font;  // none: the default font
+  std::optional<std::string> font;       // none: the default font
+  const PsfFont* loaded_font = nullptr;  // the font, when it is loaded already
+  PictureMessages say;
 };
+
+// The font of --png: the one named, or the default.
+PsfLoad load_picture_font(const std::optional<std::string>& font);
 
 // Runs the viewer (state.ansi as set) into `sink` as one tall picture: continuous, no
 // banner, status line or prompts, messages on standard error. `mode` is kPicture or
 // kScreenText; `error` is what the sink's finish() said.
-int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::string& error);
+int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::string& error,
+                  const PictureMessages& say = {});
 
 // Runs the viewer (state.ansi and state.look as set) into the pictures and returns the
 // exit code; messages go to standard error.

@@ -62,7 +62,7 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
     {"jobs",
      'j',
      "N",
-     "--check: N files side by side (default: one a processor)",
+     "take N files side by side (--check, DIR/ pictures)",
      &ViewerOptions::jobs,
      {1, 4096}},
     {"sauce",
@@ -83,13 +83,13 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
 inline std::string check_viewer_options(const ViewerOptions& o) {
   if (o.png && o.png->empty()) return "option '--png' needs a file name";
   if (o.html && o.html->empty()) return "option '--html' needs a file name";
-  if (o.png && o.html && *o.png == *o.html) return "options '--png' and '--html' name one file";
+  if (o.png && o.html && *o.png == *o.html && !o.png->ends_with('/')) return "options '--png' and '--html' name one file";
   if (o.font_width && *o.font_width != "8" && *o.font_width != "9")
     return "option '--font-width' takes 8 or 9, not '" + *o.font_width + "'";
   if (o.check && o.pictures()) return "option '--check' does not go with --png or --html";
   if (o.sauce && (o.check || o.pictures()))
     return "option '--sauce' does not go with --check, --png or --html";
-  if (o.jobs && !o.check) return "option '--jobs' needs --check";
+  if (o.jobs && !o.check && !o.pictures()) return "option '--jobs' needs --check, --png or --html";
   if (o.font && !o.png) return "option '--font' needs --png";
   if (o.font_width && !o.png) return "option '--font-width' needs --png";
   if (!o.check) {
@@ -110,7 +110,8 @@ inline constexpr CommandSyntax<ViewerOptions> kViewerCommand{
         .synopsis = "[OPTION]... FILE...\n"
                     "--check [OPTION]... FILE|DIR...\n"
                     "--sauce FILE...\n"
-                    "--png OUT.png|--html OUT.html [OPTION]... FILE",
+                    "--png OUT.png|--html OUT.html [OPTION]... FILE\n"
+                    "--png DIR/|--html DIR/ [OPTION]... FILE|DIR...",
         .takes_operands = true,
         .summary =
             "Shows Quorvane BBS text files as a caller sees them, one after another (FILE -\n"

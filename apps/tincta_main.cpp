@@ -15,6 +15,7 @@
 #include "apps/config_hint.h"
 #include "apps/escape_hint.h"
 #include "apps/on_terminal.h"
+#include "apps/picture_batch.h"
 #include "apps/picture_run.h"
 #include "apps/screen_text.h"
 #include "apps/tincta_command.h"
@@ -133,12 +134,17 @@ Shown show(const ViewerOptions& options, std::vector<std::string> args, SystemCl
   state.look = FileLook{.ice = options.ice, .cell_width = options.cell_width()};
   MULDETECT(state.multitasker);
   int code = 0;
-  if (options.pictures())
-    code = run_pictures(state, PictureRequest{options.png, options.html, options.font});
-  else if (stdout_is_terminal())
+  if (options.pictures()) {
+    PictureRequest request;
+    request.png = options.png;
+    request.html = options.html;
+    request.font = options.font;
+    code = run_pictures(state, request);
+  } else if (stdout_is_terminal()) {
     code = run_on_terminal(state);
-  else
+  } else {
     code = options.ansi ? run_screen_on_stream(state) : run_on_stream(state);
+  }
   // Code 1 after a file was named: no TINCTA.CFG could be read.
   if (code == 1 && dos.ParamCount() >= 1)
     std::fputs(config_hint(state.PAT, installed_example_config()).c_str(), stderr);
@@ -154,6 +160,32 @@ int main(int argc, char** argv) {
   if (command.exit) return finish(kViewerCommand.text.name, *command.exit);
   const ViewerOptions& options = command.options;
   std::vector<std::string>& files = command.operands;
+  if (options.pictures()) {
+    const bool png_dir = options.png && names_picture_directory(*options.png);
+    const bool html_dir = options.html && names_picture_directory(*options.html);
+    if ((png_dir || html_dir) && ((options.png && !png_dir) || (options.html && !html_dir))) {
+      return finish(kViewerCommand.text.name,
+                    usage_error(kViewerCommand.text,
+                                "options '--png' and '--html' name a directory and a file"));
+    }
+    if (png_dir || html_dir) {
+      if (files.empty()) {
+        std::fputs("Tincta: a directory of pictures needs a FILE or directory to picture\n",
+                   stderr);
+        return kBatchFailed;
+      }
+      PictureBatch batch;
+      batch.png_dir = options.png;
+      batch.html_dir = options.html;
+      batch.font = options.font;
+      batch.ansi = options.ansi;
+      batch.look = FileLook{.ice = options.ice, .cell_width = options.cell_width()};
+      batch.inputs = std::move(files);
+      batch.jobs =
+          options.jobs ? static_cast<unsigned>(*options.jobs) : OrderedJobs::default_jobs();
+      return run_picture_batch(batch);
+    }
+  }
   if (options.pictures() && files.size() > 1) {
     return finish(kViewerCommand.text.name,
                   usage_error(kViewerCommand.text, "--png and --html take one FILE"));

@@ -84,7 +84,7 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
        "error: Tincta: option '--jobs' takes a whole number from 1 to 4096, not '0'"},
       {{"--check", "-j", "many", "menus"},
        "error: Tincta: option '--jobs' takes a whole number from 1 to 4096, not 'many'"},
-      {{"-j2", "MENU.ASC"}, "error: Tincta: option '--jobs' needs --check"},
+      {{"-j2", "MENU.ASC"}, "error: Tincta: option '--jobs' needs --check, --png or --html"},
       {{"--sauce", "--check", "A.ANS"},
        "error: Tincta: option '--sauce' does not go with --check, --png or --html"},
       {{"--png=A.png", "--sauce", "A.ANS"},

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -703,6 +704,62 @@ TEST(ProgramCheck, AReportThatCannotBeWrittenIsAnError) {
   const Finished f = run({kViewer, "--check", "BAD.ASC"}, dir.root(), "/dev/full");
   EXPECT_EQ(f.code, 2);
   EXPECT_TRUE(f.err.starts_with("Tincta: cannot write to standard output: ")) << f.err;
+}
+
+}  // namespace
+}  // namespace tincta
+
+namespace tincta {
+namespace {
+
+// Every path below `rel`, sorted.
+Names tree_below(const test_support::TempDir& dir, const std::string& rel) {
+  Names names;
+  const std::filesystem::path top = std::filesystem::path(dir.root()) / rel;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(top))
+    names.push_back(std::filesystem::relative(entry.path(), top).string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A picture directory: one picture a file at its path below the directory named, each the
+// picture a run on that file alone makes; names that would meet refuse the whole batch.
+TEST(ViewerPictureDirectory, MakesOnePictureAFileAtItsPathBelowTheDirectoryNamed) {
+  ShowDir show("|14Hi\r\n\x1b[5;44mX\r\n");
+  show.dir.write("art/1/MENU.ANS", "\x1b[31mmenu\r\n");
+  show.dir.write("art/2/deep/W.ASC", "|11welcome @A\r\n");
+  const Finished single =
+      run({kViewer, "--ansi", "--png", "one.png", "--font", "F.psf", "art/1/MENU.ANS"},
+          show.dir.root());
+  ASSERT_EQ(single.code, 0) << single.err;
+
+  for (const char* jobs : {"1", "4"}) {
+    const Finished f = run({kViewer, "--ansi", "--png", "out/", "--html", "out/", "--font", "F.psf",
+                            "-j", jobs, "art", "SHOW.ANS"},
+                           show.dir.root());
+    EXPECT_EQ(f.code, 0) << f.err;
+    EXPECT_EQ(f.err, "");
+    EXPECT_EQ(tree_below(show.dir, "out"),
+              (Names{"1", "1/MENU.ANS.html", "1/MENU.ANS.png", "2", "2/deep", "2/deep/W.ASC.html",
+                     "2/deep/W.ASC.png", "SHOW.ANS.html", "SHOW.ANS.png"}));
+    EXPECT_TRUE(show.dir.read("out/1/MENU.ANS.png") == show.dir.read("one.png"));
+  }
+
+  // art/SHOW.ANS and SHOW.ANS would both be out/SHOW.ANS.png: nothing is made.
+  show.dir.write("art/SHOW.ANS", "x\r\n");
+  const Finished clash =
+      run({kViewer, "--png", "new/", "--font", "F.psf", "art", "SHOW.ANS"}, show.dir.root());
+  EXPECT_EQ(clash.code, 2);
+  EXPECT_EQ(clash.err,
+            "Tincta: new/SHOW.ANS.png: would be the picture of both art/SHOW.ANS and SHOW.ANS\n");
+  EXPECT_FALSE(show.dir.exists("new"));
+
+  // A file that fails is said and the others are still made.
+  const Finished missing =
+      run({kViewer, "--png", "some/", "--font", "F.psf", "NOPE.ANS", "SHOW.ANS"}, show.dir.root());
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_NE(missing.err.find("NOPE.ANS"), std::string::npos) << missing.err;
+  EXPECT_TRUE(show.dir.exists("some/SHOW.ANS.png"));
 }
 
 }  // namespace
