@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "console/vt/ending_signals.h"
 
@@ -15,7 +16,8 @@ namespace {
 
 using posix::kMaxSignal;
 
-constexpr int kSlots = 4;
+// Enough for the pictures of every job of a batch at once.
+constexpr int kSlots = 128;
 
 struct Slot {
   std::atomic<bool> armed{false};
@@ -25,6 +27,9 @@ struct Slot {
 
 // Reached by the signal handler.
 Slot g_slots[kSlots];
+// Taken by whoever claims or frees a slot (pictures are made on several threads at once);
+// never by the handler.
+std::mutex g_claiming;
 std::atomic<int> g_armed{0};
 // The dispositions found, put back when no file is left to cover.
 struct sigaction g_previous[kMaxSignal];
@@ -75,6 +80,7 @@ void restore_handlers() {
 
 RemovedOnSignal::RemovedOnSignal(int dir_fd, const std::string& name) {
   if (name.empty() || name.size() >= PATH_MAX) return;
+  const std::lock_guard<std::mutex> lock(g_claiming);
   for (int i = 0; i < kSlots; ++i) {
     Slot& slot = g_slots[i];
     if (slot.armed.load()) continue;
@@ -92,6 +98,7 @@ RemovedOnSignal::RemovedOnSignal(const std::string& path) : RemovedOnSignal(AT_F
 
 RemovedOnSignal::~RemovedOnSignal() {
   if (slot_ < 0) return;
+  const std::lock_guard<std::mutex> lock(g_claiming);
   Slot& slot = g_slots[slot_];
   slot.armed.store(false);
   if (slot.dir_fd != AT_FDCWD) ::close(slot.dir_fd);

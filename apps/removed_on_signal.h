@@ -12,7 +12,8 @@ namespace tincta {
 class RemovedOnSignal {
  public:
   // The file `name` in the directory open as `dir_fd` (the descriptor is duplicated), or
-  // a path. Without a free slot (more than a few at once) the file is not covered.
+  // a path. Files may be covered from several threads at once; without a free slot (more
+  // than a hundred at once) the file is not covered.
   RemovedOnSignal(int dir_fd, const std::string& name);
   explicit RemovedOnSignal(const std::string& path);
   ~RemovedOnSignal();
