@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/vt/sgr.h"
 #include "console/vt/stream_format.h"
 
 namespace tincta {
@@ -53,6 +54,47 @@ TEST(StreamFormat, WritesGlyphsAndLeavesOutWhatActsOnAScreen) {
 TEST(StreamFormat, WithIceColoursTheBlinkBitIsABrightBackground) {
   EXPECT_EQ(Stream(true, {{0x8C, "d"}, {0xF0, "e"}, {0x1E, "f"}}, true),
             "\x1b[91;100md\x1b[30;107me\x1b[93;44mf\x1b[0m");
+}
+
+// The stream puts its colour changes together from tables of its own; each must be the
+// shortest sequence the terminal's SGR writer gives for the same two pens.
+TEST(StreamFormat, EveryColourChangeIsTheShortestSgrBetweenThePens) {
+  for (const bool ice : {false, true}) {
+    for (int from = 0; from < 256; ++from) {
+      for (int to = 0; to < 256; ++to) {
+        const auto a = static_cast<std::uint8_t>(from);
+        const auto b = static_cast<std::uint8_t>(to);
+        std::string expected = "x";
+        append_sgr(expected, pen_for(a, a == 0x07, ice), pen_for(b, b == 0x07, ice),
+                   ColourDepth::kSixteen);
+        expected += "y";
+        StreamFormat format(true, ice);
+        std::string out;
+        format.append(a, false, "x", out);
+        const std::size_t first_pen = out.size() - 1;
+        format.append(b, false, "y", out);
+        ASSERT_EQ(out.substr(first_pen), expected)
+            << "from " << from << " to " << to << " ice " << ice;
+      }
+    }
+  }
+}
+
+TEST(StreamFormat, CopiesRunsOfEveryLengthUpToTheFirstByteThatIsNoAsciiGlyph) {
+  // Runs are sought a vector and a word at a time: a stop at every place within them.
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string text(length, 'a');
+      for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('!' + i % 90);
+      std::string expected = text;
+      text[at] = '\x7f';
+      expected.replace(at, 1, "⌂");
+      EXPECT_EQ(Stream(false, {{0x07, text, true}}), expected) << length << " " << at;
+      text[at] = '\x1f';
+      expected.replace(at, 3, "▼");
+      EXPECT_EQ(Stream(false, {{0x07, text, true}}), expected) << length << " " << at;
+    }
+  }
 }
 
 TEST(StreamFormat, WithoutColourNeverSendsAnySgr) {
