@@ -15,6 +15,7 @@
 #include "viewer/continue_prompt.h"
 #include "viewer/file_look.h"
 #include "viewer/kzstring.h"
+#include "viewer/line_reader.h"
 #include "viewer/status_line.h"
 #include "viewer/viewer_state.h"
 
@@ -22,8 +23,6 @@ namespace tincta {
 namespace {
 
 constexpr std::int32_t kPageLines = 24;
-// The size of the pieces in which a line read whole is rendered.
-constexpr std::size_t kAnsiPiece = 4096;
 
 // Exit codes of the start-up checks.
 constexpr std::uint8_t kUsageExit = 1;
@@ -65,27 +64,18 @@ void set_up_screen(ViewerState& state, Console& console) {
   console.ClrScr();
 }
 
-// With escape sequences acting, a line of ANSI art may run to thousands of bytes: it is
-// rendered piece by piece, a code cut off by a piece's end carried over to the next.
-void render_whole_line(ViewerState& state, Console& console, Console& messages, TextFile& F) {
-  std::string piece;
-  bool ended = false;
-  while (!ended) {
-    check_io(messages, F.ReadPiece(piece, kAnsiPiece, ended));
-    piece.erase(0, render_line_piece(state, console, piece));
-  }
-}
-
 void display_loop(ViewerState& state, Console& console, Console& messages, TextFile& F) {
-  std::string S;
+  // With escape sequences acting, a line of ANSI art may run to thousands of bytes: it is
+  // rendered piece by piece, a code cut off by a piece's end carried over to the next.
+  const auto render = [&](std::string_view S, bool) -> std::size_t {
+    if (state.ansi) return render_line_piece(state, console, S);
+    if (!state.holds_escapes) state.holds_escapes = S.find("\x1b[") != std::string_view::npos;
+    KZSTRING(state, console, S);
+    return S.size();
+  };
+  LineReader lines(F, state.ansi);
   while (!F.Eof()) {
-    if (state.ansi) {
-      render_whole_line(state, console, messages, F);
-    } else {
-      check_io(messages, F.ReadLn(S));
-      if (!state.holds_escapes) state.holds_escapes = S.find("\x1b[") != std::string::npos;
-      KZSTRING(state, console, S);
-    }
+    check_io(messages, lines.read_line(render));
     // On an ANSI terminal the colours in force carry over a line end; art relies on it.
     if (!state.ansi) COLORCHNG(console, kColourUnchanged, 0);
     console.write_line_end();

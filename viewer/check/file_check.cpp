@@ -6,50 +6,42 @@
 #include "console/dos/text_file.h"
 #include "viewer/check/ctrl_z_tail.h"
 #include "viewer/check/file_sniff.h"
+#include "viewer/line_reader.h"
 
 namespace tincta {
 namespace {
 
 using LineEnd = TextFile::LineEnd;
 
-// The size of the pieces in which a line read whole is checked.
-constexpr std::size_t kPiece = 64 * 1024;
+// The size of the pieces in which bytes are read as they stand (the sniff, the tail).
+constexpr std::size_t kRawPiece = 64 * 1024;
 
 std::string number(std::uint64_t n) {
   return std::to_string(n);
 }
 
-// One line; its length in the file (beyond the 255 characters shown, too). A line read
-// whole hands on its problems piece by piece.
-int check_line(TextFile& file, LineChecker& lines, bool ansi, std::string& piece,
-               std::uint64_t& length, ProblemSink& sink) {
-  bool ended = false;
-  piece.clear();
-  if (ansi) {
-    std::vector<Problem> found;
-    while (!ended) {
-      if (const int err = file.ReadPiece(piece, kPiece, ended); err != kOk) return err;
-      piece.erase(0, lines.piece(piece, ended));
-      if (ended) break;
+// One line, read as the viewer reads it. A line read whole hands on its problems piece by
+// piece; a line cut at 255 characters is checked as shown, and said to be too long.
+int check_line(LineReader& reader, LineChecker& lines, std::vector<Problem>& found,
+               ProblemSink& sink) {
+  return reader.read_line([&](std::string_view piece, bool last) -> std::size_t {
+    if (!reader.whole()) {
+      const std::uint64_t length = reader.length();
+      lines.set_cut_at_limit(length > kTextLineMax);
+      lines.piece(piece, true);
+      if (length > kTextLineMax)
+        lines.add(kTextLineMax + 1, Rule::kLongLine,
+                  rule_message(Rule::kLongLine, {number(length)}));
+      return piece.size();
+    }
+    const std::size_t used = lines.piece(piece, last);
+    if (!last) {
       lines.take_problems(found);
       if (!found.empty()) sink.report(found);
       found.clear();
     }
-    length = lines.length();
-    return kOk;
-  }
-  if (const int err = file.ReadPiece(piece, kTextLineMax, ended); err != kOk) return err;
-  length = piece.size();
-  if (!ended) {
-    std::uint64_t skipped = 0;
-    if (const int err = file.skip_rest_of_line(skipped); err != kOk) return err;
-    length += skipped;
-  }
-  lines.set_cut_at_limit(length > kTextLineMax);
-  lines.piece(piece, true);
-  if (length > kTextLineMax)
-    lines.add(kTextLineMax + 1, Rule::kLongLine, rule_message(Rule::kLongLine, {number(length)}));
-  return kOk;
+    return used;
+  });
 }
 
 // After the Ctrl-Z at (line, column): anything but padding and a SAUCE record.
@@ -59,7 +51,7 @@ int check_tail(TextFile& file, long line, std::size_t column, ProblemSink& sink)
   bool first = true;
   while (true) {
     bytes.clear();
-    if (const int err = file.ReadRaw(bytes, kPiece); err != kOk) return err;
+    if (const int err = file.ReadRaw(bytes, kRawPiece); err != kOk) return err;
     if (bytes.empty()) break;
     tail.add(std::string_view(bytes).substr(first ? 1 : 0));  // past the Ctrl-Z itself
     first = false;
@@ -77,7 +69,7 @@ int sniff(TextFile& file, FileSniffer& sniffer) {
   std::string bytes;
   do {
     bytes.clear();
-    if (const int err = file.ReadRaw(bytes, kPiece); err != kOk) return err;
+    if (const int err = file.ReadRaw(bytes, kRawPiece); err != kOk) return err;
   } while (!bytes.empty() && sniffer.add(bytes));
   return file.Rewind();
 }
@@ -103,13 +95,14 @@ int check_file(TextFile& file, const MciCodes& codes, const FileCheck& how, Prob
   const bool ansi = how.ansi || sniffer.holds_escapes();
   LineChecker lines(codes, ansi);
   if (!how.ansi && ansi) lines.note_first_escape();
+  LineReader reader(file, ansi);
   std::vector<Problem> found;
-  std::string piece;
   std::uint64_t length = 0;
   bool lf_said = false;
   LineEnd end = LineEnd::kNone;
   while (!file.Eof()) {
-    if (const int err = check_line(file, lines, ansi, piece, length, sink); err != kOk) return err;
+    if (const int err = check_line(reader, lines, found, sink); err != kOk) return err;
+    length = reader.length();
     end = file.line_end();
     const std::size_t end_column = static_cast<std::size_t>(length) + 1;
     if (end == LineEnd::kLf && !lf_said) {

@@ -1,4 +1,4 @@
-// The check of one display file, read as the viewer reads it (console/dos/text_file.h):
+// The check of one display file, read by the viewer's own line reader (viewer/line_reader.h):
 // its lines through the line checks, then what the reader itself decides: LF line ends,
 // a lone LF, lines cut at 255 characters (not with --ansi, which reads lines whole), a
 // last line without a line end, text after the Ctrl-Z that ends the file.
