@@ -154,6 +154,7 @@ int run_picture_batch(const PictureBatch& batch) {
         ViewerState state{.dos = dos, .multitasker = multitasker};
         state.ansi = batch.ansi;
         state.look = batch.look;
+        state.look_given = batch.look_given;
         MULDETECT(state.multitasker);
         if (run_pictures(state, request) != 0) failed = true;
       });

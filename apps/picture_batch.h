@@ -25,6 +25,7 @@ struct PictureBatch {
   std::optional<std::string> font;
   bool ansi = false;
   FileLook look{};
+  LookGiven look_given{};
   std::vector<std::string> inputs;  // files and directories as named
   unsigned jobs = 1;
 };

@@ -17,6 +17,7 @@
 #include "console/picture/html_writer.h"
 #include "console/picture/png_writer.h"
 #include "console/picture/psf_font.h"
+#include "console/picture/record_font.h"
 #include "console/picture/recorder.h"
 #include "console/vt/terminal.h"
 #include "viewer/config_file.h"
@@ -56,8 +57,16 @@ ByteSink output_sink(Output& o) {
 // Every row to each writer; finish() reports the first failure, naming its file.
 class TeeSink final : public RowSink {
  public:
-  explicit TeeSink(std::vector<std::unique_ptr<Output>>& outputs) : outputs_(outputs) {}
+  // `record_fonts`: a PNG is drawn with the default font, which the font the file asks
+  // for may not be (said on standard error).
+  TeeSink(std::vector<std::unique_ptr<Output>>& outputs, bool record_fonts,
+          const PictureMessages& messages)
+      : outputs_(outputs), record_fonts_(record_fonts), messages_(messages) {}
   void set_look(const FileLook& look) override {
+    if (record_fonts_ && !look.font.empty()) {
+      if (const std::string note = record_font_note(look.font); !note.empty())
+        say_to(messages_, note);
+    }
     for (auto& o : outputs_) o->writer->set_look(look);
   }
   void add_row(const Cell* cells) override {
@@ -77,6 +86,8 @@ class TeeSink final : public RowSink {
 
  private:
   std::vector<std::unique_ptr<Output>>& outputs_;
+  bool record_fonts_;
+  const PictureMessages& messages_;
 };
 
 // `system_error`, the errno behind the DOS error where one is known, says it more
@@ -192,7 +203,7 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
     }
   }
 
-  TeeSink sink(outputs);
+  TeeSink sink(outputs, request.png.has_value() && !request.font.has_value(), request.say);
   std::string error;
   const int code = record_viewer(state, OutputMode::kPicture, sink, error, request.say);
   if (code != 0) return code;  // the outputs are abandoned: their targets stay as they were

@@ -16,6 +16,7 @@ namespace tincta {
 struct ViewerOptions : StandardOptions {
   bool ansi = false;
   bool ice = false;
+  bool no_ice = false;
   bool check = false;
   bool sauce = false;
   std::optional<std::string> png;
@@ -32,6 +33,11 @@ struct ViewerOptions : StandardOptions {
   bool pictures() const { return png.has_value() || html.has_value(); }
   // The PNG's cell width, 8 or 9 pixels (the check has refused anything else).
   int cell_width() const { return font_width == "8" ? 8 : 9; }
+  // The look the options ask for, and which of it they give (over a file's SAUCE record).
+  FileLook look() const { return FileLook{.ice = ice, .cell_width = cell_width()}; }
+  LookGiven look_given() const {
+    return LookGiven{.ice = ice || no_ice, .cell_width = font_width.has_value()};
+  }
   // How --check reports, and the fault of a value it does not take.
   std::string check_options(CheckOptions& options) const {
     return read_check_options({select, ignore, format, quiet}, options);
@@ -47,6 +53,11 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
      "let ANSI escape sequences act, as on a caller's terminal",
      &ViewerOptions::ansi},
     {"ice", 0, {}, "ice colours: the blink bit makes a bright background", &ViewerOptions::ice},
+    {"no-ice",
+     0,
+     {},
+     "the blink bit blinks, whatever the SAUCE record says",
+     &ViewerOptions::no_ice},
     {"png", 0, "OUT.png", "write the file as a PNG picture instead (no terminal)",
      &ViewerOptions::png},
     {"html", 0, "OUT.html", "write the file as a web page instead (no terminal)",
@@ -83,7 +94,8 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
 inline std::string check_viewer_options(const ViewerOptions& o) {
   if (o.png && o.png->empty()) return "option '--png' needs a file name";
   if (o.html && o.html->empty()) return "option '--html' needs a file name";
-  if (o.png && o.html && *o.png == *o.html && !o.png->ends_with('/')) return "options '--png' and '--html' name one file";
+  if (o.png && o.html && *o.png == *o.html && !o.png->ends_with('/'))
+    return "options '--png' and '--html' name one file";
   if (o.font_width && *o.font_width != "8" && *o.font_width != "9")
     return "option '--font-width' takes 8 or 9, not '" + *o.font_width + "'";
   if (o.check && o.pictures()) return "option '--check' does not go with --png or --html";
@@ -92,6 +104,7 @@ inline std::string check_viewer_options(const ViewerOptions& o) {
   if (o.jobs && !o.check && !o.pictures()) return "option '--jobs' needs --check, --png or --html";
   if (o.font && !o.png) return "option '--font' needs --png";
   if (o.font_width && !o.png) return "option '--font-width' needs --png";
+  if (o.ice && o.no_ice) return "options '--ice' and '--no-ice' do not go together";
   if (!o.check) {
     if (o.quiet) return "option '--quiet' needs --check";
     if (o.select) return "option '--select' needs --check";

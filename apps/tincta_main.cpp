@@ -131,7 +131,8 @@ Shown show(const ViewerOptions& options, std::vector<std::string> args, SystemCl
   Multitasker multitasker{interrupts};
   ViewerState state{.dos = dos, .multitasker = multitasker};
   state.ansi = options.ansi;
-  state.look = FileLook{.ice = options.ice, .cell_width = options.cell_width()};
+  state.look = options.look();
+  state.look_given = options.look_given();
   MULDETECT(state.multitasker);
   int code = 0;
   if (options.pictures()) {
@@ -179,7 +180,8 @@ int main(int argc, char** argv) {
       batch.html_dir = options.html;
       batch.font = options.font;
       batch.ansi = options.ansi;
-      batch.look = FileLook{.ice = options.ice, .cell_width = options.cell_width()};
+      batch.look = options.look();
+      batch.look_given = options.look_given();
       batch.inputs = std::move(files);
       batch.jobs =
           options.jobs ? static_cast<unsigned>(*options.jobs) : OrderedJobs::default_jobs();
@@ -197,7 +199,8 @@ int main(int argc, char** argv) {
     Multitasker multitasker{interrupts};
     ViewerState state{.dos = dos, .multitasker = multitasker};
     state.ansi = options.ansi;
-    state.look = FileLook{.ice = options.ice, .cell_width = options.cell_width()};
+    state.look = options.look();
+    state.look_given = options.look_given();
     if (options.sauce) return sauce_to_stdio(state);
     CheckSettings settings{.jobs = options.jobs ? static_cast<unsigned>(*options.jobs)
                                                 : OrderedJobs::default_jobs()};

@@ -6,6 +6,8 @@
 // on (see Backend::set_look).
 #pragma once
 
+#include <string>
+
 #include "console/screen.h"
 
 namespace tincta {
@@ -19,6 +21,10 @@ struct FileLook {
   // The width the file was drawn for. The console is kScreenCols wide, and back ends
   // draw that many columns whatever this says.
   int columns = kScreenCols;
+  // The console font the file was drawn for, as the file names it ("IBM VGA"); empty
+  // when it names none. A picture drawn with a font of its own takes the one that
+  // matches, where there is one.
+  std::string font{};
 };
 
 }  // namespace tincta

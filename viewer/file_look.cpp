@@ -5,9 +5,26 @@
 
 namespace tincta {
 
+FileLook look_with_record(const ViewerState& state, const std::optional<Sauce>& sauce) {
+  FileLook look = state.look;
+  if (!sauce) return look;
+  const LookGiven& given = state.look_given;
+  if (!given.ice && sauce->ice) look.ice = true;
+  if (!given.cell_width && sauce->spacing != LetterSpacing::kUnset)
+    look.cell_width = sauce->spacing == LetterSpacing::k8 ? 8 : 9;
+  if (!given.columns && sauce->width) look.columns = *sauce->width;
+  look.font = sauce->font;
+  return look;
+}
+
 FileLook settle_look(const ViewerState& state, TextFile& file) {
-  (void)file;  // nothing is read from the file yet
-  return state.look;
+  // The record tells how art was meant to look; a file shown as DOS shows it (codes as
+  // glyphs on the terminal or stream) keeps the look the options give.
+  if (!state.ansi && state.output != OutputMode::kPicture) return state.look;
+  FileEnd end;
+  // A record that cannot be read is none: the file's own reading reports the error.
+  if (file.read_end(kSauceTailMax, end) != kOk) return state.look;
+  return look_with_record(state, read_sauce(end.bytes, end.size));
 }
 
 }  // namespace tincta

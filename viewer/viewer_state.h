@@ -41,6 +41,12 @@ constexpr bool keeps_screen(OutputMode mode) {
   return mode != OutputMode::kStream;
 }
 
+struct LookGiven {
+  bool ice = false;
+  bool cell_width = false;
+  bool columns = false;
+};
+
 struct ViewerState {
   Dos& dos;
   Multitasker& multitasker;
@@ -59,6 +65,9 @@ struct ViewerState {
   // The look the options ask for; the file's own look is settled from it once the file
   // is open (viewer/file_look.h).
   FileLook look{};
+  // Which fields of `look` the command line gave: those win over what the file says of
+  // itself.
+  LookGiven look_given{};
   // The sysop ended the program at a prompt (N, or Ctrl-C): no further file is shown.
   bool stopped = false;
 };

@@ -17,5 +17,8 @@ struct FileEnd {
 // open_regular_file does) and then `reason`, when given, says why for the user.
 int read_file_end(const std::string& host_path, std::size_t max, FileEnd& end,
                   std::string* reason = nullptr);
+// The same for a file already open as `fd`, whose position it leaves as it was. What is
+// no regular file (a pipe) has no end to read: `end` stays empty and 0 is returned.
+int read_fd_end(int fd, std::size_t max, FileEnd& end);
 
 }  // namespace tincta

@@ -212,6 +212,11 @@ bool TextFile::Eof() {
   return at_end_ || buf_[pos_] == kCtrlZ;
 }
 
+int TextFile::read_end(std::size_t max, FileEnd& end) const {
+  if (fd_ < 0) return kFileNotOpen;
+  return read_fd_end(fd_, max, end);
+}
+
 int TextFile::Close() {
   int err = close_file(fd_);
   fd_ = -1;

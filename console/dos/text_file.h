@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/dos/dos.h"
+#include "console/dos/file_end.h"
 
 namespace tincta {
 
@@ -69,6 +70,9 @@ class TextFile {
   int ReadRaw(std::string& bytes, std::size_t max);
   int Close();
   bool is_open() const { return fd_ >= 0; }
+  // The file's last `max` bytes and its size (console/dos/file_end.h), the reading
+  // position left as it is; nothing for what is no regular file.
+  int read_end(std::size_t max, FileEnd& end) const;
 
  private:
   void start();  // the reading state of a file at its start

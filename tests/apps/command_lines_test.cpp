@@ -85,6 +85,8 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
       {{"--check", "-j", "many", "menus"},
        "error: Tincta: option '--jobs' takes a whole number from 1 to 4096, not 'many'"},
       {{"-j2", "MENU.ASC"}, "error: Tincta: option '--jobs' needs --check, --png or --html"},
+      {{"--ice", "--no-ice", "A.ANS"},
+       "error: Tincta: options '--ice' and '--no-ice' do not go together"},
       {{"--sauce", "--check", "A.ANS"},
        "error: Tincta: option '--sauce' does not go with --check, --png or --html"},
       {{"--png=A.png", "--sauce", "A.ANS"},
@@ -115,6 +117,7 @@ std::string set_by(const std::vector<std::string>& args) {
   std::string set;
   if (o.ansi) set += " ansi";
   if (o.ice) set += " ice";
+  if (o.no_ice) set += " no-ice";
   if (o.check) set += " check";
   if (o.sauce) set += " sauce";
   if (o.png) set += " png=" + *o.png;
@@ -139,6 +142,7 @@ TEST(ViewerCommandLine, TheModesCombineAsTheManPageSays) {
       {{"--png", "A.png", "--png", "B.png", "ART.ANS"}, "png=B.png width=9"},
       {{"--check", "-a", "menus"}, "ansi check"},
       {{"--sauce", "ART.ANS"}, "sauce"},
+      {{"--no-ice", "-a", "ICEART.ANS"}, "ansi no-ice"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

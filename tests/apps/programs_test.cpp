@@ -24,6 +24,7 @@
 #include "apps/tnccfg_command.h"
 #include "console/picture/html_writer.h"
 #include "console/picture/png_writer.h"
+#include "console/picture/record_font.h"
 #include "shared/sauce.h"
 #include "tests/console/picture/picture_fixture.h"
 #include "tests/console/picture/test_fonts.h"
@@ -313,6 +314,46 @@ TEST(ViewerPictures, ArePngAndWebPageOfTheRowsTheViewerRendersWithNothingOnStand
   EXPECT_EQ(got.height, 32u);
   EXPECT_TRUE(got.rgb == want.rgb) << "the pixels differ from the rows'";
   EXPECT_EQ(show.dir.read("out.html"), written_by<HtmlWriter>(rows, "SHOW.ANS", true));
+}
+
+// A file's SAUCE record says how its picture is drawn (ice colours, 8-pixel cells, its
+// font), and the command line wins over it.
+TEST(ViewerPictures, TheSauceRecordSetsIceColoursAndCellWidthAndTheCommandLineWins) {
+  Sauce sauce;
+  sauce.data_type = kSauceCharacter;
+  sauce.file_type = 1;
+  sauce.ice = true;
+  sauce.spacing = LetterSpacing::k8;
+  sauce.font = "IBM EGA";
+  ShowDir show("\x1b[5;44m \r\n\x1a" + encode_sauce(sauce));
+  const std::array<std::uint8_t, 3> light_blue{0x55, 0x55, 0xFF};
+  const std::array<std::uint8_t, 3> blue{0x00, 0x00, 0xAA};
+  const struct {
+    std::vector<std::string> options;
+    std::uint32_t width;
+    std::array<std::uint8_t, 3> background;
+  } cases[] = {
+      {{}, 640, light_blue},
+      {{"--no-ice", "--font-width", "9"}, 720, blue},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    std::vector<std::string> argv = {kViewer, "--ansi", "--png", "out.png", "--font", "F.psf"};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.push_back("SHOW.ANS");
+    const Finished f = run(argv, show.dir.root());
+    EXPECT_EQ(f.code, 0) << f.err;
+    EXPECT_EQ(f.err, "");  // --font names the font
+    const picture_test::Image got = picture_test::decode_png(show.dir.read("out.png"));
+    ASSERT_EQ(got.error, "");
+    EXPECT_EQ(got.width, c.width);
+    EXPECT_EQ(got.at(0, 0), c.background);
+  }
+  if (::access(std::string(kDefaultFontPath).c_str(), R_OK) != 0)
+    GTEST_SKIP() << "no " << kDefaultFontPath;
+  const Finished f = run({kViewer, "--ansi", "--png", "out.png", "SHOW.ANS"}, show.dir.root());
+  EXPECT_EQ(f.code, 0);
+  EXPECT_EQ(f.err, "Tincta: " + record_font_note("IBM EGA") + "\n");
 }
 
 // Blinking light red: with --ice a dark grey background instead, on the plain stream and

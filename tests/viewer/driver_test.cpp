@@ -263,6 +263,74 @@ TEST(DriverScreen, TheLookReachesTheBackEndOnceTheFileIsOpenBeforeItsFirstCell) 
   }
 }
 
+// With --ansi and in pictures the file's SAUCE record fills what the command line left
+// open; a file shown as DOS shows it keeps the options' look.
+TEST(DriverScreen, TheSauceRecordSetsTheLookWhereTheCommandLineLeavesItOpen) {
+  Sauce art;
+  art.data_type = kSauceCharacter;
+  art.file_type = 1;
+  art.ice = true;
+  art.spacing = LetterSpacing::k8;
+  art.width = 132;
+  art.font = "IBM VGA";
+  Sauce hostile = art;
+  hostile.ice = false;
+  hostile.spacing = LetterSpacing::kUnset;
+  hostile.width.reset();  // written as 0
+  struct Case {
+    const char* what;
+    bool ansi;
+    OutputMode output;
+    FileLook options;
+    LookGiven given;
+    Sauce record;
+    FileLook want;
+  };
+  const FileLook plain{};
+  FileLook no_ice_9_100 = plain;
+  no_ice_9_100.columns = 100;
+  const Case cases[] = {
+      {"--ansi", true, OutputMode::kTerminal, plain, {}, art, {true, 8, 132, "IBM VGA"}},
+      {"a picture", false, OutputMode::kPicture, plain, {}, art, {true, 8, 132, "IBM VGA"}},
+      {"--no-ice --font-width 9 --columns 100",
+       false,
+       OutputMode::kPicture,
+       no_ice_9_100,
+       {true, true, true},
+       art,
+       {false, 9, 100, "IBM VGA"}},
+      {"a record saying nothing",
+       true,
+       OutputMode::kTerminal,
+       plain,
+       {},
+       hostile,
+       {false, 9, 80, "IBM VGA"}},
+      {"shown as DOS shows it", false, OutputMode::kTerminal, plain, {}, art, plain},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_rig::ViewerWorld world({"FILE.ASC"});
+    world.dir.write("TINCTA.CFG", record_bytes(Record()));
+    world.dir.write("FILE.ASC", "FILE TEXT\r\n\x1a" + encode_sauce(c.record));
+    world.state.ansi = c.ansi;
+    world.state.output = c.output;
+    world.state.look = c.options;
+    world.state.look_given = c.given;
+    LookWatcher backend;
+    Console console(backend);
+    backend.console = &console;
+    MULDETECT(world.multitasker);
+    EXPECT_EQ(run_viewer(world.state, console, console), 0);
+    ASSERT_EQ(backend.looks.size(), 1u);
+    const FileLook& got = backend.looks[0];
+    EXPECT_EQ(got.ice, c.want.ice);
+    EXPECT_EQ(got.cell_width, c.want.cell_width);
+    EXPECT_EQ(got.columns, c.want.columns);
+    EXPECT_EQ(got.font, c.want.font);
+  }
+}
+
 TEST(DriverScreen, OnATallerScreenTheRowsBetweenWindowAndStatusLineStay) {
   Viewing v(Lines(30) + "@7\r\n", Record(), 30);
   v.rig.console.GotoXY(1, 27);

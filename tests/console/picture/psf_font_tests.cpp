@@ -8,6 +8,7 @@
 
 #include "console/cp437.h"
 #include "console/picture/psf_font.h"
+#include "console/picture/record_font.h"
 #include "tests/console/picture/test_fonts.h"
 #include "tests/support/temp_dir.h"
 
@@ -184,6 +185,36 @@ TEST(PsfFontFile, TheDefaultFontGivesTheLineDrawingItsGlyphs) {
     EXPECT_EQ(load.font->row(0x00, y), 0) << "NUL, row " << y;
   }
   EXPECT_EQ(load.font->row(0xC4, 7), 0xFF);  // the horizontal line crosses the cell
+}
+
+}  // namespace
+}  // namespace tincta
+
+namespace tincta {
+namespace {
+
+// The font a SAUCE record names: the default draws the VGA's; for every other a note.
+TEST(RecordFont, OnlyTheVgaFontOfCodePage437IsTheDefaultAndEveryOtherGetsANote) {
+  const struct {
+    const char* name;
+    const char* note;
+  } cases[] = {
+      {"IBM VGA", ""},
+      {"IBM VGA 437", ""},
+      {"IBM EGA",
+       "the file asks for the font 'IBM EGA' (8x14 cells), which console-data has not in code "
+       "page 437: drawn with default8x16.psf.gz"},
+      {"IBM VGA50 437",
+       "the file asks for the font 'IBM VGA50 437' (8x8 cells), which console-data has not in "
+       "code page 437: drawn with default8x16.psf.gz"},
+      {"IBM VGA 850",
+       "the file asks for the font 'IBM VGA 850', of code page 850: drawn with "
+       "default8x16.psf.gz"},
+      {"Amiga Topaz 1+",
+       "the file asks for the font 'Amiga Topaz 1+', which is no PC console font: drawn with "
+       "default8x16.psf.gz"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(record_font_note(c.name), c.note) << c.name;
 }
 
 }  // namespace
