@@ -130,11 +130,6 @@ constexpr auto kMciIndex = [] {
 
 constexpr int kWaitMs = 500;
 
-// Output that nobody watches as it comes (a stream, a picture) neither waits nor pauses.
-bool watched(const ViewerState& state, const Console&) {
-  return tincta::watched(state.output);
-}
-
 // Hands `out` the text a code of kShows shows, as one string_view.
 template <class Out>
 void show_value(const ViewerState& state, const MciRow& row, Out&& out) {
@@ -201,10 +196,11 @@ void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const Code
       console.ClrScr();  // nothing on a plain stream, which keeps no screen
       break;
     case MciEffect::kWait:
-      if (watched(state, console)) console.Delay(kWaitMs);
+      // Output that nobody watches as it comes (a stream, a picture) neither waits nor pauses.
+      if (watched(state.output)) console.Delay(kWaitMs);
       break;
     case MciEffect::kPause:
-      if (watched(state, console)) PAUSEIT(state, console);
+      if (watched(state.output)) PAUSEIT(state, console);
       break;
     case MciEffect::kPauseOff:
       state.values.MPAUSEOFF = true;
