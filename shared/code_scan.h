@@ -191,13 +191,13 @@ std::size_t scan_codes(std::string_view codes, const CodeDialect& dialect, Visit
 // codes, the byte that starts one, and what this board shows instead. Only codes whose
 // shape is plain are found: "@X" and two hex digits is also this board's @X (the message
 // base number) followed by two characters, so it counts only where a digit is a letter
-// A-F, which no one writes after a number.
+// A-F, which no one writes after a number, or in a file that holds such a code.
 
 enum class ForeignShape : std::uint8_t {
   kControlCode,  // the introducer and one of the characters of `follows`
-  kLineStart,    // the introducer first on its line, text after it
+  kLineStart,    // the introducer first on its line, plain text (ASCII) after it
   kPercentPair,  // '%' and two capitals standing alone, maybe then '{' or '}' and digits
-  kAtHexPair,    // "@X" and two hex digits (capitals), one at least a letter
+  kAtHexPair,    // "@X" and two hex digits (capitals), one at least a letter unless `known`
   kAtWord,       // '@', two hex digits or a word of capitals and digits, '@' (not "@X07@")
 };
 
@@ -207,14 +207,17 @@ struct ForeignDialect {
   std::uint8_t introducer;
   std::string_view follows;  // kControlCode: the characters that make a code of it
   std::string_view shows;    // what this board shows for one, as a report says it
+  // The introducer is also a glyph that art uses (☺ before a letter, say): the dialect
+  // counts only where most of the file's introducers start codes of it.
+  bool glyph_too = false;
 };
 
 inline constexpr std::array<ForeignDialect, 6> kForeignDialects{{
     {"Ctrl-A code", ForeignShape::kControlCode, 0x01, "KRGYBMCWHINLkrgybmcwhinl01234567",
-     "shows as \u263A"},
+     "shows as \u263A", true},
     {"Ctrl-B centring code", ForeignShape::kLineStart, 0x02, {}, "shows as \u263B"},
     {"Ctrl-S code", ForeignShape::kControlCode, 0x13,
-     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", "shows as \u203C"},
+     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", "shows as \u203C", true},
     {"%-code", ForeignShape::kPercentPair, '%', {}, "shows as text"},
     {"@X attribute code",
      ForeignShape::kAtHexPair,
@@ -238,17 +241,23 @@ constexpr bool is_word_char(char c) {
   return is_capital(c) || is_digit(c) || (c >= 'a' && c <= 'z');
 }
 
-// The length of a code of `dialect` at `at`, or 0.
+// The length of a code of `dialect` at `at`, or 0. `known`: the file is known to hold
+// codes of the dialect, so that an ambiguous form counts too.
 constexpr std::size_t foreign_code_at(std::string_view s, std::size_t at, bool line_start,
-                                      const ForeignDialect& dialect) {
+                                      const ForeignDialect& dialect, bool known = false) {
   const std::size_t n = s.size();
   const auto byte = [&](std::size_t i) { return i < n ? s[i] : '\0'; };
   if (static_cast<std::uint8_t>(s[at]) != dialect.introducer) return 0;
   switch (dialect.shape) {
     case ForeignShape::kControlCode:
       return at + 1 < n && dialect.follows.find(s[at + 1]) != std::string_view::npos ? 2 : 0;
-    case ForeignShape::kLineStart:
-      return line_start && at == 0 && static_cast<std::uint8_t>(byte(1)) >= 0x20 ? 1 : 0;
+    case ForeignShape::kLineStart: {
+      if (!line_start || at != 0 || n < 2) return 0;
+      for (std::size_t i = 1; i < n; ++i)
+        if (static_cast<std::uint8_t>(s[i]) < 0x20 || static_cast<std::uint8_t>(s[i]) > 0x7E)
+          return 0;
+      return 1;
+    }
     case ForeignShape::kPercentPair: {
       if (at > 0 && is_word_char(s[at - 1])) return 0;
       if (!is_capital(byte(at + 1)) || !is_capital(byte(at + 2))) return 0;
@@ -265,7 +274,7 @@ constexpr std::size_t foreign_code_at(std::string_view s, std::size_t at, bool l
       const char a = byte(at + 2);
       const char b = byte(at + 3);
       if (byte(at + 1) != 'X' || !is_hex_capital(a) || !is_hex_capital(b)) return 0;
-      return is_digit(a) && is_digit(b) ? 0 : 4;
+      return is_digit(a) && is_digit(b) && !known ? 0 : 4;
     }
     case ForeignShape::kAtWord: {
       std::size_t end = at + 1;
@@ -292,11 +301,12 @@ inline constexpr auto kForeignIntroducer = [] {
 }  // namespace code_scan_detail
 
 // Hands the visitor each code of another board in `line` (`line_start`: the piece starts
-// its line), in order, as foreign(std::size_t at, std::size_t length, std::size_t
-// dialect), `dialect` an index into kForeignDialects. A code is of the first dialect
-// whose shape it has.
+// its line; `known`: a bit for each dialect the file is known to hold), in order, as
+// foreign(std::size_t at, std::size_t length, std::size_t dialect), `dialect` an index into
+// kForeignDialects; a code is of the first dialect whose shape it has. The introducer of a
+// `glyph_too` dialect that starts no code is handed on as foreign_glyph(std::size_t dialect).
 template <class Visitor>
-void scan_foreign_codes(std::string_view line, bool line_start, Visitor& visitor) {
+void scan_foreign_codes(std::string_view line, bool line_start, unsigned known, Visitor& visitor) {
   using namespace code_scan_detail;
   std::size_t i = 0;
   while (i < line.size()) {
@@ -307,8 +317,12 @@ void scan_foreign_codes(std::string_view line, bool line_start, Visitor& visitor
     std::size_t length = 0;
     std::size_t index = 0;
     for (; index < kForeignDialects.size() && length == 0; ++index)
-      length = foreign_code_at(line, i, line_start, kForeignDialects[index]);
+      length = foreign_code_at(line, i, line_start, kForeignDialects[index], (known >> index) & 1);
     if (length == 0) {
+      for (std::size_t d = 0; d < kForeignDialects.size(); ++d)
+        if (kForeignDialects[d].glyph_too &&
+            kForeignDialects[d].introducer == static_cast<std::uint8_t>(line[i]))
+          visitor.foreign_glyph(d);
       ++i;
       continue;
     }

@@ -95,6 +95,7 @@ int check_file(TextFile& file, const MciCodes& codes, const FileCheck& how, Prob
   const bool ansi = how.ansi || sniffer.holds_escapes();
   LineChecker lines(codes, ansi);
   if (!how.ansi && ansi) lines.note_first_escape();
+  lines.set_foreign_known(sniffer.foreign_known());
   LineReader reader(file, ansi);
   std::vector<Problem> found;
   std::uint64_t length = 0;

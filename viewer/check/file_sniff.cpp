@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "shared/code_scan.h"
+
 namespace tincta {
 namespace {
 
@@ -20,30 +22,42 @@ constexpr auto kOddControl = [] {
 }  // namespace
 
 bool FileSniffer::add(std::string_view bytes) {
-  if (ended_) return false;
+  if (seen_ >= kSample && (ended_ || escapes_)) return false;
+  const auto room =
+      static_cast<std::size_t>(std::min<std::uint64_t>(kSample - seen_, bytes.size()));
+  if (ended_) {  // the tail, up to the sample's end
+    const std::string_view tail = bytes.substr(0, room);
+    tail_nul_ = tail_nul_ || tail.find('\0') != std::string_view::npos;
+    tail_.add(tail);
+    seen_ += tail.size();
+    return seen_ < kSample;
+  }
   const std::size_t z = bytes.find(kCtrlZ);
+  const std::string_view text = bytes.substr(0, z);
+  for (const char c : text.substr(0, room)) {
+    const auto b = static_cast<std::uint8_t>(c);
+    nul_ |= b == 0;
+    controls_ += kOddControl[b] ? 1 : 0;
+  }
+  text_seen_ += std::min(room, text.size());
+  seen_ += std::min(room, text.size());
+  escapes_ = escapes_ || text.find(kEsc) != std::string_view::npos;
+  for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
+    for (std::size_t d = 0; d < kForeignDialects.size(); ++d)
+      if (kForeignDialects[d].shape == ForeignShape::kAtHexPair &&
+          code_scan_detail::foreign_code_at(text, at, false, kForeignDialects[d]) > 0)
+        foreign_known_ |= 1u << d;
+  }
   if (z != std::string_view::npos) {
-    bytes = bytes.substr(0, z);
     ended_ = true;
+    return add(bytes.substr(z + 1));
   }
-  if (seen_ < kSample) {
-    const std::string_view sample = bytes.substr(
-        0, static_cast<std::size_t>(std::min<std::uint64_t>(kSample - seen_, bytes.size())));
-    for (const char c : sample) {
-      const auto b = static_cast<std::uint8_t>(c);
-      nul_ |= b == 0;
-      controls_ += kOddControl[b] ? 1 : 0;
-    }
-    seen_ += sample.size();
-  }
-  escapes_ = escapes_ || bytes.find(kEsc) != std::string_view::npos;
-  if (escapes_ && seen_ >= kSample) ended_ = true;
-  return !ended_;
+  return true;
 }
 
 std::string_view FileSniffer::not_display() const {
-  if (nul_) return "NUL bytes";
-  if (controls_ * 2 > seen_) return "mostly control codes";
+  if (nul_ || (tail_nul_ && tail_.hidden() > 0)) return "NUL bytes";
+  if (controls_ * 2 > text_seen_) return "mostly control codes";
   return {};
 }
 

@@ -18,6 +18,21 @@ std::string number(long long n) {
   return std::to_string(n);
 }
 
+// The rules of this board's own codes.
+bool is_code_rule(Rule rule) {
+  switch (rule) {
+    case Rule::kStrayPipe:
+    case Rule::kUnknownPipe:
+    case Rule::kStrayCaret:
+    case Rule::kCutCode:
+    case Rule::kUnknownMci:
+    case Rule::kMciWidth:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // 1928 as "1,928".
 std::string grouped(std::uint64_t n) {
   std::string digits = std::to_string(n);
@@ -59,9 +74,9 @@ LineChecker::LineChecker(const MciCodes& codes, bool ansi)
 std::size_t LineChecker::piece(std::string_view bytes, bool last) {
   base_ = length_;
   piece_ = bytes;
+  // Other boards' codes first: the board's own reports of their bytes are then left out.
+  scan_foreign_codes(bytes, base_ == 0, foreign_known_, *this);
   const std::size_t checked = scan_codes(bytes, dialect_, *this);
-  // What is left over is scanned again as the next piece's start.
-  scan_foreign_codes(last ? bytes : bytes.substr(0, checked), base_ == 0, *this);
   if (checked < bytes.size() && last) {
     const std::string_view code = bytes.substr(checked);
     const char* where =
@@ -73,12 +88,17 @@ std::size_t LineChecker::piece(std::string_view bytes, bool last) {
 }
 
 void LineChecker::add(std::size_t column, Rule rule, std::string message) {
+  if (!foreign_spans_.empty() && is_code_rule(rule)) {
+    for (const auto& [first, last] : foreign_spans_)
+      if (column >= first && column <= last) return;
+  }
   problems_.push_back({line_, column, rule, std::move(message)});
 }
 
 void LineChecker::end_line(std::vector<Problem>& out) {
   line_break(length_ + 1);
   take_problems(out);
+  foreign_spans_.clear();
   lone_lf_seen_ = false;
   cut_at_limit_ = false;
   length_ = base_ = 0;
@@ -259,6 +279,9 @@ void LineChecker::cut_by_escape(std::size_t at, std::size_t length) {
 // --- Other boards' codes ---------------------------------------------------------------
 
 void LineChecker::foreign(std::size_t at, std::size_t length, std::size_t dialect) {
+  // A piece's leftover leads the next piece: its codes are seen again.
+  if (!foreign_spans_.empty() && column_at(at) <= foreign_spans_.back().second) return;
+  foreign_spans_.emplace_back(column_at(at), column_at(at + length - 1));
   ForeignFound& found = foreign_[dialect];
   if (found.count++ > 0) return;
   found.line = line_;
@@ -275,8 +298,11 @@ void LineChecker::foreign_codes(std::vector<Problem>& out) const {
   const std::size_t from = out.size();
   for (std::size_t i = 0; i < foreign_.size(); ++i) {
     const ForeignFound& found = foreign_[i];
-    if (found.count == 0) continue;
     const ForeignDialect& dialect = kForeignDialects[i];
+    if (found.count == 0) continue;
+    // Of a dialect whose introducer art also uses as a glyph: two codes at least, and
+    // three of four introducers codes.
+    if (dialect.glyph_too && (found.count < 2 || found.count < 3 * found.glyphs)) continue;
     out.push_back({found.line, found.column, Rule::kForeignCode,
                    rule_message(Rule::kForeignCode,
                                 {dialect.name, found.code, dialect.shows, grouped(found.count)})});

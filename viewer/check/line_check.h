@@ -58,6 +58,9 @@ class LineChecker {
   void set_cut_at_limit(bool cut) { cut_at_limit_ = cut; }
   // The first ESC met gets a note that the file needs --ansi.
   void note_first_escape() { note_escape_ = true; }
+  // The dialects of other boards that the file is known to hold, a bit each
+  // (kForeignDialects): their ambiguous forms count too.
+  void set_foreign_known(unsigned known) { foreign_known_ = known; }
 
   // What the scan hands on (shared/code_scan.h).
   void text(std::size_t at, std::string_view run);
@@ -68,6 +71,7 @@ class LineChecker {
   void cut_by_escape(std::size_t at, std::size_t length);
   // What the scan of other boards' codes hands on (shared/code_scan.h).
   void foreign(std::size_t at, std::size_t length, std::size_t dialect);
+  void foreign_glyph(std::size_t dialect) { ++foreign_[dialect].glyphs; }
 
   // The file is over: each dialect of another board found in it, once, at its first
   // place, with its count, in order of places, to `out`.
@@ -119,11 +123,16 @@ class LineChecker {
   // Each dialect of another board: where it was first found, and how often.
   struct ForeignFound {
     std::uint64_t count = 0;
+    std::uint64_t glyphs = 0;  // introducers that start no code
     long line = 0;
     std::size_t column = 0;
     std::string code;
   };
   std::array<ForeignFound, kForeignDialects.size()> foreign_{};
+  // The columns of the current line that other boards' codes take (first, last): the
+  // board's own reports of those bytes would only repeat the foreign-code one.
+  std::vector<std::pair<std::size_t, std::size_t>> foreign_spans_;
+  unsigned foreign_known_ = 0;
   bool lone_lf_seen_ = false;
 
   // The row the cursor is on, since it was reached other than by wrapping.

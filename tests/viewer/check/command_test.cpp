@@ -248,6 +248,8 @@ TEST(CheckCommand, InADirectoryFilesThatAreNoDisplayFilesArePassedOverWithANote)
   std::string record(64, '\0');
   record.replace(0, 9, "\x08SYSOP  |");
   rig.dir.write("board/QUORVANE.DAT", record);
+  record[0] = '\x1a';  // a length byte of 26 before the first NUL
+  rig.dir.write("board/USERS.DAT", record);
   rig.dir.write("board/INDEX.IDX",
                 "\x01\x02\x05\x06\x0e\x0f"
                 "ab");
@@ -260,6 +262,8 @@ TEST(CheckCommand, InADirectoryFilesThatAreNoDisplayFilesArePassedOverWithANote)
             "board/INDEX.IDX:1:1: note: not a display file (mostly control codes): passed over "
             "[not-display-file]\n"
             "board/QUORVANE.DAT:1:1: note: not a display file (NUL bytes): passed over "
+            "[not-display-file]\n"
+            "board/USERS.DAT:1:1: note: not a display file (NUL bytes): passed over "
             "[not-display-file]\n");
   // Named on its own, a file is checked whatever it holds.
   const Outcome named = check(rig, {"board/QUORVANE.DAT"});

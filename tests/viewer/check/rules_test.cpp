@@ -235,10 +235,11 @@ const RuleCase kCases[] = {
      false,
      {"2:1 foreign-code"}},
     {"foreign-code",
-     "a Ctrl-B centring code first on its line, a Ctrl-S code",
+     "a Ctrl-B centring code first on a line of text, Ctrl-S codes",
      "\x02"
      "Centred\r\nx\x13"
-     "1y\r\n",
+     "1y\x13"
+     "2\r\n",
      false,
      {"1:1 foreign-code", "2:2 foreign-code"}},
     {"foreign-code",
@@ -250,13 +251,15 @@ const RuleCase kCases[] = {
      "@X codes with a hex letter, @-codes",
      "@X07@X1Fhi @X0E\r\n@USER@ @0F@\r\n",
      false,
-     {"1:1 mci-width", "1:5 mci-width", "1:12 mci-width", "2:1 mci-width", "2:6 unknown-mci",
-      "2:8 mci-width", "2:11 cut-code", "1:5 foreign-code", "2:1 foreign-code"}},
+     // The board's own reports of the codes' bytes left out; @X07 counts once @X1F shows
+     // the file's dialect.
+     {"1:1 foreign-code", "2:1 foreign-code"}},
     {"foreign-code",
-     "not: glyphs of art, percentages; an address and @X with a number are this board's",
-     "\x01 \x02\x13! x\x02y 50%OFF 100% %d sysop@board.com @X12\r\n",
+     "not: glyphs of art (one ☺ before a letter, ☻ first on a row of art), percentages; an "
+     "address and @X with a number are this board's",
+     "\x01 \x02\x13! x\x02y \x01K 50%OFF 100% %d sysop@board.com @X12\r\n\x02\xdb\xdb\r\n",
      false,
-     {"1:31 mci-width", "1:42 mci-width"}},
+     {"1:34 mci-width", "1:45 mci-width"}},
     // Columns followed through escape sequences.
     {"wide-line",
      "not: with --ansi, a move forward and text past column 80 (art drawn for the wrap)",
@@ -328,8 +331,8 @@ TEST(CheckRules, MessagesSayWhatTheViewerDoes) {
       {"Hi %UN{19!\r\n", false,
        "%-code %UN{19 of another board: shows as text here (1 in this file)"},
       {"@X07@X1F\r\n", false,
-       "@X attribute code @X1F of another board: shows as the message base number and two "
-       "characters here (1 in this file)"},
+       "@X attribute code @X07 of another board: shows as the message base number and two "
+       "characters here (2 in this file)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.content.substr(0, 20)));
