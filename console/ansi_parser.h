@@ -85,6 +85,8 @@ class AnsiParser {
   void start_sequence();
   template <class Sink>
   const char* read_sequence(const char* p, const char* end, Sink& sink);
+  const char* read_plain_sequence(const char* p, const char* end);
+  void end_sequence(std::uint8_t final);
   const char* read_music(const char* p, const char* end);
   void mark(AnsiFault fault) {
     if (fault > sequence_.fault) sequence_.fault = fault;
@@ -149,6 +151,14 @@ void AnsiParser::feed(std::string_view bytes, Sink& sink) {
 // (left to be read afresh), or to the end of the input.
 template <class Sink>
 const char* AnsiParser::read_sequence(const char* p, const char* end, Sink& sink) {
+  if (length_ == 0) {
+    if (const char* final = read_plain_sequence(p, end); final != nullptr) {
+      p = final + 1;
+      end_sequence(static_cast<std::uint8_t>(*final));
+      sink.sequence(sequence_, p);
+      return p;
+    }
+  }
   while (p < end) {
     const auto b = static_cast<std::uint8_t>(*p);
     if (ends_sequence(b)) {
@@ -165,15 +175,7 @@ const char* AnsiParser::read_sequence(const char* p, const char* end, Sink& sink
       continue;
     }
     if (b >= 0x40) {
-      state_ = State::kGround;
-      sequence_.final = b;
-      sequence_.count = last_ + 1;
-      sequence_.length = length_ + 3;
-      // CSI M or CSI N with nothing between: ANSI music, whose text follows.
-      if ((b == 'M' || b == 'N') && length_ == 0) {
-        sequence_.form = AnsiSequence::Form::kMusic;
-        state_ = State::kMusic;
-      }
+      end_sequence(b);
       sink.sequence(sequence_, p);
       return p;
     }
@@ -211,6 +213,47 @@ const char* AnsiParser::read_sequence(const char* p, const char* end, Sink& sink
     }
   }
   return p;
+}
+
+// Nearly every sequence of a display file is digits and semicolons and its final byte,
+// all of it in the bytes at hand: such a one is read here in one pass, its parameters
+// set as the byte-at-a-time reading below sets them. Anything else (a marker, a quote,
+// an intermediate byte, too many parameters or bytes, the end of the input first)
+// leaves the parser as it was and returns nullptr. Otherwise returns the final byte.
+inline const char* AnsiParser::read_plain_sequence(const char* p, const char* end) {
+  const char* const limit = p + std::min<std::ptrdiff_t>(end - p, kMaxLength + 1);
+  int last = 0;
+  unsigned value = 0;
+  for (const char* q = p; q < limit; ++q) {
+    const auto b = static_cast<std::uint8_t>(*q);
+    if (is_digit(b)) {
+      value = std::min(value * 10u + (b - '0'), static_cast<unsigned>(kMaxValue));
+    } else if (b == ';' && last < kMaxParams - 1) {
+      sequence_.params[static_cast<std::size_t>(last++)] = static_cast<std::uint16_t>(value);
+      value = 0;
+    } else if (b >= 0x40 && !ends_sequence(b)) {
+      sequence_.params[static_cast<std::size_t>(last)] = static_cast<std::uint16_t>(value);
+      last_ = last;
+      length_ = static_cast<int>(q - p);
+      return q;
+    } else {
+      break;
+    }
+  }
+  sequence_.params[0] = 0;
+  return nullptr;
+}
+
+inline void AnsiParser::end_sequence(std::uint8_t final) {
+  state_ = State::kGround;
+  sequence_.final = final;
+  sequence_.count = last_ + 1;
+  sequence_.length = length_ + 3;
+  // CSI M or CSI N with nothing between: ANSI music, whose text follows.
+  if ((final == 'M' || final == 'N') && length_ == 0) {
+    sequence_.form = AnsiSequence::Form::kMusic;
+    state_ = State::kMusic;
+  }
 }
 
 }  // namespace tincta

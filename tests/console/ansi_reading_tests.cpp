@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/ansi.h"
@@ -87,6 +88,66 @@ TEST(AnsiParser, HandsOnCutSequencesAndLoneEscapes) {
   EXPECT_EQ(seen.lone_escapes, 1);
   EXPECT_EQ(seen.uses.size(), 1u);
   EXPECT_TRUE(parser.finish());  // the last ESC still waits
+}
+
+// Writes down everything the parser hands on, each sequence whole; text however split.
+struct Transcript {
+  std::string log;
+  std::string text_run;
+  void text(std::string_view run) { text_run += run; }
+  void note(const std::string& event) {
+    if (!text_run.empty()) log += "text " + std::exchange(text_run, {}) + "\n";
+    log += event + "\n";
+  }
+  void sequence(const AnsiSequence& s, const char*) {
+    std::string event = "seq form " + std::to_string(static_cast<int>(s.form)) + " final " +
+                        std::to_string(s.final) + " marker " + std::to_string(s.marker) +
+                        " inter " + std::to_string(s.intermediate) + " fault " +
+                        std::to_string(static_cast<int>(s.fault)) + " length " +
+                        std::to_string(s.length) + " params";
+    for (int i = 0; i < s.count; ++i)
+      event += " " + std::to_string(s.params[static_cast<std::size_t>(i)]);
+    note(event);
+  }
+  void lone_escape(const char*) { note("lone"); }
+  void cut(const char*, int length) { note("cut " + std::to_string(length)); }
+};
+
+TEST(AnsiParser, ReadsASequenceFedWholeAsItReadsItFedAByteAtATime) {
+  const std::string params16 = "1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16";
+  const std::string cases[] = {
+      "\x1b[m",
+      "\x1b[1;33;44mA",
+      "\x1b[;;5H",
+      "\x1b[99999;0010C",
+      "\x1b[" + params16 + "m",
+      "\x1b[" + params16 + ";17m",
+      "\x1b[" + std::string(64, '1') + "m",
+      "\x1b[" + std::string(65, '1') + "m",
+      "\x1b[M\x0eX",
+      "\x1b[2M",
+      "\x1b[12~",
+      "\x1b[12\x7fm",
+      "\x1b[3;\x1b[m",
+      "\x1b[?7h",
+      "\x1b[0;6*r",
+      "\x1b[1:2m",
+      "\x1b[0;\"x\";13p",
+      "\x1b[5",
+  };
+  for (const std::string& input : cases) {
+    SCOPED_TRACE(::testing::PrintToString(input));
+    AnsiParser whole_parser;
+    Transcript whole;
+    whole_parser.feed(input, whole);
+    AnsiParser bytes_parser;
+    Transcript bytes;
+    for (const char c : input) bytes_parser.feed(std::string_view(&c, 1), bytes);
+    whole.note("end");
+    bytes.note("end");
+    EXPECT_EQ(whole.log, bytes.log);
+    EXPECT_EQ(whole_parser.in_sequence(), bytes_parser.in_sequence());
+  }
 }
 
 // The follower on the parser, as a checker drives it: byte by byte, and with stretches
