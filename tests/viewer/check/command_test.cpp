@@ -240,6 +240,10 @@ TEST(CheckCommand, JsonGivesOneObjectALineWithTheFieldsOfTheTextReport) {
             R"("message":"Ctrl-Z ends the file here: the viewer never shows the 1 bytes after it",)"
             R"("rule":"after-ctrl-z"})"
             "\n");
+  // A name that is not UTF-8 stays one object of valid JSON.
+  rig.dir.write("\xe9.ASC", "| \r\n");
+  EXPECT_TRUE(
+      check(rig, {"\xe9.ASC"}, false, json).out.starts_with("{\"file\":\"\xef\xbf\xbd.ASC\""));
 }
 
 TEST(CheckCommand, InADirectoryFilesThatAreNoDisplayFilesArePassedOverWithANote) {

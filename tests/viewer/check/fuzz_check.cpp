@@ -1,7 +1,9 @@
 // Fuzzing the line checks with whatever a display file may hold: they must never crash or
 // read outside the line, and every problem must lie on its line (a column from 1 to one
-// past its end), in order. The first byte picks the mode and the size of the pieces, the
-// next 617 are a TINCTA.CFG record (any sample values), the rest are lines ended by CR.
+// past its end), in order; other boards' codes are said at a place of the text. The
+// file's first look (the sniffer) takes the text in the same pieces. The first byte picks the mode
+// and the size of the pieces, the next 617 are a TINCTA.CFG record (any sample values), the rest
+// are lines ended by CR.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "multitask/plain_dos.h"
 #include "shared/tncrec.h"
 #include "tests/support/fixed_clock.h"
+#include "viewer/check/file_sniff.h"
 #include "viewer/check/line_check.h"
 #include "viewer/check/mci_codes.h"
 #include "viewer/viewer_state.h"
@@ -43,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tincta::LineChecker lines(codes, ansi);
 
   const std::string_view text(reinterpret_cast<const char*>(data), size);
+  tincta::FileSniffer sniffer;
+  for (std::size_t at = 0; at < text.size() && sniffer.add(text.substr(at, piece)); at += piece) {
+  }
+  (void)sniffer.not_display();
+  lines.set_foreign_known(sniffer.foreign_known());
   std::vector<tincta::Problem> found;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -70,5 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     found.clear();
     start = end + 1;
   }
+  lines.foreign_codes(found);
+  for (const tincta::Problem& p : found)
+    if (p.line < 1 || p.line >= lines.line() || p.column < 1 || p.column > text.size())
+      std::abort();
   return 0;
 }
