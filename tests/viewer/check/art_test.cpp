@@ -4,10 +4,12 @@
 // a dialect, and the true problems stay errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tests/viewer/check/collected_problems.h"
 #include "tests/viewer/viewer_rig.h"
 #include "viewer/check/file_check.h"
 #include "viewer/check/mci_codes.h"
@@ -17,12 +19,8 @@ namespace {
 
 using testing_rig::ViewerRig;
 
-struct Collected : ProblemSink {
-  std::vector<Problem> problems;
-  void report(std::span<const Problem> found) override {
-    problems.insert(problems.end(), found.begin(), found.end());
-  }
-};
+using testing_check::brief;
+using testing_check::Collected;
 
 // "LINE:COLUMN rule" of each error and warning of the file, as found in a directory.
 std::vector<std::string> errors_and_warnings(const std::string& content) {
@@ -32,12 +30,10 @@ std::vector<std::string> errors_and_warnings(const std::string& content) {
   const MciCodes codes(rig.state);
   EXPECT_EQ(
       check_file(rig.dos.host_path("FILE.ANS"), codes, {.display_files_only = true}, collected), 0);
-  std::vector<std::string> out;
+  std::vector<Problem> shown;
   for (const Problem& p : collected.problems)
-    if (rule_row(p.rule).severity != Severity::kNote)
-      out.push_back(std::to_string(p.line) + ":" + std::to_string(p.column) + " " +
-                    std::string(rule_row(p.rule).name));
-  return out;
+    if (rule_row(p.rule).severity != Severity::kNote) shown.push_back(p);
+  return brief(shown);
 }
 
 // Seeded art: cells of block glyphs, letters and the faces, colours and moves forward,

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/viewer/check/collected_problems.h"
 #include "tests/viewer/viewer_rig.h"
 #include "viewer/check/ctrl_z_tail.h"
 #include "viewer/check/file_check.h"
@@ -21,21 +22,8 @@ namespace {
 
 using testing_rig::ViewerRig;
 
-struct Collected : ProblemSink {
-  std::vector<Problem> problems;
-  void report(std::span<const Problem> found) override {
-    problems.insert(problems.end(), found.begin(), found.end());
-  }
-};
-
-// "LINE:COLUMN rule" for each problem.
-std::vector<std::string> brief(const std::vector<Problem>& problems) {
-  std::vector<std::string> out;
-  for (const Problem& p : problems)
-    out.push_back(std::to_string(p.line) + ":" + std::to_string(p.column) + " " +
-                  std::string(rule_row(p.rule).name));
-  return out;
-}
+using testing_check::brief;
+using testing_check::Collected;
 
 struct Checked {
   int error = 0;
