@@ -1,9 +1,11 @@
 #include "viewer/check/file_check.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/dos/text_file.h"
+#include "shared/sauce.h"
 #include "viewer/check/ctrl_z_tail.h"
 #include "viewer/check/file_sniff.h"
 #include "viewer/line_reader.h"
@@ -64,6 +66,32 @@ int check_tail(TextFile& file, long line, std::size_t column, ProblemSink& sink)
   return kOk;
 }
 
+// The SAUCE record against the text before it, said at the Ctrl-Z (line, column): the
+// data's size (with or without the Ctrl-Z that ends it, as writers differ) and the width,
+// which a row of the text may not pass.
+int check_record(const TextFile& file, int widest, long line, std::size_t column,
+                 ProblemSink& sink) {
+  FileEnd end;
+  if (const int err = file.read_end(kSauceTailMax, end); err != kOk) return err;
+  const std::optional<Sauce> sauce = read_sauce(end.bytes, end.size);
+  if (!sauce) return kOk;
+  std::vector<Problem> found;
+  if (sauce->file_size && *sauce->file_size != sauce->data_size &&
+      *sauce->file_size != sauce->start) {
+    found.push_back(
+        {line, column, Rule::kSauceSize,
+         rule_message(Rule::kSauceSize, {number(*sauce->file_size), number(sauce->data_size)})});
+  }
+  if (sauce->width && *sauce->width < widest) {
+    found.push_back(
+        {line, column, Rule::kSauceWidth,
+         rule_message(Rule::kSauceWidth, {number(static_cast<std::uint64_t>(*sauce->width)),
+                                          number(static_cast<std::uint64_t>(widest))})});
+  }
+  if (!found.empty()) sink.report(found);
+  return kOk;
+}
+
 // The file's bytes to the sniffer, then back to its start.
 int sniff(TextFile& file, FileSniffer& sniffer) {
   std::string bytes;
@@ -121,6 +149,8 @@ int check_file(TextFile& file, const MciCodes& codes, const FileCheck& how, Prob
   const long line = ended_line ? lines.line() - 1 : lines.line();
   const std::size_t column = ended_line ? static_cast<std::size_t>(length) + 1 : 1;
   if (const int err = check_tail(file, line, column, sink); err != kOk) return err;
+  if (const int err = check_record(file, lines.widest(), line, column, sink); err != kOk)
+    return err;
   lines.foreign_codes(found);
   if (!found.empty()) sink.report(found);
   return file.Close();

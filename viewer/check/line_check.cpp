@@ -168,6 +168,10 @@ void LineChecker::glyphs(std::size_t n, std::size_t column, bool fixed) {
     row_has_glyph_ = follower_.x() != 0;
   }
   extent_ = std::max(extent_, wraps_ * kScreenCols + follower_.x());
+  // Art is drawn for the wrap at column 80 (a wrap starts its next row); a line of text
+  // is as wide as all its rows together.
+  widest_ = std::max(widest_, ansi_ ? (wraps_ > 0 ? kScreenCols : follower_.x())
+                                    : wraps_ * kScreenCols + follower_.x());
 }
 
 // What a code shows goes out as the file's text does (through the interpreter, when

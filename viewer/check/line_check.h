@@ -53,6 +53,8 @@ class LineChecker {
   void take_problems(std::vector<Problem>& out);
 
   long line() const { return line_; }
+  // The most columns a row of the file has reached with what it shows, wraps counted.
+  int widest() const { return widest_; }
   std::size_t length() const { return length_; }  // of the current line, so far
   // The line was cut at 255 characters: a code cut off there is cut by that.
   void set_cut_at_limit(bool cut) { cut_at_limit_ = cut; }
@@ -140,6 +142,7 @@ class LineChecker {
   bool row_has_glyph_ = false;  // something was written on the cursor's row
   int wraps_ = 0;
   int extent_ = 0;              // the widest the row has been, wraps counted
+  int widest_ = 0;              // the widest any row has been with glyphs written
   std::size_t wrapped_at_ = 0;  // the column of the first glyph past column 80; 0: none
 
   // The run the scan handed to the parser, and its column.

@@ -49,6 +49,10 @@ constexpr std::array<RuleRow, kRuleCount> kRules{{
     {Rule::kForeignCode, "foreign-code", kWarning,
      "{} {} of another board: {} here ({} in this file)"},
     {Rule::kNotDisplayFile, "not-display-file", kNote, "not a display file ({}): passed over"},
+    {Rule::kSauceSize, "sauce-size", kNote,
+     "the SAUCE record gives the data's size as {} bytes, but {} come before it"},
+    {Rule::kSauceWidth, "sauce-width", kNote,
+     "the SAUCE record gives the width as {} columns, but a line is {} wide"},
 }};
 
 constexpr bool rules_in_order() {

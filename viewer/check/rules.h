@@ -36,9 +36,11 @@ enum class Rule : std::uint8_t {
   kAfterCtrlZ,
   kForeignCode,
   kNotDisplayFile,
+  kSauceSize,
+  kSauceWidth,
 };
 
-inline constexpr std::size_t kRuleCount = static_cast<std::size_t>(Rule::kNotDisplayFile) + 1;
+inline constexpr std::size_t kRuleCount = static_cast<std::size_t>(Rule::kSauceWidth) + 1;
 
 enum class Severity : std::uint8_t { kError, kWarning, kNote };
 

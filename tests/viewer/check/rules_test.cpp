@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/sauce.h"
 #include "tests/viewer/check/collected_problems.h"
 #include "tests/viewer/viewer_rig.h"
 #include "viewer/check/ctrl_z_tail.h"
@@ -44,8 +45,19 @@ Checked check(const std::string& content, bool ansi, ViewerRig& rig) {
 
 std::string sauce(int comments) {
   std::string record = "SAUCE00" + std::string(128 - 7, ' ');
+  record.replace(90, 4, 4, '\0');  // no data size given
   record[104] = static_cast<char>(comments);
   return record;
+}
+
+// A record of character art giving the data's size and the width.
+std::string sauce_of(std::uint32_t data_size, int width) {
+  Sauce s;
+  s.data_type = kSauceCharacter;
+  s.file_type = 1;
+  s.file_size = data_size;
+  s.width = width;
+  return encode_sauce(s);
 }
 
 using List = std::vector<std::string>;
@@ -248,6 +260,32 @@ const RuleCase kCases[] = {
      "\x01 \x02\x13! x\x02y \x01K 50%OFF 100% %d sysop@board.com @X12\r\n\x02\xdb\xdb\r\n",
      false,
      {"1:34 mci-width", "1:45 mci-width"}},
+    {"sauce-size",
+     "a data size the text before the record has not",
+     "a\r\n\x1a" + sauce_of(10, 80),
+     false,
+     {"2:1 sauce-size"}},
+    {"sauce-size", "not: the size of the text", "a\r\n\x1a" + sauce_of(3, 80), false, {}},
+    {"sauce-size",
+     "not: the size of the text with its Ctrl-Z",
+     "a\r\n\x1a" + sauce_of(4, 80),
+     false,
+     {}},
+    {"sauce-width",
+     "a line wider than the record's width",
+     "short\r\n" + std::string(20, 'w') + "\r\n\x1a" + sauce_of(29, 10),
+     false,
+     {"3:1 sauce-width"}},
+    {"sauce-width",
+     "not: a line as wide as the width",
+     std::string(20, 'w') + "\r\n\x1a" + sauce_of(22, 20),
+     false,
+     {}},
+    {"sauce-width",
+     "with --ansi, a row drawn past the width by a move",
+     "\x1b[30Cab\r\n\x1a" + sauce_of(10, 31),
+     true,
+     {"2:1 sauce-width"}},
     // Columns followed through escape sequences.
     {"wide-line",
      "not: with --ansi, a move forward and text past column 80 (art drawn for the wrap)",
