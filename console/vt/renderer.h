@@ -6,10 +6,21 @@
 // once, and line feeds at the terminal's bottom bring in the rest, pushing what is above
 // into the scrollback as any command's output does. The first time the program draws
 // below the row its output has reached (a clear, a window, a cursor move, a status line,
-// a screen paint), the block is made whole at once. On a terminal of fewer than 25 rows
-// its top rows lie above the screen. When the program ends, the shell continues at column
-// 1 of the row below the block; below the last row of output while the block was never
-// made whole, so that a usage message reads like any command's output.
+// a screen paint), the block is made whole at once. When the program ends, the shell
+// continues at column 1 of the row below the block; below the last row of output while
+// the block was never made whole, so that a usage message reads like any command's output.
+//
+// Every row that leaves the top of the block (a window at the block's top scrolls)
+// goes into the terminal's history, once and in order: the rows are brought to what they
+// held as they left and pushed off by line feeds on the whole screen, since a terminal
+// keeps no history of a partial scroll region. Below the window (the status line) nothing
+// is pushed: it is drawn again. While the block stands higher than the terminal's bottom
+// (a taller terminal), the rows leaving it stay on the screen above it and the block
+// moves down. On a terminal of fewer than 25 rows the block gives up rows only as its
+// text needs them: first the unused rows just above its last row are left out (the
+// terminal shows the block's first rows and its last), then its top rows go into the
+// history. After a resize the block stands whole again and is painted anew: at the
+// terminal's bottom when it stood there.
 //
 // Which bytes bring the terminal's rows to the model's is the row writer's
 // (row_writer.h); this class says where the block's rows stand on the terminal and
@@ -17,6 +28,7 @@
 // testable.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -65,9 +77,20 @@ class VtRenderer {
   // `cursor` nullopt the block stays where it was.
   void forget(std::optional<Point> cursor);
 
+  // A full-width row of the model (columns left..right of `cells`) is about to scroll out of
+  // the top of a window, as the console tells a back end that keeps rows; the rows that
+  // leave the block's top are pushed into the terminal's history, at most kMaxRowsPushed
+  // of them (the latest) at a time.
+  void row_leaving(const Cell* cells, int left, int right);
+  static constexpr int kMaxRowsPushed = 1000;
+
   // Appends the bytes that bring the terminal up to date with the screen, whose changes
-  // it takes; the terminal's cursor ends at the model's.
-  void render(Screen& screen, std::string& out);
+  // it takes; the terminal's cursor ends at the model's. `settled`: the program waits (a
+  // key, a delay, its end); otherwise it is still writing (a frame while output streams),
+  // and when more rows left the block's top than it has rows, they wait for a settled
+  // render: meanwhile the block shows the model where it stands, so that continuous
+  // output of a long file does not cost the terminal every row of it.
+  void render(Screen& screen, std::string& out, bool settled = true);
 
   // What gives the terminal its modes back at the end (colours, whole-screen scroll
   // region, autowrap, visible cursor), with the content left as it is and the cursor at
@@ -82,30 +105,79 @@ class VtRenderer {
  private:
   int visible_cols() const;
   int last_visible_row() const;  // the terminal's last row that shows the block
-  bool visible(int y) const;     // the block's row y is on the screen
+  // The block's rows on the terminal: all 25, less those left out above its last row.
+  int height() const { return kBlockRows - fold_; }
+  // The model's row shown on the block's terminal row d (0 is the block's first).
+  int model_row(int d) const { return d == height() - 1 ? kBlockRows - 1 : d; }
+  bool visible(int d) const;  // the block's terminal row d is on the screen
+  int first_on_screen() const { return std::max(0, -origin_); }
 
   int rows_needed(const Screen& screen, const std::vector<ScrollOp>& scrolls);
+  int rows_to_leave_out(const Screen& screen) const;
+  bool needed(const Screen& screen, int y) const;
   void follow_output(int count);
   void make_room(const Screen& screen, int need, std::string& out);
   void grow(int last_row, std::string& out);
   void erase_block(std::string& out);
+  void place_after_resize(const Screen& screen);
+  void take_scrolls(const std::vector<ScrollOp>& scrolls, bool on_terminal, std::string& out);
+  void push_pending(const Screen& screen, bool on_terminal, std::string& out);
+  void push_rows(const std::vector<const Cell*>& rows, int bottom, int chunk, Fill fill,
+                 std::string& out);
+  void move_back_down(int bottom, int n, Fill fill, std::string& out);
+  void unfold(const std::vector<const Cell*>& rows, std::string& out);
   void replay(const ScrollOp& op, std::string& out);
   void settle_end(const Screen& screen);
+
+  // The latest rows of 80 cells among those added, oldest first; how many before them
+  // were not kept.
+  class RowRing {
+   public:
+    explicit RowRing(std::size_t capacity) : cells_(capacity * kScreenCols), capacity_(capacity) {}
+    void add(const Cell* cells);
+    void drop(std::size_t count);  // rows that left but were not kept
+    void clear() { first_ = count_ = dropped_ = 0; }
+    std::size_t size() const { return count_; }
+    std::size_t dropped() const { return dropped_; }
+    std::size_t total() const { return dropped_ + count_; }
+    const Cell* row(std::size_t i) const {
+      return &cells_[((first_ + i) % capacity_) * kScreenCols];
+    }
+
+   private:
+    std::vector<Cell> cells_;
+    std::size_t capacity_;
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
+    std::size_t dropped_ = 0;
+  };
 
   int cols_;
   int rows_;
   RowWriter writer_;
   int origin_;  // the terminal row of the block's first row
-  // The block's rows 0..reached_ are on the terminal; origin_ + reached_ is always the
-  // terminal row that output last reached (reached_ < 0: above the block's first row).
+  // The block's rows 0..reached_ on the terminal are there; origin_ + reached_ is always
+  // the terminal row that output last reached (reached_ < 0: above the block's first row).
   int reached_ = 0;
+  // On a short terminal, the block's rows just above its last one that are left out; at
+  // most kBlockRows - rows_, and only while the block is whole and its text needs none of
+  // them.
+  int fold_ = 0;
   bool whole_ = false;        // made whole: all 25 rows are the program's
   bool below_clean_ = false;  // the terminal's rows below the block's last are blank
   bool repaint_pending_ = false;
+  bool at_bottom_ = false;  // before a resize, the block ended on the terminal's last row
   std::optional<Point> final_cursor_;  // where the last render left the cursor
   // Where the shell continues (terminal coordinates; row rows_ is one line feed below the
   // last row); nullopt while nothing was drawn.
   std::optional<Point> end_;
+  // The full-width rows that scrolled out of a window's top since the last render.
+  RowRing left_{static_cast<std::size_t>(kMaxRowsPushed)};
+  // The rows that left the block's top since they last went into the history, and the
+  // window they left (its last row, the colours it brought in).
+  RowRing pending_{static_cast<std::size_t>(kMaxRowsPushed)};
+  int pending_bottom_ = 0;
+  Fill pending_fill_;
 };
 
 }  // namespace tincta

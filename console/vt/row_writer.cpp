@@ -120,15 +120,21 @@ void RowWriter::erase_below(int t, std::string& out) {
   blank_rows(t, rows_ - 1);
 }
 
-void RowWriter::feed_whole_screen(int count, std::string& out) {
+void RowWriter::feed_whole_screen(int count, std::string& out, Fill fill) {
   if (count <= 0) return;
   const int bottom = rows_ - 1;
   set_region(0, bottom, out);
-  set_erase_pen(out);
-  move_to(cx_ >= 0 ? cx_ : 0, bottom, out);
+  const Pen pen = set_fill_pen(fill, out);
+  if (cx_ < 0 && cy_ >= 0 && cy_ <= bottom) {
+    // Down to the bottom row in whatever column: line feeds stop there.
+    out.append(static_cast<std::size_t>(bottom - cy_), '\n');
+    cy_ = bottom;
+  } else {
+    move_to(cx_ >= 0 ? cx_ : 0, bottom, out);
+  }
   out.append(static_cast<std::size_t>(count), '\n');
   for (int t = 0; t + count <= bottom; ++t) copy_row(t + count, t);
-  blank_rows(bottom - count + 1, bottom);
+  set_blank_rows(bottom - count + 1, bottom, pen);
 }
 
 void RowWriter::scroll(int top, int bottom, int count, std::uint8_t fill_attr, bool fill_plain,
@@ -144,11 +150,7 @@ void RowWriter::scroll(int top, int bottom, int count, std::uint8_t fill_attr, b
   }
   if (!caps_.scroll_region && (top != 0 || bottom != rows_ - 1)) return;
   set_region(top, bottom, out);
-  // The terminal fills the rows it brings in with the current background where it has
-  // bce; elsewhere with the default one, or the current one: the default is made current.
-  Pen fill = keep_foreground(shown_pen(pen_for(fill_attr, fill_plain, ice_), depth_), pen_);
-  if (!caps_.bce) fill.bg = Pen::kDefault;
-  set_pen(fill, out);
+  const Pen fill = set_fill_pen(Fill{fill_attr, fill_plain}, out);
   if (count <= kMaxLineFeeds || !caps_.scroll_up_n) {
     move_to(cx_ >= 0 ? cx_ : 0, bottom, out);
     out.append(static_cast<std::size_t>(count), '\n');
@@ -159,6 +161,20 @@ void RowWriter::scroll(int top, int bottom, int count, std::uint8_t fill_attr, b
   set_blank_rows(bottom - count + 1, bottom, fill);
 }
 
+bool RowWriter::insert_lines(int t, int count, std::string& out, Fill fill) {
+  const int bottom = rows_ - 1;
+  if (!caps_.insert_lines || count <= 0 || t < 0 || t + count > bottom) return false;
+  if (!caps_.scroll_region && !region_) return false;
+  set_region(0, bottom, out);
+  const Pen pen = set_fill_pen(fill, out);
+  move_to(cx_ >= 0 ? cx_ : 0, t, out);
+  append_csi(out, count, 'L');
+  for (int r = bottom; r >= t + count; --r) copy_row(r - count, r);
+  set_blank_rows(t, t + count - 1, pen);
+  cx_ = -1;  // some terminals put the cursor in the first column, some leave it
+  return true;
+}
+
 void RowWriter::know_region(std::string& out) {
   if (!region_) set_region(0, rows_ - 1, out);
 }
@@ -167,8 +183,14 @@ bool RowWriter::shows_something(const Cell& cell) const {
   return cell.known && (!is_blank_glyph(cell.ch) || pen_for(cell.attr, cell.plain, ice_).bg > 0);
 }
 
+Pen RowWriter::shown(const Pen& pen) const {
+  Pen out = shown_pen(pen, depth_);
+  if (!caps_.blink) out.blink = false;
+  return out;
+}
+
 Pen RowWriter::pen_of(const Cell& cell) const {
-  return shown_pen(pen_for(cell.attr, cell.plain, ice_), depth_);
+  return shown(pen_for(cell.attr, cell.plain, ice_));
 }
 
 Pen RowWriter::pen_for_cell(const Cell& cell, const std::optional<Pen>& current) const {
@@ -337,6 +359,16 @@ void RowWriter::set_erase_pen(std::string& out) {
   set_pen(keep_foreground(Pen{}, pen_), out);
 }
 
+// The terminal fills the rows a scroll brings in with the current background where it
+// has bce; elsewhere with the default one, or the current one: the default is made
+// current. Returns the pen the new blanks have.
+Pen RowWriter::set_fill_pen(Fill fill, std::string& out) {
+  Pen pen = keep_foreground(shown(pen_for(fill.attr, fill.plain, ice_)), pen_);
+  if (!caps_.bce) pen.bg = Pen::kDefault;
+  set_pen(pen, out);
+  return pen;
+}
+
 std::string RowWriter::move_bytes(int x, int y) const {
   if (cx_ == x && cy_ == y) return {};
   std::string best = Cup(x, y);
@@ -404,7 +436,8 @@ std::string RowWriter::restore_sequence(std::optional<Point> end) const {
       out += '\n';
     }
   }
-  out += "\x1b[?7h\x1b[?25h";
+  out += "\x1b[?7h";
+  if (caps_.cursor_normal) out += "\x1b[?25h";
   return out;
 }
 

@@ -24,6 +24,13 @@
 
 namespace tincta {
 
+// The colours of the blank rows a scroll brings in: an attribute, or the terminal's own
+// colours (plain).
+struct Fill {
+  std::uint8_t attr = 0x07;
+  bool plain = true;
+};
+
 class RowWriter {
  public:
   // A terminal of cols x rows, nothing of it known. With `ice` (ice colours) the blink bit
@@ -54,12 +61,16 @@ class RowWriter {
   void forget_rows(int from, int to);
   // `count` line feeds on the whole screen's bottom row: every row moves up, the top ones
   // into the terminal's history, and blank rows come in below.
-  void feed_whole_screen(int count, std::string& out);
+  void feed_whole_screen(int count, std::string& out, Fill fill = {});
   // Scrolls terminal rows top..bottom up by `count`, bringing in blanks in the fill
   // colours; where the terminal cannot, or every row is new, the rows are left for the
   // row diff to repaint.
   void scroll(int top, int bottom, int count, std::uint8_t fill_attr, bool fill_plain,
               std::string& out);
+  // Inserts `count` blank rows at terminal row `t`, moving the rows below down (the
+  // screen's last rows fall off); false where the terminal cannot (without il), and
+  // nothing is sent.
+  bool insert_lines(int t, int count, std::string& out, Fill fill = {});
   // Makes the scroll region known as the whole screen, so that the cursor may move by
   // line feeds and relative moves.
   void know_region(std::string& out);
@@ -94,6 +105,7 @@ class RowWriter {
   Shown* shadow_row(int t) { return &shadow_[static_cast<std::size_t>(t) * kScreenCols]; }
   void copy_row(int from, int to);
   void set_blank_rows(int from, int to, const Pen& pen);
+  Pen shown(const Pen& pen) const;  // as the terminal shows it
   Pen pen_of(const Cell& cell) const;
   Pen pen_for_cell(const Cell& cell, const std::optional<Pen>& current) const;
   bool same_look(const Cell& cell, const Shown& shown) const;
@@ -106,6 +118,7 @@ class RowWriter {
   void set_region(int top, int bottom, std::string& out);
   void set_pen(const Pen& pen, std::string& out);
   void set_erase_pen(std::string& out);
+  Pen set_fill_pen(Fill fill, std::string& out);
   std::string move_bytes(int x, int y) const;
 
   int cols_;

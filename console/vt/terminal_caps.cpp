@@ -37,10 +37,9 @@ struct SequenceCap {
 };
 
 constexpr SequenceCap kSequenceCaps[] = {
-    {"cup", 'H', &TerminalCaps::usable},
-    {"csr", 'r', &TerminalCaps::scroll_region},
-    {"indn", 'S', &TerminalCaps::scroll_up_n},
-    {"rin", 'T', &TerminalCaps::scroll_down_n},
+    {"cup", 'H', &TerminalCaps::usable},       {"csr", 'r', &TerminalCaps::scroll_region},
+    {"indn", 'S', &TerminalCaps::scroll_up_n}, {"rin", 'T', &TerminalCaps::scroll_down_n},
+    {"il", 'L', &TerminalCaps::insert_lines},
 };
 
 bool in_family(std::string_view term, std::string_view family) {
@@ -97,6 +96,8 @@ TerminalCaps caps_for(std::string_view term, std::string_view colorterm,
       caps.*cap.field = has_csi(*description, cap.name, cap.final);
     }
     caps.bce = description->flag("bce");
+    caps.blink = description->string("blink").has_value();
+    caps.cursor_normal = description->string("cnorm").has_value();
     caps.colours = std::max(description->number("colors").value_or(0), 0);
     caps.bright_by_bold = caps.colours < 16;
     caps.true_colour = caps.colours > 0 && true_colour_allowed &&

@@ -9,9 +9,11 @@
 //     had (everything below on, sixteen colours, 24-bit colour when COLORTERM says so).
 //   - usable: the description has cursor addressing in the ANSI form (cup is CSI ... H);
 //     TERM=dumb (described or not), hard-copy and non-ANSI terminals are not usable.
-//   - bce, scroll_region (csr), scroll_up_n (indn) and scroll_down_n (rin): the
-//     description has the capability, in the ANSI form the back end sends (CSI ... r,
-//     CSI ... S, CSI ... T).
+//   - bce, scroll_region (csr), scroll_up_n (indn), scroll_down_n (rin) and
+//     insert_lines (il): the description has the capability, in the ANSI form the back
+//     end sends (CSI ... r, CSI ... S, CSI ... T, CSI ... L).
+//   - blink and cursor_normal (cnorm): the description has them; without blink no SGR 5
+//     is sent, without cnorm no CSI ?25h.
 //   - colours: the description's colour count, 0 when it has none; below 16, and on the
 //     Linux console (TERM linux, linux-*, linux.*) whatever its count, a bright
 //     foreground is bold with the dark colour (bright_by_bold), never SGR 90-97. The
@@ -36,6 +38,9 @@ struct TerminalCaps {
   bool scroll_region = true;  // CSI top;bottom r
   bool scroll_up_n = true;    // CSI n S
   bool scroll_down_n = true;  // CSI n T
+  bool insert_lines = true;   // CSI n L
+  bool blink = true;          // SGR 5
+  bool cursor_normal = true;  // CSI ?25h makes the cursor visible
   int colours = 16;           // 0: none
   bool bright_by_bold = false;
   bool true_colour = false;  // SGR 38;2;r;g;b and 48;2;r;g;b

@@ -77,12 +77,7 @@ class VtBackend final : public Backend {
     return StartInfo{kBlockRows, cursor, 0x07, false};
   }
 
-  void present(Screen& screen) override {
-    screen_ = &screen;
-    apply_signal_events();
-    render(screen);
-    last_present_ms_ = monotonic_ms();
-  }
+  void present(Screen& screen) override { show(screen, true); }
 
   void maybe_present(Screen& screen) override {
     const std::int64_t now = monotonic_ms();
@@ -92,7 +87,7 @@ class VtBackend final : public Backend {
     }
     if (now - last_present_ms_ >= kPresentIntervalMs ||
         screen.pending_scrolls() >= kMaxPendingScrolls) {
-      present(screen);
+      show(screen, false);
     }
   }
 
@@ -120,6 +115,12 @@ class VtBackend final : public Backend {
   }
 
   void discard_typeahead() override { keyboard_.discard(); }
+
+  // The rows that scroll out of the block's top go into the terminal's history.
+  bool keeps_rows() const override { return true; }
+  void row_leaving(const Cell* cells, int left, int right) override {
+    renderer_.row_leaving(cells, left, right);
+  }
 
  private:
   std::optional<Point> ask_cursor_position() {
@@ -153,14 +154,24 @@ class VtBackend final : public Backend {
   }
 
   void redraw_after_signal() {
-    if (screen_ && apply_signal_events()) render(*screen_);
+    if (screen_ && apply_signal_events()) render(*screen_, true);
   }
 
-  // The restore bytes are those of the state being sent, so that a signal arriving while
-  // they go out puts the cursor below the block as it is about to stand.
-  void render(Screen& screen) {
+  // Brings the terminal up to date: `settled` when the program is about to wait (a key, a
+  // delay, the end), else a frame while its output streams.
+  void show(Screen& screen, bool settled) {
+    screen_ = &screen;
+    apply_signal_events();
+    render(screen, settled);
+    last_present_ms_ = monotonic_ms();
+  }
+
+  // Every byte for the terminal goes out here, one write a render. The restore bytes are
+  // those of the state being sent, so that a signal arriving while they go out puts the
+  // cursor below the block as it is about to stand.
+  void render(Screen& screen, bool settled) {
     buffer_.clear();
-    renderer_.render(screen, buffer_);
+    renderer_.render(screen, buffer_, settled);
     guard_->set_restore_bytes(kOutFd, renderer_.restore_sequence());
     send(buffer_);
   }

@@ -1,7 +1,8 @@
 // The console under tmux, with a real job-control shell: stopped from outside it gives
 // the terminal back (settings and modes), continued it takes raw mode again; in a pane of
-// 23 rows (an 80x24 window under tmux's status bar) the shell's earlier lines stay in the
-// history and the shell goes on below the block.
+// 23 rows (an 80x24 window under tmux's status bar) the shell's earlier lines and every
+// line that left the window's top stay in the history, and the shell goes on below the
+// block.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -150,14 +151,14 @@ TEST(ConsoleUnderTmux, UnderTheStatusBarKeepsTheHistoryAndTheShellGoesOnBelowThe
     const auto at = std::find(lines.begin(), lines.end(), "1");
     ASSERT_NE(at, lines.end());
     std::size_t i = static_cast<std::size_t>(at - lines.begin());
-    ASSERT_GE(lines.size(), i + 70 + 29) << tmux.screen();
+    ASSERT_GE(lines.size(), i + 70 + 45) << tmux.screen();
     for (int n = 1; n <= 70; ++n) EXPECT_EQ(lines[i++], std::to_string(n)) << "every line kept";
     EXPECT_NE(lines[i++].find("console_demo scroll"), std::string::npos);
-    // The block whole, its top two rows in the history as they were when they left the
-    // screen.
-    i += 2;
-    for (int n = 20; n <= 40; ++n) {
-      EXPECT_EQ(lines[i++], "line " + std::to_string(n) + " of the scrolling window");
+    // Every line of the window once, in order: those that left its top in the history,
+    // then the block whole.
+    for (int n = 1; n <= 40; ++n) {
+      EXPECT_EQ(lines[i++], "line " + std::to_string(n) + " of the scrolling window")
+          << tmux.screen();
     }
     EXPECT_EQ(lines[i++], "end");
     EXPECT_EQ(lines[i++], " console_demo | scroll") << "the status line stays whole";

@@ -84,6 +84,8 @@ struct TerminalEmulator::Impl {
   // a CSI sequence split across feeds.
   int scan_state = 0;  // 0 text, 1 after ESC, 2 inside CSI
   std::string csi;
+  bool region_changed = false;  // the last byte scanned ended a DECSTBM
+  bool resizing = false;
 
   static int on_termprop(VTermProp prop, VTermValue* value, void* user) {
     auto* self = static_cast<Impl*>(user);
@@ -91,8 +93,12 @@ struct TerminalEmulator::Impl {
     return 1;
   }
 
+  // libvterm hands over every row that scrolls off a region whose top is the screen's;
+  // this terminal keeps only what scrolls off the whole screen (and what a resize pushes
+  // up), as the strictest terminals do.
   static int on_pushline(int cols, const VTermScreenCell* cells, void* user) {
     auto* self = static_cast<Impl*>(user);
+    if (!self->resizing && !self->region_whole()) return 1;
     self->scrollback.emplace_back(cells, cells + cols);
     if (self->scrollback.size() > kScrollbackRows) self->scrollback.pop_front();
     return 1;
@@ -131,28 +137,37 @@ struct TerminalEmulator::Impl {
     return out;
   }
 
-  void track(std::string_view bytes) {
-    for (const char c : bytes) {
-      if (scan_state == 0) {
-        if (c == '\x1b') scan_state = 1;
-      } else if (scan_state == 1) {
-        scan_state = c == '[' ? 2 : (c == '\x1b' ? 1 : 0);
-        csi.clear();
+  bool region_whole() const {
+    int rows = 0;
+    int cols = 0;
+    vterm_get_size(vt, &rows, &cols);
+    return region_top <= 0 && (region_bottom < 0 || region_bottom >= rows - 1);
+  }
+
+  // Follows the modes of one byte; true when it ended a change of the scroll region.
+  bool track(char c) {
+    region_changed = false;
+    if (scan_state == 0) {
+      if (c == '\x1b') scan_state = 1;
+    } else if (scan_state == 1) {
+      scan_state = c == '[' ? 2 : (c == '\x1b' ? 1 : 0);
+      csi.clear();
+    } else {
+      const auto b = static_cast<unsigned char>(c);
+      if (b >= 0x40 && b <= 0x7E) {
+        finish(c);
+        scan_state = 0;
+      } else if (b < 0x20) {
+        scan_state = c == '\x1b' ? 1 : 0;
       } else {
-        const auto b = static_cast<unsigned char>(c);
-        if (b >= 0x40 && b <= 0x7E) {
-          finish(c);
-          scan_state = 0;
-        } else if (b < 0x20) {
-          scan_state = c == '\x1b' ? 1 : 0;
-        } else {
-          csi.push_back(c);
-        }
+        csi.push_back(c);
       }
     }
+    return region_changed;
   }
   void finish(char final) {
     if (final == 'r' && (csi.empty() || csi[0] != '?')) {
+      region_changed = true;
       const auto semi = csi.find(';');
       const int top = csi.empty() ? 0 : std::atoi(csi.substr(0, semi).c_str());
       const int bottom = semi == std::string::npos ? 0 : std::atoi(csi.substr(semi + 1).c_str());
@@ -195,13 +210,33 @@ TerminalEmulator::~TerminalEmulator() {
 }
 
 void TerminalEmulator::feed(std::string_view bytes) {
-  impl_->track(bytes);
-  if (impl_->latin1) {
-    const std::string utf8 = Impl::from_latin1(bytes);
-    vterm_input_write(impl_->vt, utf8.data(), utf8.size());
-    return;
+  const auto write = [this](std::string_view part) {
+    if (impl_->latin1) {
+      const std::string utf8 = Impl::from_latin1(part);
+      vterm_input_write(impl_->vt, utf8.data(), utf8.size());
+    } else {
+      vterm_input_write(impl_->vt, part.data(), part.size());
+    }
+  };
+  // The region the scrolls happen in must be known as libvterm scrolls: the bytes go in
+  // up to each change of it. (track() sets the new region at once: the bytes before it
+  // are written with the old one saved.)
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const int top = impl_->region_top;
+    const int bottom = impl_->region_bottom;
+    if (!impl_->track(bytes[i])) continue;
+    const int new_top = impl_->region_top;
+    const int new_bottom = impl_->region_bottom;
+    impl_->region_top = top;
+    impl_->region_bottom = bottom;
+    write(bytes.substr(start, i - start));
+    impl_->region_top = new_top;
+    impl_->region_bottom = new_bottom;
+    write(bytes.substr(i, 1));
+    start = i + 1;
   }
-  vterm_input_write(impl_->vt, bytes.data(), bytes.size());
+  write(bytes.substr(start));
 }
 
 std::string TerminalEmulator::take_replies() {
@@ -214,7 +249,9 @@ std::string TerminalEmulator::take_replies() {
 }
 
 void TerminalEmulator::resize(int cols, int rows) {
+  impl_->resizing = true;
   vterm_set_size(impl_->vt, rows, cols);
+  impl_->resizing = false;
 }
 
 int TerminalEmulator::cols() const {

@@ -2,7 +2,9 @@
 // back cell by cell: glyph, colours as DOS colour numbers, blink. It also answers the
 // program's queries (the cursor position) the way a terminal does, follows the modes
 // that libvterm keeps to itself (autowrap, the scroll region), and keeps a scrollback of
-// the rows scrolled off its top, which it takes back when it grows, as most terminals do.
+// the rows scrolled off its top, which it takes back when it grows, as most terminals do:
+// only of scrolls of the whole screen (some terminals keep no history of a scroll region
+// that is not the whole screen, whatever its top) and of what a resize pushes up.
 // It reads UTF-8, or ISO-8859-1 as a terminal in a Latin-1 locale does (C1 controls
 // included).
 #pragma once

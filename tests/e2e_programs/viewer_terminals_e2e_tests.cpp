@@ -43,10 +43,11 @@ struct Viewer : ViewerRun {
 };
 
 // The index among all the terminal's rows (the scrollback's first) of the block's first
-// row, found by the status line; -1 when there is none.
-int block_index(const std::vector<std::string>& all) {
-  for (int i = static_cast<int>(all.size()) - 1; i >= 24; --i) {
-    if (all[static_cast<std::size_t>(i)] == kStatusText) return i - 24;
+// row, found by the status line on its last, `height` rows down (fewer than 25 where a
+// short terminal leaves out rows the text does not need); -1 when there is none.
+int block_index(const std::vector<std::string>& all, int height = 25) {
+  for (int i = static_cast<int>(all.size()) - 1; i >= height - 1; --i) {
+    if (all[static_cast<std::size_t>(i)] == kStatusText) return i - (height - 1);
   }
   return -1;
 }
@@ -58,10 +59,10 @@ int cursor_index(const TerminalEmulator& t) {
 
 // After the end: the shell's lines intact above the block, the block's rows in one piece
 // (`rows` from its first), and the cursor at column 1 of the row below it.
-void expect_shell_block_cursor(const PtySession& s, int shell,
-                               const std::vector<std::string>& rows) {
+void expect_shell_block_cursor(const PtySession& s, int shell, const std::vector<std::string>& rows,
+                               int height = 25) {
   const std::vector<std::string> all = s.screen().all_rows();
-  const int block = block_index(all);
+  const int block = block_index(all, height);
   ASSERT_GE(block, shell) << s.screen().dump();
   const std::vector<std::string> want_shell = [&] {
     std::vector<std::string> lines;
@@ -85,7 +86,7 @@ void expect_shell_block_cursor(const PtySession& s, int shell,
   for (std::size_t y = 0; y < rows.size(); ++y) {
     EXPECT_EQ(all[static_cast<std::size_t>(block) + y], rows[y]) << "block row " << y + 1;
   }
-  EXPECT_EQ(cursor_index(s.screen()), block + 25) << s.screen().dump();
+  EXPECT_EQ(cursor_index(s.screen()), block + height) << s.screen().dump();
   EXPECT_EQ(s.screen().cursor().first, 0);
 }
 
@@ -112,13 +113,15 @@ TEST(ViewerOnTerminalsOfEverySize, KeepsTheShellsLinesAndGoesOnBelowTheWholeBloc
     PtySession s(viewer.spec(c.cols, c.rows, c.shell));
     ASSERT_TRUE(s.wait_for_text(kPromptShown)) << s.screen().dump();
     // While it runs: 25 contiguous rows below the shell's lines, or ending on the last
-    // row; on 24 rows the first lies above the screen.
-    const int top = std::min(c.shell, c.rows - 25);
+    // row; on 24 rows the first lies above the screen. The line that left the window's
+    // top stays above the block, which moved down a row for it where there was room.
+    const int top = std::min(c.shell + 1, c.rows - 25);
     EXPECT_EQ(s.row(top + 24), kStatusText) << s.screen().dump();
     EXPECT_EQ(s.row(top + 23), kPromptShown);
     for (int y = std::max(0, -top); y < 23; ++y) EXPECT_EQ(s.row(top + y), line_name(y + 2));
-    if (top > 0) {
-      EXPECT_EQ(s.row(top - 1), "$ Tincta SHOW.ASC");
+    EXPECT_EQ(s.row(top - 1), line_name(1)) << s.screen().dump();
+    if (top > 1) {
+      EXPECT_EQ(s.row(top - 2), "$ Tincta SHOW.ASC");
     }
     for (int y = top + 25; y < c.rows; ++y) EXPECT_EQ(s.row(y), "") << "below the block";
 
@@ -172,7 +175,8 @@ TEST(ViewerOnTerminalsOfEverySize, GoesOnBelowTheBlockWhateverEndsIt) {
     } else {
       for (int i = 1; i <= c.lines; ++i) rows.push_back(line_name(i));
     }
-    expect_shell_block_cursor(s, 23, rows);
+    // A short file leaves out the block's row above the status line on 24 rows.
+    expect_shell_block_cursor(s, 23, rows, c.lines > 23 ? 25 : 24);
     expect_terminal_given_back(s);
   }
 }

@@ -51,6 +51,10 @@ class EmulatedBackend : public Backend {
   KeyInput read_key() override { return KeyInput{KeyInput::Kind::Break, 0}; }
   bool break_pending() override { return false; }
   void discard_typeahead() override {}
+  bool keeps_rows() const override { return true; }
+  void row_leaving(const Cell* cells, int left, int right) override {
+    renderer.row_leaving(cells, left, right);
+  }
 
  private:
   TerminalEmulator& term_;
@@ -194,7 +198,7 @@ TEST(VtRenderer, WritesEveryByteAsItsGlyphWithoutActingOnIt) {
   EXPECT_EQ(f.term.cell(0, 0).glyph, " ");
 }
 
-TEST(VtRenderer, ScrollsAWindowWithARegionAtTheCostOfOneLine) {
+TEST(VtRenderer, ScrollsAWindowAtTheBlocksTopIntoTheHistoryAtTheCostOfOneLine) {
   VtFixture f(80, 25, Repeat("\r\n", 24));
   f.console.Window(1, 1, 80, 24);
   f.console.TextBackground(4);
@@ -226,7 +230,14 @@ TEST(VtRenderer, ScrollsAWindowWithARegionAtTheCostOfOneLine) {
   expect_terminal_shows_model(f.console.screen(), f.term, f.row(0));
   EXPECT_EQ(f.term.row_text(24), "Tincta | None");
   EXPECT_EQ(f.term.cell(70, 24).bg, 4);
-  EXPECT_LE(worst_control, 12u) << "last scroll: " << f.backend.last;
+  // The 17 lines that left the window's top, in the history in order.
+  ASSERT_GE(f.term.scrollback_rows(), 17);
+  for (int line = 0; line < 17; ++line) {
+    EXPECT_EQ(f.term.row_text(line - 17), std::string(80, static_cast<char>('a' + line % 26)));
+  }
+  // A line feed on the whole screen, the status line put back by an inserted line, and the
+  // cursor moves.
+  EXPECT_LE(worst_control, 14u) << "last scroll: " << f.backend.last;
   ::testing::Test::RecordProperty("bytes_per_scrolled_line", static_cast<int>(worst_total));
   ::testing::Test::RecordProperty("control_bytes_per_scrolled_line",
                                   static_cast<int>(worst_control));
@@ -422,7 +433,7 @@ TEST(VtRenderer, WithoutAReportAfterAStopPaintsTheBlockWhereItWas) {
 
 TEST(VtRenderer, RestoreSequenceResetsTheModesAndPutsTheCursorBelowTheBlock) {
   VtFixture f(80, 25, Repeat("\r\n", 24));
-  f.console.Window(1, 1, 80, 24);
+  f.console.Window(1, 2, 80, 24);
   f.console.TextColor(13 | 16);
   f.console.ClrScr();
   for (int line = 0; line < 30; ++line) {
@@ -431,7 +442,7 @@ TEST(VtRenderer, RestoreSequenceResetsTheModesAndPutsTheCursorBelowTheBlock) {
   }
   f.console.write("end");
   f.flush();
-  ASSERT_EQ(f.term.scroll_region(), (std::pair{0, 23}));
+  ASSERT_EQ(f.term.scroll_region(), (std::pair{1, 23}));
   std::vector<std::string> block;
   for (int y = 0; y < 25; ++y) block.push_back(f.term.row_text(y));
 
@@ -446,10 +457,8 @@ TEST(VtRenderer, RestoreSequenceResetsTheModesAndPutsTheCursorBelowTheBlock) {
   EXPECT_TRUE(f.term.pen_is_default());
 }
 
-// The viewer's way of drawing: a banner line by line, then the status line on row 25
-// and a clear of the window above it, then lines and a prompt.
-void draw_viewer_like_screen(Console& c) {
-  c.write_line("banner line");
+// A status line on row 25 and a clear window of rows 1-24 above it.
+void draw_status_and_window(Console& c) {
   c.GotoXY(1, 25);
   c.TextColor(14);
   c.TextBackground(4);
@@ -459,6 +468,13 @@ void draw_viewer_like_screen(Console& c) {
   c.TextColor(7);
   c.TextBackground(0);
   c.ClrScr();
+}
+
+// The viewer's way of drawing: a banner line by line, then the status line on row 25
+// and a clear of the window above it, then lines and a prompt.
+void draw_viewer_like_screen(Console& c) {
+  c.write_line("banner line");
+  draw_status_and_window(c);
   for (int line = 1; line <= 23; ++line) c.write_line("page line " + std::to_string(line));
   c.write("prompt");
 }
@@ -537,6 +553,55 @@ TEST(VtRenderer, LineByLineOutputReadsLikeAnyCommandsAndTheShellGoesOnRightAfter
   }
 }
 
+// All of the terminal's rows, its history first, from the first of `first` on, without
+// the blank rows after the last that is not.
+std::vector<std::string> rows_from(const TerminalEmulator& term, const std::string& first) {
+  std::vector<std::string> all = term.all_rows();
+  const auto at = std::find(all.begin(), all.end(), first);
+  std::vector<std::string> rows(at, all.end());
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+TEST(VtRenderer, EveryRowThatLeavesTheBlocksTopGoesIntoTheHistoryOnceInOrder) {
+  struct Case {
+    int rows, shell_lines;
+    int every;                // lines written between two flushes
+    bool block_first = true;  // the status line and window flushed before the lines
+  };
+  // Flushed after every line, now and then, and only at the end (most of the rows never
+  // stood on the terminal); on terminals shorter, as tall as and taller than the block,
+  // with the shell's lines above the block or filling the screen.
+  for (const Case c :
+       {Case{25, 0, 1}, Case{25, 10, 7}, Case{25, 24, 1000}, Case{25, 0, 1000, false},
+        Case{24, 23, 1}, Case{24, 23, 1000}, Case{24, 0, 1000, false}, Case{24, 23, 1000, false},
+        Case{23, 5, 5}, Case{23, 22, 1000}, Case{23, 0, 1000, false}, Case{30, 4, 3},
+        Case{30, 29, 1000}, Case{30, 4, 1000, false}}) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows after " + std::to_string(c.shell_lines) +
+                 " shell lines, a flush every " + std::to_string(c.every) + " lines" +
+                 (c.block_first ? "" : ", the block not flushed first"));
+    VtFixture f(80, c.rows, Shell(c.shell_lines));
+    draw_status_and_window(f.console);
+    if (c.block_first) f.flush();
+    constexpr int kLines = 60;
+    for (int i = 1; i <= kLines; ++i) {
+      f.console.TextColor(static_cast<std::uint8_t>(1 + i % 15));
+      f.console.write_line("line " + std::to_string(i));
+      if (i % c.every == 0) f.flush();
+    }
+    f.console.write("prompt");
+    f.flush();
+    expect_terminal_shows_model(f.console.screen(), f.term, f.row(0));
+
+    std::vector<std::string> want;
+    for (int i = 0; i < c.shell_lines; ++i) want.push_back("shell " + std::to_string(i));
+    for (int i = 1; i <= kLines; ++i) want.push_back("line " + std::to_string(i));
+    want.push_back("prompt");
+    want.push_back("status line");
+    EXPECT_EQ(rows_from(f.term, want[0]), want) << f.term.dump();
+  }
+}
+
 TEST(VtRenderer, ErasesWhatStandsBelowTheCursorBeforeTheBlockUsesThoseRows) {
   // A full-screen program left text below where the shell's cursor now is.
   VtFixture f(80, 30, Repeat("stale\r\n", 29) + "\x1b[3;1H");
@@ -565,6 +630,25 @@ TEST(VtRenderer, OnTwentyFourRowsTheBlocksTopRowLiesAboveTheScreen) {
   EXPECT_EQ(f.term.row_text(0), "page line 3");
   EXPECT_EQ(f.term.row_text(22), "next");
   expect_terminal_shows_model(f.console.screen(), f.term, f.row(0));
+}
+
+TEST(VtRenderer, SendsNoBlinkNorVisibleCursorWhereTheDescriptionHasNone) {
+  TerminalCaps mono;
+  mono.colours = 0;
+  mono.blink = false;
+  mono.cursor_normal = false;
+  VtFixture f(80, 25, Repeat("\r\n", 24), mono);
+  draw_viewer_like_screen(f.console);
+  f.console.TextColor(14 | 16);  // blinking
+  f.console.write("blink");
+  f.flush();
+  const std::string end = f.backend.renderer.restore_sequence();
+  EXPECT_FALSE(std::regex_search(f.backend.all, std::regex("\x1b\\[([0-9]*;)*5(;[0-9]*)*m")))
+      << f.backend.all;
+  EXPECT_FALSE(f.term.cell(f.term.cursor().first - 1, f.term.cursor().second).blink);
+  EXPECT_EQ(end.find("?25h"), std::string::npos) << end;
+  // Autowrap comes back all the same: it was turned off to write the last column.
+  EXPECT_NE(end.find("\x1b[?7h"), std::string::npos) << end;
 }
 
 TEST(VtRenderer, WithoutBceWritesBlanksForErasesInAColour) {

@@ -214,6 +214,28 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST(TerminfoDatabase, SaysWhetherTheTerminalInsertsLinesBlinksAndShowsTheCursorAgain) {
+  const struct {
+    const char* term;
+    bool insert_lines, blink, cursor_normal;
+  } cases[] = {
+      {"xterm-256color", true, true, true},
+      {"xterm-mono", true, false, false},
+      {"vt100", false, true, false},
+      {"screen", true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    const TerminalCaps caps = read_terminal_caps(c.term, "", -1);
+    if (!caps.known) continue;  // not installed
+    EXPECT_EQ(caps.insert_lines, c.insert_lines);
+    EXPECT_EQ(caps.blink, c.blink);
+    EXPECT_EQ(caps.cursor_normal, c.cursor_normal);
+  }
+  const TerminalCaps unknown = caps_for("", "", nullptr);
+  EXPECT_TRUE(unknown.insert_lines && unknown.blink && unknown.cursor_normal);
+}
+
 TEST(TerminfoDatabase, ReadsTheSameDescriptionAgainAfterAnother) {
   const TerminalCaps first = read_terminal_caps("linux", "", -1);
   if (!first.known) GTEST_SKIP() << "no terminfo description of linux is installed";
