@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "console/dos/dos_error.h"
 #include "console/dos/write_file_safely.h"
+#include "console/picture/gif_writer.h"
 #include "console/picture/html_writer.h"
 #include "console/picture/png_writer.h"
 #include "console/picture/psf_font.h"
@@ -145,7 +146,7 @@ PsfLoad load_picture_font(const std::optional<std::string>& font) {
 }
 
 int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::string& error,
-                  const PictureMessages& say) {
+                  const PictureMessages& say, FrameSink* frames) {
   std::unique_ptr<Backend> err = say ? open_stream_backend(
                                            [&say](std::string_view bytes) {
                                              say(bytes);
@@ -153,7 +154,10 @@ int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::strin
                                            },
                                            false)
                                      : open_fd_stream_backend(STDERR_FILENO, false);
-  ScreenRecorder recorder(sink);
+  // The screen as text, paced, comes as the rows leave the screen in the line's time.
+  const bool real_time =
+      mode == OutputMode::kScreenText && (state.baud > 0 || state.baud_of_caller);
+  ScreenRecorder recorder(sink, 25, frames, real_time ? err.get() : nullptr);
   Console console(recorder);
   Console messages(*err);
   state.output = mode;
@@ -162,7 +166,62 @@ int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::strin
   return code;
 }
 
+namespace {
+
+// The GIF: the display run twice, once unseen for the picture's height (the GIF's canvas
+// is as tall as the PNG), then paced into the writer; an ending in the first run ends the
+// program there.
+int run_gif(ViewerState& state, const PictureRequest& request) {
+  const auto say = [&request](std::string_view message) { say_to(request.say, message); };
+  PsfLoad font;
+  const PsfFont* use_font = request.loaded_font;
+  if (use_font == nullptr) {
+    font = load_picture_font(request.font);
+    if (!font.font) {
+      say(font.error);
+      return kPictureFailed;
+    }
+    use_font = &*font.font;
+  }
+  if (const std::string refused = same_file_as_input(state, request, *request.gif);
+      !refused.empty()) {
+    say(refused);
+    return kPictureFailed;
+  }
+
+  RowCount rows;
+  std::string error;
+  ViewerState measured = state;
+  if (const int code = record_viewer(measured, OutputMode::kPicture, rows, error, request.say);
+      code != 0)
+    return code;
+
+  Output o;
+  o.path = *request.gif;
+  if (const int err = o.file.begin(o.path); err != kOk) {
+    say(cannot_write(o.path, err));
+    return kPictureFailed;
+  }
+  o.covered = std::make_unique<RemovedOnSignal>(o.file.directory_fd(), o.file.temporary_name());
+  GifWriter gif(*use_font, PngLook{}, rows.rows(), output_sink(o));
+  const int code = record_viewer(state, OutputMode::kPicture, gif, error, request.say, &gif);
+  if (code != 0) return code;  // the GIF is abandoned: its target stays as it was
+  if (!error.empty()) {
+    say("cannot write " + o.path + ": " +
+        (o.write_errno != 0 ? std::string(errno_reason(o.write_errno)) : error));
+    return kPictureFailed;
+  }
+  if (const int err = o.file.commit(); err != kOk) {
+    say(cannot_write(o.path, err, o.file.system_error()));
+    return kPictureFailed;
+  }
+  return 0;
+}
+
+}  // namespace
+
 int run_pictures(ViewerState& state, const PictureRequest& request) {
+  if (request.gif) return run_gif(state, request);
   const auto say = [&request](std::string_view message) { say_to(request.say, message); };
   PsfLoad font;
   const PsfFont* use_font = request.loaded_font;

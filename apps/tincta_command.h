@@ -9,6 +9,7 @@
 #include "apps/notice.h"
 #include "apps/options.h"
 #include "viewer/check/check_options.h"
+#include "viewer/pacing.h"
 #include "viewer/viewer_state.h"
 
 namespace tincta {
@@ -28,6 +29,8 @@ struct ViewerOptions : StandardOptions {
   std::optional<std::string> select;
   std::optional<std::string> ignore;
   std::optional<std::string> format;
+  std::optional<std::string> baud;
+  std::optional<std::string> gif;
 
   // The picture modes: no terminal, no keys, nothing on standard output.
   bool pictures() const { return png.has_value() || html.has_value(); }
@@ -62,8 +65,11 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
      &ViewerOptions::png},
     {"html", 0, "OUT.html", "write the file as a web page instead (no terminal)",
      &ViewerOptions::html},
-    {"font", 0, "FILE", "the PSF console font of --png (default8x16.psf.gz)", &ViewerOptions::font},
-    {"font-width", 0, "8|9", "the width of a --png cell in pixels (default 9)",
+    {"gif", 0, "OUT.gif", "write the paced display as an animated GIF", &ViewerOptions::gif},
+    {"baud", 0, "RATE", "pace the file as RATE bits/s bring it (or: caller)", &ViewerOptions::baud},
+    {"font", 0, "FILE", "the PSF font of --png and --gif (default8x16.psf.gz)",
+     &ViewerOptions::font},
+    {"font-width", 0, "8|9", "pixels across a --png or --gif cell (default 9)",
      &ViewerOptions::font_width},
     {"check",
      0,
@@ -98,12 +104,21 @@ inline std::string check_viewer_options(const ViewerOptions& o) {
     return "options '--png' and '--html' name one file";
   if (o.font_width && *o.font_width != "8" && *o.font_width != "9")
     return "option '--font-width' takes 8 or 9, not '" + *o.font_width + "'";
-  if (o.check && o.pictures()) return "option '--check' does not go with --png or --html";
-  if (o.sauce && (o.check || o.pictures()))
-    return "option '--sauce' does not go with --check, --png or --html";
+  if (o.gif && o.gif->empty()) return "option '--gif' needs a file name";
+  if (o.baud && *o.baud != "caller" && !parse_baud(*o.baud))
+    return "option '--baud' takes a speed of " + std::to_string(kMinBaud) + " to " +
+           std::to_string(kMaxBaud) + " bits a second, or caller, not '" + *o.baud + "'";
+  if (o.gif && o.pictures())
+    return "option '--gif' does not go with --png or --html: it makes its own picture";
+  if (o.baud && o.pictures())
+    return "option '--baud' does not go with --png or --html, which show the whole file at once";
+  if (o.check && (o.pictures() || o.gif || o.baud))
+    return "option '--check' does not go with --png, --html, --gif or --baud";
+  if (o.sauce && (o.check || o.pictures() || o.gif || o.baud))
+    return "option '--sauce' does not go with --check, --png, --html, --gif or --baud";
   if (o.jobs && !o.check && !o.pictures()) return "option '--jobs' needs --check, --png or --html";
-  if (o.font && !o.png) return "option '--font' needs --png";
-  if (o.font_width && !o.png) return "option '--font-width' needs --png";
+  if (o.font && !o.png && !o.gif) return "option '--font' needs --png or --gif";
+  if (o.font_width && !o.png && !o.gif) return "option '--font-width' needs --png or --gif";
   if (o.ice && o.no_ice) return "options '--ice' and '--no-ice' do not go together";
   if (!o.check) {
     if (o.quiet) return "option '--quiet' needs --check";
@@ -124,7 +139,8 @@ inline constexpr CommandSyntax<ViewerOptions> kViewerCommand{
                     "--check [OPTION]... FILE|DIR...\n"
                     "--sauce FILE...\n"
                     "--png OUT.png|--html OUT.html [OPTION]... FILE\n"
-                    "--png DIR/|--html DIR/ [OPTION]... FILE|DIR...",
+                    "--png DIR/|--html DIR/ [OPTION]... FILE|DIR...\n"
+                    "--gif OUT.gif [--baud RATE] [OPTION]... FILE",
         .takes_operands = true,
         .summary =
             "Shows Quorvane BBS text files as a caller sees them, one after another (FILE -\n"
@@ -132,9 +148,10 @@ inline constexpr CommandSyntax<ViewerOptions> kViewerCommand{
             "sample values of TINCTA.CFG (from the current directory, or else the first\n"
             "directory of PATH that holds one). Output that is not a terminal gets the\n"
             "files as a plain stream of SGR colours and text (with --ansi: the screen as\n"
-            "text). --png and --html make pictures instead; --check reports, for each\n"
-            "FILE or DIR given, what will show wrongly; --sauce prints each FILE's SAUCE\n"
-            "record.\n"
+            "text). --baud paces them as a caller's line brought them. --png and --html\n"
+            "make pictures instead, --gif an animation of the paced display; --check\n"
+            "reports, for each FILE or DIR given, what will show wrongly; --sauce prints\n"
+            "each FILE's SAUCE record.\n"
             "Codes, keys, modes and exit codes: man Tincta.\n",
         .notice = kNotice,
     },

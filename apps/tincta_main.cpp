@@ -32,6 +32,7 @@
 #include "viewer/check/check_command.h"
 #include "viewer/check/sauce_command.h"
 #include "viewer/driver.h"
+#include "viewer/pacing.h"
 #include "viewer/viewer_state.h"
 
 namespace {
@@ -133,12 +134,16 @@ Shown show(const ViewerOptions& options, std::vector<std::string> args, SystemCl
   state.ansi = options.ansi;
   state.look = options.look();
   state.look_given = options.look_given();
+  // A GIF is paced at the caller's speed unless --baud says another.
+  state.baud_of_caller = options.baud == "caller" || (options.gif && !options.baud);
+  if (options.baud && !state.baud_of_caller) state.baud = parse_baud(*options.baud).value_or(0);
   MULDETECT(state.multitasker);
   int code = 0;
-  if (options.pictures()) {
+  if (options.pictures() || options.gif) {
     PictureRequest request;
     request.png = options.png;
     request.html = options.html;
+    request.gif = options.gif;
     request.font = options.font;
     code = run_pictures(state, request);
   } else if (stdout_is_terminal()) {
@@ -191,6 +196,11 @@ int main(int argc, char** argv) {
   if (options.pictures() && files.size() > 1) {
     return finish(kViewerCommand.text.name,
                   usage_error(kViewerCommand.text, "--png and --html take one FILE"));
+  }
+  if (options.gif && (files.size() > 1 || (files.size() == 1 && files[0] == "-"))) {
+    // It is read twice: once for the picture's height, once for the frames.
+    return finish(kViewerCommand.text.name,
+                  usage_error(kViewerCommand.text, "--gif takes one FILE, not standard input"));
   }
   SystemClock clock;
   if (options.check || options.sauce) {

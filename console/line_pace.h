@@ -16,6 +16,9 @@ class LinePace {
   virtual std::size_t take(std::size_t n) = 0;
   // The line's speed for what follows, in bits a second; 0: as fast as can be.
   virtual void set_speed(long bits_per_second) = 0;
+  // The program is about to wait for a key: the display is brought up to the time of the
+  // bytes taken so far first.
+  virtual void catch_up() {}
 };
 
 }  // namespace tincta

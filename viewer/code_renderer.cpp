@@ -10,6 +10,7 @@
 #include "shared/colorchng.h"
 #include "shared/colour_codes.h"
 #include "viewer/date_time.h"
+#include "viewer/pacing.h"
 #include "viewer/pauseit.h"
 #include "viewer/viewer_state.h"
 
@@ -196,8 +197,9 @@ void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const Code
       console.ClrScr();  // nothing on a plain stream, which keeps no screen
       break;
     case MciEffect::kWait:
-      // Output that nobody watches as it comes (a stream, a picture) neither waits nor pauses.
-      if (watched(state.output)) console.Delay(kWaitMs);
+      // Output that nobody watches as it comes (a stream, a picture) neither waits nor pauses,
+      // unless it is paced: then the wait takes its time, in a picture too.
+      if (watched(state.output) || console.pace() != nullptr) console.Delay(kWaitMs);
       break;
     case MciEffect::kPause:
       if (watched(state.output)) PAUSEIT(state, console);
@@ -216,12 +218,18 @@ struct Rendering {
   Console& console;
   const CodeDialect& dialect;
 
+  // A colour code's bytes take their time on a paced line; an MCI code's value is paced as
+  // it is written.
   void text(std::size_t, std::string_view run) { console.write(run); }
   void pipe(std::size_t, int nn) {
+    pass_on_line(console, 3);
     if (nn >= 0) apply_pipe(console, nn, dialect);
   }
-  void stray_pipe(std::size_t) {}
-  void caret(std::size_t, std::uint8_t ch) { apply_caret(console, ch, dialect); }
+  void stray_pipe(std::size_t) { pass_on_line(console, 2); }
+  void caret(std::size_t, std::uint8_t ch) {
+    pass_on_line(console, 2);
+    apply_caret(console, ch, dialect);
+  }
   void mci(std::size_t, std::uint8_t ch) { apply_mci(state, console, ch, dialect); }
   void cut_by_escape(std::size_t, std::size_t) {}
 };

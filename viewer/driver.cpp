@@ -1,6 +1,7 @@
 #include "viewer/driver.h"
 
 #include <cassert>
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -16,6 +17,7 @@
 #include "viewer/file_look.h"
 #include "viewer/kzstring.h"
 #include "viewer/line_reader.h"
+#include "viewer/pacing.h"
 #include "viewer/status_line.h"
 #include "viewer/viewer_state.h"
 
@@ -28,6 +30,7 @@ constexpr std::int32_t kPageLines = 24;
 constexpr std::uint8_t kUsageExit = 1;
 constexpr std::uint8_t kConfigMissingExit = 1;
 constexpr std::uint8_t kFileMissingExit = 2;
+constexpr std::uint8_t kBaudRateExit = 1;
 
 void write_banner(Console& console) {
   console.write_line_end();
@@ -54,6 +57,24 @@ TINCTAREC read_config(ViewerState& state, Console& messages) {
       break;
   }
   return config.record;
+}
+
+// The speed the file is paced at, if it is paced: the one asked for, or the caller's from
+// TINCTA.CFG; with --ansi on a terminal, a stream or a paced picture, as fast as can be
+// until the file sets one. A BAUDRATE that is no speed ends the program, naming it.
+std::optional<long> line_speed(const ViewerState& state, Console& messages) {
+  if (state.baud_of_caller) {
+    const std::string& rate = state.values.MBAUDRATE;
+    if (const std::optional<long> speed = parse_baud(rate)) return speed;
+    messages.write_line("TINCTA.CFG's BAUDRATE \"" + rate + "\" is no line speed (" +
+                        std::to_string(kMinBaud) + " to " + std::to_string(kMaxBaud) +
+                        " bits a second), which the caller's speed must be");
+    throw ProgramExit{kBaudRateExit};
+  }
+  if (state.baud > 0) return state.baud;
+  if (state.ansi && state.output != OutputMode::kPicture && state.output != OutputMode::kScreenText)
+    return 0;
+  return std::nullopt;
 }
 
 void set_up_screen(ViewerState& state, Console& console) {
@@ -105,6 +126,7 @@ void Run(ViewerState& state, Console& console, Console& messages) {
     ERRORHANDLER(messages, kFileNotFound, name, true, kFileMissingExit);
 
   fill_substitution_values(TNCR, state.values);
+  const std::optional<long> speed = line_speed(state, messages);
 
   // Before the file's first cell, and before the status line: the back end draws by it.
   console.set_look(settle_look(state, F));
@@ -113,10 +135,17 @@ void Run(ViewerState& state, Console& console, Console& messages) {
   else
     COLORCHNG(console, 7, 0);
 
-  // Only the file's own text goes through the escape-sequence interpreter.
+  // Only the file's own text goes through the escape-sequence interpreter, and only it is
+  // paced.
+  std::optional<Pacer> pacer;
+  if (speed) console.set_pace(&pacer.emplace(console, *speed));
   console.set_ansi(state.ansi);
   display_loop(state, console, messages, F);
   console.set_ansi(false);
+  if (pacer) {
+    pacer->catch_up();
+    console.set_pace(nullptr);
+  }
   check_io(messages, F.Close());
 }
 

@@ -23,16 +23,26 @@ void erase_by_stored_length(Console& console, std::size_t stored_length) {
   console.ClrEol();
 }
 
-// Keeps the console's escape-sequence interpreter waiting while it lives.
+// While it lives, the console's escape-sequence interpreter waits and the pace of the
+// file's bytes (if any) is off: the prompt shows at once, once the display has caught up
+// with the line.
 class PromptHold {
  public:
-  explicit PromptHold(Console& console) : console_(console) { console_.hold_ansi(true); }
-  ~PromptHold() { console_.hold_ansi(false); }
+  explicit PromptHold(Console& console) : console_(console), pace_(console.pace()) {
+    console_.hold_ansi(true);
+    if (pace_ != nullptr) pace_->catch_up();
+    console_.set_pace(nullptr);
+  }
+  ~PromptHold() {
+    console_.set_pace(pace_);
+    console_.hold_ansi(false);
+  }
   PromptHold(const PromptHold&) = delete;
   PromptHold& operator=(const PromptHold&) = delete;
 
  private:
   Console& console_;
+  LinePace* pace_;
 };
 
 void give_up_slice(ViewerState& state) {

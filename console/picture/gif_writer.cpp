@@ -89,12 +89,20 @@ GifWriter::GifWriter(const PsfFont& font, PngLook look, std::size_t picture_rows
          std::to_string(kGifMaxDimension / static_cast<std::size_t>(font_.height)) + ")");
     return;
   }
+}
+
+GifWriter::~GifWriter() {
+  if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
+}
+
+// The encoder, and the GIF's header, once the look is settled.
+bool GifWriter::open() {
+  if (gif_ != nullptr) return true;
   pixels_.resize(static_cast<std::size_t>(kScreenCols * look_.cell_width) + 8);
   int err = 0;
   gif_ = EGifOpen(this, gif_output, &err);
   if (gif_ == nullptr) {
-    fail(std::string("cannot start the GIF encoder: ") + gif_error(err));
-    return;
+    return fail("cannot start the GIF encoder: " + gif_error(err));
   }
   EGifSetGifVersion(gif_, true);
   GifColorType colours[16];
@@ -107,11 +115,11 @@ GifWriter::GifWriter(const PsfFont& font, PngLook look, std::size_t picture_rows
                       : EGifPutScreenDesc(gif_, kScreenCols * look_.cell_width,
                                           static_cast<int>(rows_) * font_.height, 8, 0, map);
   GifFreeMapObject(map);
-  if (put == GIF_ERROR) fail("cannot start the GIF encoder");
+  return put != GIF_ERROR || fail("cannot start the GIF encoder");
 }
 
-GifWriter::~GifWriter() {
-  if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
+void GifWriter::set_look(const FileLook& look) {
+  if (gif_ == nullptr) look_ = PngLook{look.cell_width == 8 ? 8 : 9, look.ice};
 }
 
 bool GifWriter::fail(std::string what) {
@@ -148,6 +156,7 @@ void GifWriter::release_held(std::int64_t until_cs) {
 }
 
 void GifWriter::image(const Screen* screen, std::size_t top, std::int64_t cs) {
+  if (!open()) return;
   const bool first = held_cs_ < 0;
   const std::size_t end = first || screen == nullptr
                               ? rows_

@@ -34,6 +34,8 @@ class GifWriter final : public RowSink, public FrameSink {
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
 
+  // Before the first frame: the file's cell width and ice colours.
+  void set_look(const FileLook& look) override;
   // A row that left the screen for good, below those before (the recorder's rows).
   void add_row(const Cell* cells) override;
   // A frame, unless nothing changed; one at the same hundredth of a second as the frame
@@ -46,6 +48,7 @@ class GifWriter final : public RowSink, public FrameSink {
   using PackedRow = std::array<std::uint8_t, kSpoolRowBytes>;
   struct Wanted;
 
+  bool open();
   void image(const Screen* screen, std::size_t top, std::int64_t cs);
   void release_held(std::int64_t until_cs);
   bool fail(std::string what);

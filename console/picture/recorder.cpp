@@ -19,15 +19,15 @@ bool is_blank(const Cell& cell) {
 
 }  // namespace
 
-ScreenRecorder::ScreenRecorder(RowSink& sink, int rows, FrameSink* frames)
-    : sink_(sink), frames_(frames), rows_(std::max(rows, 1)) {}
+ScreenRecorder::ScreenRecorder(RowSink& sink, int rows, FrameSink* frames, Backend* timekeeper)
+    : sink_(sink), frames_(frames), timekeeper_(timekeeper), rows_(std::max(rows, 1)) {}
 
 StartInfo ScreenRecorder::start() {
   return StartInfo{rows_, Point{0, 0}, 0x07, true};
 }
 
 void ScreenRecorder::present(Screen& screen) {
-  if (frames_ != nullptr && !finished_) frames_->frame(screen, top(), clock_ms_);
+  if (frames_ != nullptr && !finished_) frames_->frame(screen, top(), clock_ms());
   screen.take_changes();
 }
 
@@ -65,7 +65,7 @@ void ScreenRecorder::window_clearing(const Screen& screen, Point min, Point max)
 
 std::string ScreenRecorder::finish_picture(const Screen& screen) {
   if (finished_) return "the picture was finished already";
-  if (frames_ != nullptr) frames_->frame(screen, top(), clock_ms_);
+  if (frames_ != nullptr) frames_->frame(screen, top(), clock_ms());
   finished_ = true;
   for (int y = 0; y < screen.rows(); ++y) take(screen.row(y), 0, kScreenCols - 1);
   drop_pending_blanks();

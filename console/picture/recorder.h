@@ -6,8 +6,9 @@
 // follows, so memory stays bounded however tall the picture.
 //
 // With a FrameSink it also makes a picture in time: each present() hands on the screen as
-// it stands, and where its top row lies in the picture, at the time its clock says; the
-// clock is the sum of the delays, so the display is timed without waiting.
+// it stands, and where its top row lies in the picture, at the time its clock says. The
+// clock is the sum of the delays, so the display is timed without waiting, unless a
+// back end is given to keep the time: its delays then wait and its clock is read.
 //
 // It shows nothing, never waits, and has no keyboard: a key read gets Ctrl-Break.
 #pragma once
@@ -27,7 +28,8 @@ class ScreenRecorder final : public Backend {
  public:
   // The console starts as `rows` rows of blanks in light grey on black, the cursor at
   // the top-left.
-  explicit ScreenRecorder(RowSink& sink, int rows = 25, FrameSink* frames = nullptr);
+  explicit ScreenRecorder(RowSink& sink, int rows = 25, FrameSink* frames = nullptr,
+                          Backend* timekeeper = nullptr);
 
   // Hands on the rows still on `screen` (the console's, at the end), then finishes the
   // sink and returns what it reports: empty when the picture was written.
@@ -39,9 +41,15 @@ class ScreenRecorder final : public Backend {
   void set_look(const FileLook& look) override { sink_.set_look(look); }
   void bell() override {}
   void delay(int ms) override {
-    if (ms > 0) clock_ms_ += ms;
+    if (timekeeper_ != nullptr) {
+      timekeeper_->delay(ms);
+    } else if (ms > 0) {
+      clock_ms_ += ms;
+    }
   }
-  std::int64_t clock_ms() override { return clock_ms_; }
+  std::int64_t clock_ms() override {
+    return timekeeper_ != nullptr ? timekeeper_->clock_ms() : clock_ms_;
+  }
   KeyInput read_key() override { return KeyInput{KeyInput::Kind::Break, 0}; }
   bool break_pending() override { return false; }
   void discard_typeahead() override {}
@@ -63,6 +71,7 @@ class ScreenRecorder final : public Backend {
 
   RowSink& sink_;
   FrameSink* frames_;
+  Backend* timekeeper_;
   int rows_;
   std::size_t rows_out_ = 0;  // rows handed to the sink
   std::int64_t clock_ms_ = 0;

@@ -71,6 +71,8 @@ class StreamBackend final : public Backend {
 
   void bell() override {}
 
+  std::int64_t clock_ms() override { return monotonic_ms(); }
+
   void delay(int ms) override {
     // Waits without taking the keyboard over; once keys are read, a signal from outside
     // cuts it short.

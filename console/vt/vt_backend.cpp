@@ -95,6 +95,8 @@ class VtBackend final : public Backend {
 
   void bell() override { send("\a"); }
 
+  std::int64_t clock_ms() override { return monotonic_ms(); }
+
   void delay(int ms) override {
     const std::int64_t until = monotonic_ms() + ms;
     for (;;) {

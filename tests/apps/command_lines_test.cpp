@@ -70,14 +70,16 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
        "error: Tincta: options '--png' and '--html' name one file"},
       {{"--png", "A.png", "--font-width", "10", "ART.ANS"},
        "error: Tincta: option '--font-width' takes 8 or 9, not '10'"},
-      {{"--font", "F.psf", "ART.ANS"}, "error: Tincta: option '--font' needs --png"},
+      {{"--font", "F.psf", "ART.ANS"}, "error: Tincta: option '--font' needs --png or --gif"},
       {{"--html", "A.html", "--font-width=8", "ART.ANS"},
-       "error: Tincta: option '--font-width' needs --png"},
+       "error: Tincta: option '--font-width' needs --png or --gif"},
       {{"--ansi=yes", "ART.ANS"}, "error: Tincta: option '--ansi' takes no value"},
       {{"--check", "--png", "A.png", "A.ASC"},
-       "error: Tincta: option '--check' does not go with --png or --html"},
+       "error: Tincta: option '--check' does not go with --png, --html, --gif or --baud"},
       {{"--html=A.html", "--check", "A.ASC"},
-       "error: Tincta: option '--check' does not go with --png or --html"},
+       "error: Tincta: option '--check' does not go with --png, --html, --gif or --baud"},
+      {{"--check", "--baud", "2400", "A.ASC"},
+       "error: Tincta: option '--check' does not go with --png, --html, --gif or --baud"},
       {{"--sauce", "A.ANS", "B.ANS"}, "runs [A.ANS] [B.ANS]"},
       {{"--check", "-j", "4", "menus"}, "runs [menus]"},
       {{"--check", "--jobs=0", "menus"},
@@ -88,9 +90,9 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
       {{"--ice", "--no-ice", "A.ANS"},
        "error: Tincta: options '--ice' and '--no-ice' do not go together"},
       {{"--sauce", "--check", "A.ANS"},
-       "error: Tincta: option '--sauce' does not go with --check, --png or --html"},
+       "error: Tincta: option '--sauce' does not go with --check, --png, --html, --gif or --baud"},
       {{"--png=A.png", "--sauce", "A.ANS"},
-       "error: Tincta: option '--sauce' does not go with --check, --png or --html"},
+       "error: Tincta: option '--sauce' does not go with --check, --png, --html, --gif or --baud"},
       {{"--check", "-q", "--select", "stray-pipe,wide-line", "--ignore=wide-line", "--format",
         "json", "menus"},
        "runs [menus]"},
@@ -102,6 +104,40 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
        "error: Tincta: option '--ignore': no rule is named 'pipes' (the rules: man Tincta)"},
       {{"--check", "--format=xml", "A.ASC"},
        "error: Tincta: option '--format' takes text or json, not 'xml'"},
+      // pacing and the GIF
+      {{"--baud", "2400", "MENU.ASC"}, "runs [MENU.ASC]"},
+      {{"--baud=caller", "MENU.ASC"}, "runs [MENU.ASC]"},
+      {{"--baud", "50", "--baud", "921600", "MENU.ASC"}, "runs [MENU.ASC]"},
+      {{"--baud"}, "error: Tincta: option '--baud' needs a value"},
+      {{"--baud", "0", "MENU.ASC"},
+       "error: Tincta: option '--baud' takes a speed of 50 to 921600 bits a second, or caller, "
+       "not '0'"},
+      {{"--baud=-2400", "MENU.ASC"},
+       "error: Tincta: option '--baud' takes a speed of 50 to 921600 bits a second, or caller, "
+       "not '-2400'"},
+      {{"--baud", "49", "MENU.ASC"},
+       "error: Tincta: option '--baud' takes a speed of 50 to 921600 bits a second, or caller, "
+       "not '49'"},
+      {{"--baud", "921601", "MENU.ASC"},
+       "error: Tincta: option '--baud' takes a speed of 50 to 921600 bits a second, or caller, "
+       "not '921601'"},
+      {{"--baud", "fast", "MENU.ASC"},
+       "error: Tincta: option '--baud' takes a speed of 50 to 921600 bits a second, or caller, "
+       "not 'fast'"},
+      {{"--baud=", "MENU.ASC"},
+       "error: Tincta: option '--baud' takes a speed of 50 to 921600 bits a second, or caller, "
+       "not ''"},
+      {{"--baud", "2400", "--png", "A.png", "MENU.ASC"},
+       "error: Tincta: option '--baud' does not go with --png or --html, which show the whole "
+       "file at once"},
+      {{"--html=A.html", "--baud=caller", "MENU.ASC"},
+       "error: Tincta: option '--baud' does not go with --png or --html, which show the whole "
+       "file at once"},
+      {{"--gif", "A.gif", "--baud", "2400", "ART.ANS"}, "runs [ART.ANS]"},
+      {{"--gif="}, "error: Tincta: option '--gif' needs a file name"},
+      {{"--gif", "A.gif", "--png", "A.png", "ART.ANS"},
+       "error: Tincta: option '--gif' does not go with --png or --html: it makes its own "
+       "picture"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -123,7 +159,9 @@ std::string set_by(const std::vector<std::string>& args) {
   if (o.png) set += " png=" + *o.png;
   if (o.html) set += " html=" + *o.html;
   if (o.font) set += " font=" + *o.font;
-  if (o.pictures()) set += " width=" + std::to_string(o.cell_width());
+  if (o.gif) set += " gif=" + *o.gif;
+  if (o.baud) set += " baud=" + *o.baud;
+  if (o.pictures() || o.gif) set += " width=" + std::to_string(o.cell_width());
   return set.empty() ? "none" : set.substr(1);
 }
 
@@ -143,6 +181,8 @@ TEST(ViewerCommandLine, TheModesCombineAsTheManPageSays) {
       {{"--check", "-a", "menus"}, "ansi check"},
       {{"--sauce", "ART.ANS"}, "sauce"},
       {{"--no-ice", "-a", "ICEART.ANS"}, "ansi no-ice"},
+      {{"--baud", "9600", "-a", "ART.ANS"}, "ansi baud=9600"},
+      {{"--gif", "A.gif", "--font-width", "8", "ART.ANS"}, "gif=A.gif width=8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -356,6 +356,48 @@ TEST(ViewerPictures, TheSauceRecordSetsIceColoursAndCellWidthAndTheCommandLineWi
   EXPECT_EQ(f.err, "Tincta: " + record_font_note("IBM EGA") + "\n");
 }
 
+// The GIF of the paced display: at the caller's speed by default, each frame's delay its
+// time on the line, the last frame the PNG of the same file; like the other pictures,
+// nothing on standard output and nothing left behind when the file cannot be shown.
+TEST(ViewerPictures, TheGifIsThePacedDisplayEndingInThePngOfTheFile) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  std::string file = "\x1b[2J|14Hello\r\n\x1b[5;10H\x1b[1;31mthere\x1b[0m";
+  for (int i = 0; i < 30; ++i) file += "\r\nline " + std::to_string(i);
+  file += "\x1b[3;3H\x1b[44mlast\r\n";
+  ShowDir show(file);
+  struct Case {
+    std::vector<std::string> speed;
+    long bits;
+  };
+  for (const Case& c : {Case{{}, 2400}, Case{{"--baud", "9600"}, 9600}}) {
+    std::vector<std::string> argv = {kViewer, "--ansi", "--gif", "out.gif", "--font", "F.psf"};
+    argv.insert(argv.end(), c.speed.begin(), c.speed.end());
+    argv.push_back("SHOW.ANS");
+    const Finished gif = run(argv, show.dir.root(), "/dev/full");
+    ASSERT_EQ(gif.code, 0) << gif.err;
+    EXPECT_EQ(gif.err, "");
+    const Finished png = run({kViewer, "--ansi", "--png", "out.png", "--font", "F.psf", "SHOW.ANS"},
+                             show.dir.root());
+    ASSERT_EQ(png.code, 0) << png.err;
+
+    const picture_test::Animation got = picture_test::decode_gif(show.dir.read("out.gif"));
+    ASSERT_EQ(got.error, "");
+    const picture_test::Image want = picture_test::decode_png(show.dir.read("out.png"));
+    ASSERT_EQ(want.error, "");
+    EXPECT_EQ(got.last.width, want.width);
+    EXPECT_EQ(got.last.height, want.height);
+    EXPECT_TRUE(got.last.rgb == want.rgb) << "the last frame differs from the PNG";
+    long hundredths = 0;
+    for (const picture_test::GifFrame& frame : got.frames) hundredths += frame.delay_cs;
+    const long line = static_cast<long>(file.size()) * 10 * 100 / c.bits;
+    EXPECT_NEAR(hundredths, line, 3) << c.bits;
+    EXPECT_GT(got.frames.size(), 10u);
+  }
+  const Finished missing = run({kViewer, "--gif", "new.gif", "NOPE.ANS"}, show.dir.root());
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_FALSE(show.dir.exists("new.gif"));
+}
+
 // Blinking light red: with --ice a dark grey background instead, on the plain stream and
 // in the screen as text alike.
 TEST(ViewerStreams, IceColoursTurnTheBlinkBitIntoABrightBackground) {

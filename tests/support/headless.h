@@ -1,6 +1,6 @@
 // The headless back end of the tests: a fixed-size screen whose cells all start known
 // (or, standing in for a terminal, unknown), keys from a script, bells and delays counted
-// (with a short log) instead of sounded or slept.
+// (with a short log) instead of sounded or slept; its clock is the delays counted.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +43,10 @@ class HeadlessBackend : public Backend {
   // The last few events ("bell", "delay 500", "key 65", "break"), bounded in size.
   const std::deque<std::string>& log() const { return log_; }
   int presents() const { return presents_; }
+  // The clock pacing reads: the delays so far, plus what advance_clock() added (time that
+  // passes while the program does something else, such as wait for a key).
+  std::int64_t clock_ms() override { return delay_ms_total_ + advanced_ms_; }
+  void advance_clock(std::int64_t ms) { advanced_ms_ += ms; }
 
   StartInfo start() override;
   void present(Screen& screen) override;
@@ -65,6 +69,7 @@ class HeadlessBackend : public Backend {
   int bells_ = 0;
   int delays_ = 0;
   long delay_ms_total_ = 0;
+  std::int64_t advanced_ms_ = 0;
   int presents_ = 0;
   std::deque<std::string> log_;
 };
