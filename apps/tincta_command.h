@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "apps/notice.h"
 #include "apps/options.h"
@@ -26,8 +27,8 @@ struct ViewerOptions : StandardOptions {
   std::optional<std::string> font_width;
   std::optional<int> jobs;
   bool quiet = false;
-  std::optional<std::string> select;
-  std::optional<std::string> ignore;
+  std::vector<std::string> select;
+  std::vector<std::string> ignore;
   std::optional<std::string> format;
   std::optional<std::string> baud;
   std::optional<std::string> gif;
@@ -122,8 +123,8 @@ inline std::string check_viewer_options(const ViewerOptions& o) {
   if (o.ice && o.no_ice) return "options '--ice' and '--no-ice' do not go together";
   if (!o.check) {
     if (o.quiet) return "option '--quiet' needs --check";
-    if (o.select) return "option '--select' needs --check";
-    if (o.ignore) return "option '--ignore' needs --check";
+    if (!o.select.empty()) return "option '--select' needs --check";
+    if (!o.ignore.empty()) return "option '--ignore' needs --check";
     if (o.format) return "option '--format' needs --check";
     return {};
   }

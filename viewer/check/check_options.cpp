@@ -5,10 +5,9 @@
 namespace tincta {
 namespace {
 
-// The rules of a list "a,b,c", or the fault.
+// The rules of a list "a,b,c" added to `rules`, or the fault.
 std::string read_rules(std::string_view option, std::string_view list,
                        std::bitset<kRuleCount>& rules) {
-  rules.reset();
   std::size_t from = 0;
   while (true) {
     const std::size_t comma = list.find(',', from);
@@ -30,16 +29,15 @@ std::string read_rules(std::string_view option, std::string_view list,
 std::string read_check_options(const CheckOptionValues& given, CheckOptions& options) {
   options = CheckOptions{};
   options.notes = !given.quiet;
-  if (given.select) {
-    if (std::string fault = read_rules("select", *given.select, options.rules); !fault.empty())
-      return fault;
+  if (!given.select.empty()) options.rules.reset();
+  for (const std::string& list : given.select) {
+    if (std::string fault = read_rules("select", list, options.rules); !fault.empty()) return fault;
   }
-  if (given.ignore) {
-    std::bitset<kRuleCount> ignored;
-    if (std::string fault = read_rules("ignore", *given.ignore, ignored); !fault.empty())
-      return fault;
-    options.rules &= ~ignored;
+  std::bitset<kRuleCount> ignored;
+  for (const std::string& list : given.ignore) {
+    if (std::string fault = read_rules("ignore", list, ignored); !fault.empty()) return fault;
   }
+  options.rules &= ~ignored;
   if (given.format) {
     if (*given.format == "json")
       options.format = CheckOptions::Format::kJson;

@@ -6,6 +6,7 @@
 #include <bitset>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "viewer/check/rules.h"
 
@@ -24,11 +25,12 @@ struct CheckOptions {
   }
 };
 
-// The options' values as given on the command line (none: not given). Empty when they
-// are taken, else the fault in one line.
+// The options' values as given on the command line: the lists of rules (each a name, or
+// names with commas between), every one given; none: not given. Empty when they are
+// taken, else the fault in one line.
 struct CheckOptionValues {
-  const std::optional<std::string>& select;
-  const std::optional<std::string>& ignore;
+  const std::vector<std::string>& select;
+  const std::vector<std::string>& ignore;
   const std::optional<std::string>& format;
   bool quiet;
 };

@@ -187,10 +187,10 @@ TEST(CheckCommand, SelectAndIgnoreChooseTheRulesThatReportAndCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.select ? c.select : "-") + " / " + (c.ignore ? c.ignore : "-"));
     CheckOptions options;
-    const std::optional<std::string> select =
-        c.select ? std::optional<std::string>(c.select) : std::nullopt;
-    const std::optional<std::string> ignore =
-        c.ignore ? std::optional<std::string>(c.ignore) : std::nullopt;
+    std::vector<std::string> select;
+    std::vector<std::string> ignore;
+    if (c.select) select.emplace_back(c.select);
+    if (c.ignore) ignore.emplace_back(c.ignore);
     ASSERT_EQ(read_check_options({select, ignore, std::nullopt, false}, options), "");
     const Outcome run = check(rig, {"MENU.ASC"}, false, options);
     EXPECT_EQ(run.code, c.code);
@@ -202,24 +202,31 @@ TEST(CheckCommand, SelectAndIgnoreChooseTheRulesThatReportAndCount) {
   }
 }
 
-TEST(CheckOptionsRead, ANameThatIsNoRuleAndAFormatNotKnownAreRefused) {
+TEST(CheckOptionsRead, ListsAddUpAndANameThatIsNoRuleAndAFormatNotKnownAreRefused) {
   struct Case {
-    std::optional<std::string> select, ignore, format;
+    std::vector<std::string> select, ignore;
+    std::optional<std::string> format;
     std::string fault;
+    std::size_t rules;  // reported when there is no fault
   };
   const Case cases[] = {
-      {"stray-pipe,wide-line", "lf-line-ends", "json", ""},
-      {"stray-pipe,bogus",
+      {{"stray-pipe,wide-line", "cut-code"}, {"wide-line"}, "json", "", 2},
+      {{}, {"lf-line-ends", "lone-lf,wide-line"}, {}, "", kRuleCount - 3},
+      {{"stray-pipe,bogus"},
        {},
        {},
-       "option '--select': no rule is named 'bogus' (the rules: man Tincta)"},
-      {{}, "", {}, "option '--ignore' needs rule names, with commas between"},
-      {{}, "stray-pipe,", {}, "option '--ignore' needs rule names, with commas between"},
-      {{}, {}, "xml", "option '--format' takes text or json, not 'xml'"},
+       "option '--select': no rule is named 'bogus' (the rules: man Tincta)",
+       0},
+      {{}, {""}, {}, "option '--ignore' needs rule names, with commas between", 0},
+      {{}, {"stray-pipe,"}, {}, "option '--ignore' needs rule names, with commas between", 0},
+      {{}, {}, "xml", "option '--format' takes text or json, not 'xml'", 0},
   };
   for (const Case& c : cases) {
     CheckOptions options;
     EXPECT_EQ(read_check_options({c.select, c.ignore, c.format, false}, options), c.fault);
+    if (c.fault.empty()) {
+      EXPECT_EQ(options.rules.count(), c.rules);
+    }
   }
 }
 
