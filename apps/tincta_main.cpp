@@ -151,6 +151,8 @@ Shown show(const ViewerOptions& options, std::vector<std::string> args, SystemCl
   } else {
     code = options.ansi ? run_screen_on_stream(state) : run_on_stream(state);
   }
+  // Below the message, with the console given back: why the file could not be used.
+  if (!state.reason.empty()) std::fprintf(stderr, "Tincta: %s\n", state.reason.c_str());
   // Code 1 after a file was named: no TINCTA.CFG could be read.
   if (code == 1 && dos.ParamCount() >= 1)
     std::fputs(config_hint(state.PAT, installed_example_config()).c_str(), stderr);

@@ -31,9 +31,18 @@ int main(int argc, char** argv) {
   }
   SystemClock clock;
   Dos dos = Dos::from_process(std::move(command.operands), clock);
-  return run_on_vt("TNCCFG", [&dos](Console& console) {
+  std::string reason;
+  const int code = run_on_vt("TNCCFG", [&dos, &reason](Console& console) {
     SetupState state{console, dos};
-    SETUP(state);  // ends by ProgramExit
+    try {
+      SETUP(state);  // ends by ProgramExit
+    } catch (const ProgramExit&) {
+      reason = state.reason;
+      throw;
+    }
     return 0;
   });
+  // Below the message, with the terminal given back: why a host file could not be used.
+  if (!reason.empty()) std::fprintf(stderr, "TNCCFG: %s\n", reason.c_str());
+  return code;
 }

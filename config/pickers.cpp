@@ -65,8 +65,10 @@ void enter_data_directory(SetupState& state) {
 }
 
 void open_list(SetupState& state, RecordFile& file, std::string_view name, std::size_t size) {
-  if (file.Reset(state.dos, name, size) != kOk)
+  if (const int err = file.Reset(state.dos, name, size); err != kOk) {
+    note_reason(state, name, file, err);
     ERRORHANDLER(state.console, kFileNotFound, std::string(name), true, kMissingExit);
+  }
 }
 
 void close_and_return(SetupState& state, RecordFile& file) {

@@ -139,8 +139,10 @@ template <std::size_t Size>
 std::vector<std::uint8_t> read_first_record(SetupState& state, std::string_view name) {
   std::vector<std::uint8_t> record(Size);
   RecordFile file;
-  if (file.Reset(state.dos, name, Size) != kOk || file.Read(record) != kOk)
+  if (const int err = file.Reset(state.dos, name, Size); err != kOk || file.Read(record) != kOk) {
+    note_reason(state, name, file, err);
     ERRORHANDLER(state.console, kFileNotFound, std::string(name), true, kMissingExit);
+  }
   check_io(state.console, file.Close());
   return record;
 }

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "console/dos/record_file.h"
 #include "console/dos/write_file_safely.h"
 #include "shared/tncrec.h"
 
@@ -29,8 +31,19 @@ struct SetupState {
   std::string BBSPATH;    // the host directory as typed, less one closing backslash
   std::string DDATAPATH;  // the host's data directory, once found
   std::int16_t PAGENUM = 1;
+  // Why a host file that the error reporter called not found could not be used,
+  // "NAME: reason", said on standard error once the terminal is given back; empty for none.
+  std::string reason;
   // How TINCTA.CFG reaches the disk; empty steps are the system calls.
   SafeWriteSteps write_steps;
 };
+
+// Keeps why the host file `name` could not be used (`open_error`: how its opening went),
+// unless it is simply missing, which the error reporter's message says already.
+inline void note_reason(SetupState& state, std::string_view name, const RecordFile& file,
+                        int open_error) {
+  if (open_error == kFileNotFound || open_error == kPathNotFound) return;
+  state.reason = std::string(name) + ": " + file.reason();
+}
 
 }  // namespace tincta

@@ -14,12 +14,14 @@ ConfigFile read_config_file(const Dos& dos) {
   RecordFile file;
   if (file.Reset(dos, found.path, kTincRecSize) != kOk) {
     found.status = ConfigFile::Status::kNotOpenable;
+    found.reason = file.reason();
     return found;
   }
   std::array<std::uint8_t, kTincRecSize> bytes{};
   const int read = file.Read(bytes);
   const int closed = file.Close();
   found.error = read != kOk ? read : closed;
+  found.reason = file.reason();
   if (found.error != kOk) {
     found.status = ConfigFile::Status::kReadError;
     return found;

@@ -14,8 +14,9 @@ inline constexpr std::string_view kConfigName = "TINCTA.CFG";
 struct ConfigFile {
   enum class Status { kRead, kNotFound, kNotOpenable, kReadError };
   Status status = Status::kNotFound;
-  int error = 0;     // kReadError: the DOS error number (100 for a file too short)
-  std::string path;  // where it was found; empty when it was not
+  int error = 0;       // kReadError: the DOS error number (100 for a file too short)
+  std::string path;    // where it was found; empty when it was not
+  std::string reason;  // kNotOpenable, kReadError: why, as the user is told it
   TINCTAREC record{};
 };
 

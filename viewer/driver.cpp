@@ -47,7 +47,10 @@ TINCTAREC read_config(ViewerState& state, Console& messages) {
   state.PAT = config.path;
   switch (config.status) {
     case ConfigFile::Status::kNotFound:
+      ERRORHANDLER(messages, kFileNotFound, std::string(kConfigName), true, kConfigMissingExit);
+      break;
     case ConfigFile::Status::kNotOpenable:
+      state.reason = config.path + ": " + config.reason;
       ERRORHANDLER(messages, kFileNotFound, std::string(kConfigName), true, kConfigMissingExit);
       break;
     case ConfigFile::Status::kReadError:
@@ -121,9 +124,14 @@ void Run(ViewerState& state, Console& console, Console& messages) {
 
   const std::string name = state.dos.ParamStr(1);
   TextFile F;
+  std::string why;
   // "-" is standard input, as for other tools that read files.
-  if ((name == "-" ? F.ResetStandardInput() : F.Reset(state.dos, name)) != kOk)
+  if (const int err = name == "-" ? F.ResetStandardInput() : F.Reset(state.dos, name, &why);
+      err != kOk) {
+    // "Not Found" is the whole truth only of a file that is missing.
+    if (err != kFileNotFound && err != kPathNotFound) state.reason = name + ": " + why;
     ERRORHANDLER(messages, kFileNotFound, name, true, kFileMissingExit);
+  }
 
   fill_substitution_values(TNCR, state.values);
   const std::optional<long> speed = line_speed(state, messages);

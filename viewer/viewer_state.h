@@ -54,6 +54,9 @@ struct ViewerState {
   bool TASKING = false;
   std::int32_t PCOUNT = 0;
   std::string PAT{};  // where TINCTA.CFG was found
+  // Why a file that the error reporter called not found could not be used, "NAME: reason",
+  // said on standard error once the console is given back; empty for none.
+  std::string reason{};
   // A line shown held an escape sequence's introducer (ESC [), which shows as glyphs
   // here: the file is ANSI art or holds ANSI colours.
   bool holds_escapes = false;

@@ -52,18 +52,22 @@ int RecordFile::open(const Dos& dos, std::string_view name, std::size_t record_s
   if (record_size == 0) return kInvalidHandle;
   const std::string path = dos.host_path(name);
   const bool read_only = is_read_only_file(path);
-  if (create && read_only) return kAccessDenied;
+  reason_.clear();
+  if (create && read_only) {
+    reason_ = "a read-only file";
+    return kAccessDenied;
+  }
   int fd = -1;
   int err = kOk;
   read_only_ = false;
   if (create) {
-    err = open_regular_file(path, O_RDWR | O_CREAT | O_TRUNC, 0666, fd);
+    err = open_regular_file(path, O_RDWR | O_CREAT | O_TRUNC, 0666, fd, &reason_);
   } else {
     // An existing file that may only be read still opens for reading, as DOS does with
     // its read-only file mode; a write to it then fails with 5.
-    if (!read_only) err = open_regular_file(path, O_RDWR, 0, fd);
+    if (!read_only) err = open_regular_file(path, O_RDWR, 0, fd, &reason_);
     if (read_only || err == kAccessDenied) {
-      err = open_regular_file(path, O_RDONLY, 0, fd);
+      err = open_regular_file(path, O_RDONLY, 0, fd, &reason_);
       read_only_ = err == kOk;
     }
   }
@@ -85,8 +89,17 @@ int RecordFile::Read(std::span<std::uint8_t> record) {
   if (fd_ < 0) return kFileNotOpen;
   if (record.size() != record_size_) return kDiskReadError;
   ssize_t n = read_fully(fd_, record.data(), record.size());
-  if (n < 0) return dos_error_from_errno(errno, kDiskReadError);
-  if (static_cast<std::size_t>(n) < record_size_) return kDiskReadError;
+  if (n < 0) {
+    reason_ = errno_reason(errno);
+    return dos_error_from_errno(errno, kDiskReadError);
+  }
+  if (static_cast<std::size_t>(n) < record_size_) {
+    const bool empty = n == 0 && ::lseek(fd_, 0, SEEK_CUR) == 0;
+    reason_ = empty
+                  ? "an empty file"
+                  : "cut short: less than one record of " + std::to_string(record_size_) + " bytes";
+    return kDiskReadError;
+  }
   return kOk;
 }
 

@@ -35,12 +35,16 @@ class RecordFile {
   int FileSize(std::int64_t& records);              // whole records only
   int Close();
   bool is_open() const { return fd_ >= 0; }
+  // Why the last open or read failed, as the user is told it after the file's name:
+  // "is a directory", "permission denied", "shorter than one record (617 bytes)".
+  const std::string& reason() const { return reason_; }
 
  private:
   int open(const Dos& dos, std::string_view name, std::size_t record_size, bool create);
   int fd_ = -1;
   std::size_t record_size_ = 0;
   bool read_only_ = false;  // write access was denied, so the file was opened to read
+  std::string reason_;
 };
 
 }  // namespace tincta

@@ -23,8 +23,8 @@ TextFile::~TextFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-int TextFile::Reset(const Dos& dos, std::string_view name) {
-  return ResetHost(dos.host_path(name));
+int TextFile::Reset(const Dos& dos, std::string_view name, std::string* reason) {
+  return ResetHost(dos.host_path(name), reason);
 }
 
 int TextFile::ResetHost(const std::string& host_path, std::string* reason) {

@@ -36,7 +36,8 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
 
-  int Reset(const Dos& dos, std::string_view name);
+  // `reason` (when given) says why the file cannot be opened.
+  int Reset(const Dos& dos, std::string_view name, std::string* reason = nullptr);
   // As Reset, for a path already resolved on the host; `reason` (when given) says why
   // it cannot be opened.
   int ResetHost(const std::string& host_path, std::string* reason = nullptr);

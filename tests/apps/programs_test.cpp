@@ -624,6 +624,54 @@ TEST(ViewerPictures, ASignalThatEndsThePictureLeavesNoTemporaryFile) {
   EXPECT_EQ(show.dir.entries(), (Names{"F.psf", "SHOW.ANS", "TINCTA.CFG", "out.png"}));
 }
 
+// "Not Found" is all the viewer's message says of a file that is there but cannot be
+// used: the reason follows it on standard error, on a line of its own. A file that is
+// simply missing needs none.
+TEST(ViewerErrors, AFileThatIsThereButUnusableIsReportedWithItsReason) {
+  constexpr uid_t kNobody = 65534;
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string err;
+    bool as_nobody = false;  // the superuser may read any file
+  };
+  const Case cases[] = {
+      {"a directory", "adir", "File \"adir\" Not Found\nTincta: adir: is a directory\n"},
+      {"a FIFO", "fifo", "File \"fifo\" Not Found\nTincta: fifo: is a FIFO\n"},
+      {"a device", "/dev/null", "File \"/dev/null\" Not Found\nTincta: /dev/null: is a device\n"},
+      {"missing", "nope.asc", "File \"nope.asc\" Not Found\n"},
+      {"not to be read", "unr.asc",
+       "File \"unr.asc\" Not Found\nTincta: unr.asc: permission denied\n", root},
+      {"an unreadable TINCTA.CFG", "SHOW.ANS", "", root},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShowDir show("Hi\r\n");
+    show.dir.mkdir("adir");
+    ASSERT_EQ(::mkfifo(show.dir.path("fifo").c_str(), 0600), 0);
+    show.dir.write("unr.asc", "secret\r\n");
+    ASSERT_EQ(::chmod(show.dir.path("unr.asc").c_str(), 0), 0);
+    if (c.err.empty()) {  // the configuration is the file that cannot be read
+      ASSERT_EQ(::chmod(show.dir.path("TINCTA.CFG").c_str(), 0), 0);
+    }
+    ASSERT_EQ(::chmod(show.dir.root().c_str(), 0755), 0);
+    const Finished f = run({kViewer, c.name}, show.dir.root(), nullptr, [&] {
+      if (c.as_nobody && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(99);
+    });
+    if (c.err.empty()) {  // named as it was found
+      EXPECT_EQ(f.code, 1);
+      EXPECT_NE(
+          f.err.find("File \"TINCTA.CFG\" Not Found\nTincta: TINCTA.CFG: permission denied\n"),
+          std::string::npos)
+          << f.err;
+    } else {
+      EXPECT_EQ(f.code, 2);
+      EXPECT_TRUE(f.err.ends_with(c.err)) << f.err;
+    }
+  }
+}
+
 // Into a pipe: with --ansi the screen the sequences drew, as text; without, the plain
 // stream as it always was (the sequences' bytes as glyphs), and no word on standard error.
 TEST(ViewerIntoAPipe, WithAnsiWritesTheScreenAsTextAndWithoutItTheStreamAsBefore) {

@@ -215,6 +215,41 @@ TEST(TnccfgOnATerminal, TakesTheHostDirectoryInDosFormOrEndsWithItsReport) {
   }
 }
 
+// "Not Found" is all the host's message says of a QUORVANE.DAT that is there but cannot
+// be used: the reason follows on a line of its own, below the terminal given back.
+TEST(TnccfgOnATerminal, AHostFileThatIsThereButUnusableIsReportedWithItsReason) {
+  struct Case {
+    const char* what;
+    std::string bytes;  // the new QUORVANE.DAT; empty: a directory
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"empty", std::string(), "TNCCFG: QUORVANE.DAT: an empty file"},
+      {"cut", std::string(100, 'x'),
+       "TNCCFG: QUORVANE.DAT: cut short: less than one record of 8461 bytes"},
+      {"a directory", "", "TNCCFG: QUORVANE.DAT: is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostCopy host;
+    const fs::path general = host.dir.path() / "BBS" / "QUORVANE.DAT";
+    fs::remove(general);
+    if (std::string_view(c.what) == "a directory")
+      fs::create_directory(general);
+    else
+      write_file(general, c.bytes);
+    PtySession s(host.tnccfg());
+    ASSERT_NO_FATAL_FAILURE(start_session(s, "BBS"));
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.screen().dump();
+    EXPECT_EQ(*status, (ExitStatus{true, 2}));
+    // The line below the block has scrolled the screen up by one row.
+    EXPECT_EQ(s.row(kTopAfterExit + 6), "File \"QUORVANE.DAT\" Not Found") << s.screen().dump();
+    EXPECT_EQ(s.row(kTopAfterExit + 24), c.reason) << s.screen().dump();
+    expect_terminal_given_back(s);
+  }
+}
+
 // Rows y (0-based) to the bottom of the screen TNCCFG left standing as one text, so that
 // a report longer than a row reads whole.
 std::string rows_from(const PtySession& s, int y) {

@@ -244,7 +244,7 @@ std::string config_failure(const ConfigFile& config) {
     case ConfigFile::Status::kNotFound:
       return std::string(kConfigName) + " not found in the current directory or along PATH";
     case ConfigFile::Status::kNotOpenable:
-      return config.path + ": cannot be read (" + dos_error_words(kAccessDenied) + ")";
+      return config.path + ": cannot be read (" + config.reason + ")";
     case ConfigFile::Status::kReadError:
       if (config.error == kDiskReadError)
         return config.path + ": shorter than one record (" + std::to_string(kTincRecSize) +
