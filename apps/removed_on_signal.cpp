@@ -44,22 +44,13 @@ extern "C" void remove_and_end(int sig) {
   ::raise(sig);  // delivered under the previous disposition once this handler returns
 }
 
-enum class Taking { kUnlessIgnored, kOnlyDefault };
+using posix::Taking;
 
 void install(int sig, Taking taking) {
-  if (sig <= 0 || sig >= kMaxSignal) return;
-  struct sigaction previous {};
-  ::sigaction(sig, nullptr, &previous);
-  const bool handled = (previous.sa_flags & SA_SIGINFO) != 0;
-  // A signal ignored by whoever started the program stays ignored.
-  if (!handled && previous.sa_handler == SIG_IGN) return;
-  if (taking == Taking::kOnlyDefault && (handled || previous.sa_handler != SIG_DFL)) return;
   struct sigaction action {};
   action.sa_handler = remove_and_end;
   sigfillset(&action.sa_mask);  // one handler at a time
-  g_previous[sig] = previous;
-  ::sigaction(sig, &action, nullptr);
-  g_installed[sig] = true;
+  if (posix::take_signal(sig, action, taking, g_previous[sig])) g_installed[sig] = true;
 }
 
 void install_handlers() {

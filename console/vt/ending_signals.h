@@ -22,6 +22,24 @@ inline constexpr int kTerminatingSignals[] = {SIGUSR1, SIGUSR2, SIGALRM,   SIGVT
 // Above every signal number.
 inline constexpr int kMaxSignal = 65;
 
+enum class Taking { kUnlessIgnored, kOnlyDefault };
+
+// Puts `action` in place for `sig` and keeps the disposition found in `previous`; true
+// when it did. A signal ignored by whoever started the program (nohup, a background job)
+// stays ignored, and with kOnlyDefault one that somebody else handles stays theirs.
+inline bool take_signal(int sig, const struct sigaction& action, Taking taking,
+                        struct sigaction& previous) {
+  if (sig <= 0 || sig >= kMaxSignal) return false;
+  struct sigaction found {};
+  ::sigaction(sig, nullptr, &found);
+  const bool handled = (found.sa_flags & SA_SIGINFO) != 0;
+  if (!handled && found.sa_handler == SIG_IGN) return false;
+  if (taking == Taking::kOnlyDefault && (handled || found.sa_handler != SIG_DFL)) return false;
+  previous = found;
+  ::sigaction(sig, &action, nullptr);
+  return true;
+}
+
 template <class Action>
 void for_each_terminating_signal(Action action) {
   for (const int sig : kTerminatingSignals) action(sig);

@@ -137,23 +137,12 @@ void on_resize(int) {
   errno = saved;
 }
 
-enum class Taking { kUnlessIgnored, kOnlyDefault };
-
 void Install(int sig, void (*handler)(int), Taking taking = Taking::kUnlessIgnored) {
-  if (sig <= 0 || sig >= kMaxSignal) return;
-  struct sigaction previous {};
-  ::sigaction(sig, nullptr, &previous);
-  const bool handled = (previous.sa_flags & SA_SIGINFO) != 0;
-  // A signal ignored when the program started (nohup, a background job) stays ignored.
-  if (!handled && previous.sa_handler == SIG_IGN) return;
-  if (taking == Taking::kOnlyDefault && (handled || previous.sa_handler != SIG_DFL)) return;
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  g_shared.previous[sig] = previous;
-  ::sigaction(sig, &action, nullptr);
-  g_shared.installed[sig] = true;
+  if (take_signal(sig, action, taking, g_shared.previous[sig])) g_shared.installed[sig] = true;
 }
 
 void install_all() {
