@@ -59,8 +59,9 @@ int check_tail(TextFile& file, long line, std::size_t column, ProblemSink& sink)
     first = false;
   }
   if (const std::uint64_t hidden = tail.hidden(); hidden > 0) {
-    const Problem problem{line, column, Rule::kAfterCtrlZ,
-                          rule_message(Rule::kAfterCtrlZ, {number(hidden)})};
+    const Problem problem{
+        line, column, Rule::kAfterCtrlZ,
+        rule_message(Rule::kAfterCtrlZ, {hidden == 1 ? "byte" : number(hidden) + " bytes"})};
     sink.report(std::span(&problem, 1));
   }
   return kOk;

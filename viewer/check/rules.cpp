@@ -45,7 +45,7 @@ constexpr std::array<RuleRow, kRuleCount> kRules{{
     {Rule::kNoFinalLineEnd, "no-final-line-end", kNote,
      "the last line has no line end: the viewer ends it as if it had one"},
     {Rule::kAfterCtrlZ, "after-ctrl-z", kNote,
-     "Ctrl-Z ends the file here: the viewer never shows the {} bytes after it"},
+     "Ctrl-Z ends the file here: the viewer never shows the {} after it"},
     {Rule::kForeignCode, "foreign-code", kWarning,
      "{} {} of another board: {} here ({} in this file)"},
     {Rule::kNotDisplayFile, "not-display-file", kNote, "not a display file ({}): passed over"},

@@ -244,7 +244,7 @@ TEST(CheckCommand, JsonGivesOneObjectALineWithTheFieldsOfTheTextReport) {
             R"("rule":"stray-pipe"})"
             "\n"
             R"({"file":"a \"b\".ASC","line":2,"column":1,"severity":"note",)"
-            R"("message":"Ctrl-Z ends the file here: the viewer never shows the 1 bytes after it",)"
+            R"("message":"Ctrl-Z ends the file here: the viewer never shows the byte after it",)"
             R"("rule":"after-ctrl-z"})"
             "\n");
   // A name that is not UTF-8 stays one object of valid JSON.
