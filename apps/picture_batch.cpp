@@ -10,14 +10,12 @@
 #include <tuple>
 
 #include "apps/picture_run.h"
+#include "apps/viewer_world.h"
 #include "console/dos/clock.h"
 #include "console/dos/directory.h"
-#include "console/dos/dos.h"
 #include "console/dos/dos_path.h"
 #include "console/dos/ordered_jobs.h"
 #include "console/picture/psf_font.h"
-#include "multitask/mulaware.h"
-#include "multitask/plain_dos.h"
 
 namespace tincta {
 namespace {
@@ -148,13 +146,9 @@ int run_picture_batch(const PictureBatch& batch) {
           std::error_code made;
           std::filesystem::create_directories(std::filesystem::path(**target).parent_path(), made);
         }
-        Dos dos = Dos::from_process({input.host}, clock);
-        PlainDosInterrupts interrupts;
-        Multitasker multitasker{interrupts};
-        ViewerState state{.dos = dos, .multitasker = multitasker};
-        state.ansi = batch.ansi;
-        state.look = batch.look;
-        state.look_given = batch.look_given;
+        ViewerWorld world({input.host}, clock);
+        ViewerState& state = world.state;
+        if (batch.set_up) batch.set_up(state);
         MULDETECT(state.multitasker);
         if (run_pictures(state, request) != 0) failed = true;
       });

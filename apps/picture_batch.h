@@ -7,6 +7,7 @@
 // standard error (exit code 2) and the others are still made.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +24,8 @@ struct PictureBatch {
   std::optional<std::string> png_dir;  // host paths of the directories
   std::optional<std::string> html_dir;
   std::optional<std::string> font;
-  bool ansi = false;
-  FileLook look{};
-  LookGiven look_given{};
+  // What the options set in each file's state (--ansi, the look).
+  std::function<void(ViewerState&)> set_up;
   std::vector<std::string> inputs;  // files and directories as named
   unsigned jobs = 1;
 };

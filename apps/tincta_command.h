@@ -42,6 +42,12 @@ struct ViewerOptions : StandardOptions {
   LookGiven look_given() const {
     return LookGiven{.ice = ice || no_ice, .cell_width = font_width.has_value()};
   }
+  // What the options set in the viewer's state for every mode.
+  void set_up(ViewerState& state) const {
+    state.ansi = ansi;
+    state.look = look();
+    state.look_given = look_given();
+  }
   // How --check reports, and the fault of a value it does not take.
   std::string check_options(CheckOptions& options) const {
     return read_check_options({select, ignore, format, quiet}, options);

@@ -19,6 +19,7 @@
 #include "apps/picture_run.h"
 #include "apps/screen_text.h"
 #include "apps/tincta_command.h"
+#include "apps/viewer_world.h"
 #include "console/console.h"
 #include "console/dos/dos.h"
 #include "console/dos/ordered_jobs.h"
@@ -127,13 +128,9 @@ Shown show(const ViewerOptions& options, std::vector<std::string> args, SystemCl
     std::fputs("Tincta: -: standard input is a terminal; give the file by a pipe or '<'\n", stderr);
     return {kFileMissingExit, false};
   }
-  Dos dos = Dos::from_process(std::move(args), clock);
-  PlainDosInterrupts interrupts;
-  Multitasker multitasker{interrupts};
-  ViewerState state{.dos = dos, .multitasker = multitasker};
-  state.ansi = options.ansi;
-  state.look = options.look();
-  state.look_given = options.look_given();
+  ViewerWorld world(std::move(args), clock);
+  ViewerState& state = world.state;
+  options.set_up(state);
   // A GIF is paced at the caller's speed unless --baud says another.
   state.baud_of_caller = options.baud == "caller" || (options.gif && !options.baud);
   if (options.baud && !state.baud_of_caller) state.baud = parse_baud(*options.baud).value_or(0);
@@ -154,7 +151,7 @@ Shown show(const ViewerOptions& options, std::vector<std::string> args, SystemCl
   // Below the message, with the console given back: why the file could not be used.
   if (!state.reason.empty()) std::fprintf(stderr, "Tincta: %s\n", state.reason.c_str());
   // Code 1 after a file was named: no TINCTA.CFG could be read.
-  if (code == 1 && dos.ParamCount() >= 1)
+  if (code == 1 && state.dos.ParamCount() >= 1)
     std::fputs(config_hint(state.PAT, installed_example_config()).c_str(), stderr);
   return {code, state.stopped};
 }
@@ -186,9 +183,7 @@ int main(int argc, char** argv) {
       batch.png_dir = options.png;
       batch.html_dir = options.html;
       batch.font = options.font;
-      batch.ansi = options.ansi;
-      batch.look = options.look();
-      batch.look_given = options.look_given();
+      batch.set_up = [&options](ViewerState& state) { options.set_up(state); };
       batch.inputs = std::move(files);
       batch.jobs =
           options.jobs ? static_cast<unsigned>(*options.jobs) : OrderedJobs::default_jobs();
@@ -206,13 +201,9 @@ int main(int argc, char** argv) {
   }
   SystemClock clock;
   if (options.check || options.sauce) {
-    Dos dos = Dos::from_process(std::move(files), clock);
-    PlainDosInterrupts interrupts;
-    Multitasker multitasker{interrupts};
-    ViewerState state{.dos = dos, .multitasker = multitasker};
-    state.ansi = options.ansi;
-    state.look = options.look();
-    state.look_given = options.look_given();
+    ViewerWorld world(std::move(files), clock);
+    ViewerState& state = world.state;
+    options.set_up(state);
     if (options.sauce) return sauce_to_stdio(state);
     CheckSettings settings{.jobs = options.jobs ? static_cast<unsigned>(*options.jobs)
                                                 : OrderedJobs::default_jobs()};
