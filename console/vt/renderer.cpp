@@ -40,7 +40,6 @@ void VtRenderer::assume_cursor(int row) {
 }
 
 void VtRenderer::resize(int cols, int rows, std::optional<Point> cursor) {
-  at_bottom_ = whole_ && origin_ + height() >= rows_;
   // The terminal moved the block's rows as far as it moved the cursor (a shorter screen
   // pushes rows into the scrollback, a taller one may take them back). A whole block is
   // placed again whatever the terminal did (see place_after_resize()).
@@ -68,6 +67,10 @@ void VtRenderer::row_leaving(const Cell* cells, int left, int right) {
   if (left <= 0 && right >= kScreenCols - 1) left_.add(cells);
 }
 
+void VtRenderer::window_clearing(Point min, Point max) {
+  if (min.x <= 0 && min.y <= 0 && max.x >= kScreenCols - 1) top_cleared_ = true;
+}
+
 int VtRenderer::visible_cols() const {
   return std::min(cols_, kScreenCols);
 }
@@ -89,7 +92,7 @@ void VtRenderer::render(Screen& screen, std::string& out, bool settled) {
   const bool repaint = repaint_pending_;
   repaint_pending_ = false;
   if (repaint) {
-    place_after_resize(model);
+    place_after_resize(model, out);
     erase_block(out);
   }
   const bool was_whole = whole_;
@@ -104,6 +107,7 @@ void VtRenderer::render(Screen& screen, std::string& out, bool settled) {
       // unless it has reached the window's bottom already.
       const bool scrolled = std::any_of(changes.scrolls.begin(), changes.scrolls.end(),
                                         [](const ScrollOp& op) { return op.top == 0; });
+      last_kept_ = needed(model, kBlockRows - 1);
       fold_ = scrolled ? 0 : std::min(std::max(kBlockRows - rows_, 0), rows_to_leave_out(model));
     }
     need = height() - 1;
@@ -118,6 +122,22 @@ void VtRenderer::render(Screen& screen, std::string& out, bool settled) {
   make_room(model, need, out);
   if (whole_) writer_.know_region(out);
   if (push && was_whole) push_pending(model, true, out);
+  if (whole_ && top_cleared_ && !clipped() && pending_.total() == 0 && origin_ < 0) {
+    // Cleared, the block's first rows come back onto the screen as far as rows it does
+    // not need can be left out again.
+    const bool before = last_kept_;
+    if (fold_ == 0) last_kept_ = needed(model, kBlockRows - 1);
+    const int want = std::min(std::max(kBlockRows - rows_, 0), rows_to_leave_out(model));
+    const int back = std::min(want - fold_, -origin_);
+    if (back > 0) {
+      origin_ += back;
+      fold_ += back;
+      reached_ = height() - 1;
+    } else {
+      last_kept_ = before;
+    }
+  }
+  top_cleared_ = false;
   if (whole_ && fold_ > 0 && !clipped() && pending_.total() == 0) {
     const int keep = rows_to_leave_out(model);
     std::vector<const Cell*> rows;
@@ -133,9 +153,10 @@ void VtRenderer::render(Screen& screen, std::string& out, bool settled) {
   if (clipped()) writer_.show_notice(out);
 
   const int x = std::clamp(model.cursor.x, 0, visible_cols() - 1);
-  int cursor_row = model.cursor.y;
-  if (cursor_row >= height() - 1)
-    cursor_row = cursor_row == kBlockRows - 1 ? height() - 1 : height() - 2;
+  int cursor_row = std::min(model.cursor.y, height() - 1);
+  if (last_kept_ && model.cursor.y >= height() - 1) {
+    cursor_row = model.cursor.y == kBlockRows - 1 ? height() - 1 : height() - 2;
+  }
   const int y = std::clamp(origin_ + cursor_row, 0, std::max(last_visible_row(), 0));
   writer_.move_to(x, y, out);
   final_cursor_ = Point{x, y};
@@ -176,10 +197,12 @@ bool VtRenderer::needed(const Screen& screen, int y) const {
                      [this](const Cell& c) { return writer_.shows_something(c); });
 }
 
-// How many of the rows just above the block's last the text does not need.
+// How many of the rows at the block's bottom the text does not need: of those just above
+// its last row where that is kept (a status line), else from the last row itself.
 int VtRenderer::rows_to_leave_out(const Screen& screen) const {
   const int last = std::min(screen.rows(), kBlockRows) - 1;
-  int count = 0;
+  if (!last_kept_ && needed(screen, last)) return 0;
+  int count = last_kept_ ? 0 : 1;
   for (int y = last - 1; y >= 0 && !needed(screen, y); --y) ++count;
   return count;
 }
@@ -230,6 +253,11 @@ void VtRenderer::grow(int last_row, std::string& out) {
     }
   }
   const int feeds = last_row - std::max(bottom - origin_, reached_);
+  if (clipped()) {
+    // Nothing moves while the terminal is too small: what does not fit waits.
+    reached_ = std::max(reached_, std::min(last_row, bottom - origin_));
+    return;
+  }
   if (feeds > 0) {
     writer_.feed_whole_screen(feeds, out);
     origin_ -= feeds;
@@ -238,11 +266,11 @@ void VtRenderer::grow(int last_row, std::string& out) {
   reached_ = last_row;
 }
 
-// After a resize a whole block stands whole again, wherever the terminal moved its rows
-// (some terminals wrap long rows anew at another width, or take rows back from their
-// history): at the terminal's bottom when it stood there, else where the cursor says,
-// within the screen. Its rows are all painted again.
-void VtRenderer::place_after_resize(const Screen& screen) {
+// After a resize a whole block stands whole again, where the cursor says the terminal
+// moved its rows, but within the screen: some terminals wrap long rows anew at another
+// width and push some into their history meanwhile, or take rows back from it when they
+// grow. Its rows are all painted again.
+void VtRenderer::place_after_resize(const Screen& screen, std::string& out) {
   if (!whole_) return;
   if (clipped()) {
     fold_ = 0;
@@ -250,7 +278,18 @@ void VtRenderer::place_after_resize(const Screen& screen) {
   }
   fold_ = std::min({fold_, std::max(kBlockRows - rows_, 0), rows_to_leave_out(screen)});
   const int lowest = rows_ - height();
-  origin_ = at_bottom_ ? lowest : std::clamp(origin_, std::min(lowest, 0), lowest);
+  // On a terminal shorter than the block, its first rows that are still on the screen go
+  // into the history, as the program has them.
+  const int above = std::max(origin_, 0);
+  const int leaving = std::min(-lowest, kBlockRows) - std::max(-origin_, 0);
+  if (lowest < 0 && leaving > 0) {
+    for (int j = 0; j < leaving; ++j) {
+      writer_.diff_row(screen.row(std::max(-origin_, 0) + j), above + j, out);
+    }
+    writer_.feed_whole_screen(leaving + above, out);
+    origin_ = lowest;
+  }
+  origin_ = std::clamp(origin_, std::min(lowest, 0), lowest);
   reached_ = height() - 1;
 }
 
@@ -385,7 +424,8 @@ void VtRenderer::unfold(const std::vector<const Cell*>& rows, std::string& out) 
   origin_ -= count;
   fold_ -= count;
   reached_ = height() - 1;
-  move_back_down(height() - 2, count, Fill{}, out);
+  if (last_kept_) move_back_down(height() - 2, count, Fill{}, out);
+  if (fold_ == 0) last_kept_ = true;
 }
 
 void VtRenderer::replay(const ScrollOp& op, std::string& out) {

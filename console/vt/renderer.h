@@ -17,10 +17,11 @@
 // is pushed: it is drawn again. While the block stands higher than the terminal's bottom
 // (a taller terminal), the rows leaving it stay on the screen above it and the block
 // moves down. On a terminal of fewer than 25 rows the block gives up rows only as its
-// text needs them: first the unused rows just above its last row are left out (the
-// terminal shows the block's first rows and its last), then its top rows go into the
-// history. After a resize the block stands whole again and is painted anew: at the
-// terminal's bottom when it stood there.
+// text needs them: first its unused rows at the bottom are left out (where its last row
+// holds something, a status line, those just above it: the terminal shows the block's
+// first rows and its last), then its top rows go into the history; a clear from its top
+// brings them back. After a resize the block stands whole again and is painted anew, where the
+// terminal moved it as far as it fits.
 //
 // Which bytes bring the terminal's rows to the model's is the row writer's
 // (row_writer.h); this class says where the block's rows stand on the terminal and
@@ -83,6 +84,10 @@ class VtRenderer {
   // of them (the latest) at a time.
   void row_leaving(const Cell* cells, int left, int right);
   static constexpr int kMaxRowsPushed = 1000;
+  // The window min..max is about to be cleared (as the console tells a back end that
+  // keeps rows): a clear from the block's top lets a short terminal show the block's first
+  // rows again, which went into the history with what they held then.
+  void window_clearing(Point min, Point max);
 
   // Appends the bytes that bring the terminal up to date with the screen, whose changes
   // it takes; the terminal's cursor ends at the model's. `settled`: the program waits (a
@@ -105,10 +110,10 @@ class VtRenderer {
  private:
   int visible_cols() const;
   int last_visible_row() const;  // the terminal's last row that shows the block
-  // The block's rows on the terminal: all 25, less those left out above its last row.
+  // The block's rows on the terminal: all 25, less those left out at its bottom.
   int height() const { return kBlockRows - fold_; }
   // The model's row shown on the block's terminal row d (0 is the block's first).
-  int model_row(int d) const { return d == height() - 1 ? kBlockRows - 1 : d; }
+  int model_row(int d) const { return last_kept_ && d == height() - 1 ? kBlockRows - 1 : d; }
   bool visible(int d) const;  // the block's terminal row d is on the screen
   int first_on_screen() const { return std::max(0, -origin_); }
 
@@ -119,7 +124,7 @@ class VtRenderer {
   void make_room(const Screen& screen, int need, std::string& out);
   void grow(int last_row, std::string& out);
   void erase_block(std::string& out);
-  void place_after_resize(const Screen& screen);
+  void place_after_resize(const Screen& screen, std::string& out);
   void take_scrolls(const std::vector<ScrollOp>& scrolls, bool on_terminal, std::string& out);
   void push_pending(const Screen& screen, bool on_terminal, std::string& out);
   void push_rows(const std::vector<const Cell*>& rows, int bottom, int chunk, Fill fill,
@@ -159,14 +164,17 @@ class VtRenderer {
   // The block's rows 0..reached_ on the terminal are there; origin_ + reached_ is always
   // the terminal row that output last reached (reached_ < 0: above the block's first row).
   int reached_ = 0;
-  // On a short terminal, the block's rows just above its last one that are left out; at
-  // most kBlockRows - rows_, and only while the block is whole and its text needs none of
-  // them.
+  // On a short terminal, the block's rows at its bottom that are left out (those just
+  // above its last row where that is kept); at most kBlockRows - rows_, and only while
+  // the block is whole and its text needs none of them.
   int fold_ = 0;
+  // The block's last row is shown below the rows left out (a status line), or is one of
+  // them (nothing on it).
+  bool last_kept_ = true;
+  bool top_cleared_ = false;  // a window from the block's top was cleared since the last render
   bool whole_ = false;        // made whole: all 25 rows are the program's
   bool below_clean_ = false;  // the terminal's rows below the block's last are blank
   bool repaint_pending_ = false;
-  bool at_bottom_ = false;  // before a resize, the block ended on the terminal's last row
   std::optional<Point> final_cursor_;  // where the last render left the cursor
   // Where the shell continues (terminal coordinates; row rows_ is one line feed below the
   // last row); nullopt while nothing was drawn.

@@ -123,6 +123,9 @@ class VtBackend final : public Backend {
   void row_leaving(const Cell* cells, int left, int right) override {
     renderer_.row_leaving(cells, left, right);
   }
+  void window_clearing(const Screen&, Point min, Point max) override {
+    renderer_.window_clearing(min, max);
+  }
 
  private:
   std::optional<Point> ask_cursor_position() {

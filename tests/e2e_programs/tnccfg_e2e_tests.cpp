@@ -181,6 +181,24 @@ TEST(TnccfgOnATerminal, SavesASessionOfRealKeysThatTheViewerThenShows) {
   EXPECT_EQ(v.wait_exit(), (ExitStatus{true, 0}));
 }
 
+TEST(TnccfgOnATerminal, OnTwentyThreeOrTwentyFourRowsShowsTheMenuFromItsHeading) {
+  for (const int rows : {23, 24}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    HostCopy host;
+    ProgramSpec spec = host.tnccfg();
+    spec.rows = rows;
+    PtySession s(spec);
+    ASSERT_NO_FATAL_FAILURE(start_session(s, "BBS"));
+    // The menu leaves the screen's last rows unused: they are left out, not its heading.
+    ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) {
+      return t.row_text(0).starts_with("Tincta Configuration") &&
+             t.row_text(kSelectionRow) == kSelection;
+    })) << s.screen().dump();
+    s.send("Q");
+    ASSERT_TRUE(s.wait_exit()) << s.screen().dump();
+  }
+}
+
 TEST(TnccfgOnATerminal, TakesTheHostDirectoryInDosFormOrEndsWithItsReport) {
   struct Case {
     const char* answer;

@@ -181,6 +181,115 @@ TEST(ViewerOnTerminalsOfEverySize, GoesOnBelowTheBlockWhateverEndsIt) {
   }
 }
 
+// The rows of the file among all the terminal's rows, its history first.
+std::vector<std::string> file_rows(const TerminalEmulator& t) {
+  std::vector<std::string> rows;
+  for (const std::string& row : t.all_rows()) {
+    if (row.starts_with("Line ")) rows.push_back(row);
+  }
+  return rows;
+}
+
+std::vector<std::string> line_names(int count) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= count; ++i) names.push_back(line_name(i));
+  return names;
+}
+
+// Waits for the Continue prompt on the block's row 24 with the status line below it, on
+// the terminal's last rows.
+bool wait_for_page(PtySession& s) {
+  return s.wait_until([](const TerminalEmulator& t) {
+    return t.row_text(t.rows() - 1) == kStatusText && t.row_text(t.rows() - 2) == kPromptShown;
+  });
+}
+
+TEST(ViewerOnTerminalsOfEverySize, PutsEveryLineOfTheFileIntoTheHistoryOnceInOrder) {
+  struct Case {
+    int rows;
+    const char* keys;  // at every prompt
+  };
+  // The terminal here keeps history only of scrolls of the whole screen.
+  for (const Case c : {Case{25, "\r"}, Case{24, "\r"}, Case{23, "\r"}, Case{25, "C"},
+                       Case{23, "C"}}) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows, " + (c.keys[0] == 'C' ? "C" : "Enter") +
+                 " at the prompts");
+    Viewer viewer(numbered_lines(100));
+    PtySession s(viewer.spec(80, c.rows, 3));
+    for (int page = 0; page < 5; ++page) {
+      if (!wait_for_page(s)) break;
+      s.send(c.keys);
+    }
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.screen().dump();
+    EXPECT_EQ(file_rows(s.screen()), line_names(100)) << s.screen().dump();
+    // Prompts and the status line were drawn over, never scrolled away.
+    for (int y = -s.screen().scrollback_rows(); y < 0; ++y) {
+      EXPECT_NE(s.row(y), kStatusText) << "history row " << y;
+      EXPECT_EQ(s.row(y).find(kPromptShown), std::string::npos) << "history row " << y;
+    }
+  }
+}
+
+TEST(ViewerOnTerminalsOfEverySize, AfterEveryResizeStandsWholeAndLosesNoLine) {
+  Viewer viewer(numbered_lines(100));
+  PtySession s(viewer.spec(80, 25, 3));
+  ASSERT_TRUE(wait_for_page(s)) << s.screen().dump();
+  const struct {
+    int cols, rows;
+  } sizes[] = {{79, 25}, {80, 25}, {60, 15}, {80, 25}, {120, 40}, {80, 24}, {80, 25}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.cols) + "x" + std::to_string(size.rows));
+    s.resize(size.cols, size.rows);
+    if (size.cols < 80 || size.rows < 23) {
+      ASSERT_TRUE(s.wait_for_text("The terminal is too small")) << s.screen().dump();
+      continue;
+    }
+    // The block whole (on 24 rows its first row in the history): the first page, the
+    // prompt and the status line on its last row.
+    ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) {
+      int status = t.rows() - 1;
+      while (status > 0 && t.row_text(status) != kStatusText) --status;
+      if (status < 1 || t.row_text(status - 1) != kPromptShown) return false;
+      for (int y = 0; y < 23; ++y) {
+        if (t.row_text(status - 24 + y) != line_name(y + 2)) return false;
+      }
+      return true;
+    })) << s.screen().dump();
+  }
+  for (const int last : {48, 72, 96}) {
+    s.send("\r");
+    ASSERT_TRUE(s.wait_until([last](const TerminalEmulator& t) {
+      return t.row_text(t.rows() - 3) == line_name(last) &&
+             t.row_text(t.rows() - 2) == kPromptShown;
+    })) << s.screen().dump();
+  }
+  s.send("\r");
+  ASSERT_TRUE(s.wait_exit()) << s.screen().dump();
+  EXPECT_EQ(file_rows(s.screen()), line_names(100)) << s.screen().dump();
+}
+
+TEST(ViewerOnTerminalsOfEverySize, OnTwentyThreeOrTwentyFourRowsAShortFileShowsFromItsFirstRow) {
+  for (const int rows : {23, 24}) {
+    SCOPED_TRACE(std::to_string(rows) + " rows");
+    Viewer viewer("|14Main menu\r\n|07(M)essages\r\n|09@9");
+    PtySession s(viewer.spec(80, rows, rows - 1));
+    ASSERT_TRUE(s.wait_for_text("(M)essages")) << s.screen().dump();
+    ASSERT_TRUE(s.wait_until([](const TerminalEmulator& t) {
+      return t.row_text(t.rows() - 1) == kStatusText;
+    })) << s.screen().dump();
+    // Above the text only the shell's command line went up: the banner's lines were
+    // cleared with the window.
+    int first = 0;
+    while (first < rows && s.row(first) != "Main menu") ++first;
+    ASSERT_LT(first, rows) << s.screen().dump();
+    EXPECT_EQ(s.row(first + 1), "(M)essages");
+    EXPECT_LE(first, 0) << "the block's first row is on the screen: " << s.screen().dump();
+    s.send("x");
+    ASSERT_TRUE(s.wait_exit()) << s.screen().dump();
+  }
+}
+
 TEST(ViewerOnTerminalsOfEverySize, ReportsReadLikeAnyCommandsOutputAndTheShellGoesOnRightAfter) {
   struct Case {
     const char* name;
