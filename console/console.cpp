@@ -238,15 +238,6 @@ void Console::put_char(std::uint8_t ch) {
   put_text(std::string_view(&c, 1));
 }
 
-void Console::emit(std::string_view text) {
-  if (stream_) {
-    backend_.stream_text(text_attr_, plain_, text);
-    if (!text.empty()) stream_at_line_start_ = text.back() == '\n' || text.back() == '\r';
-    return;
-  }
-  put_text(text);
-}
-
 void Console::set_ansi(bool on) {
   if (on == ansi()) return;
   if (on) {

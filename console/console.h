@@ -132,8 +132,16 @@ class Console {
   void write_paced(std::string_view cp437);
   void put_char(std::uint8_t ch);
   void line_feed();
-  // Output without the Ctrl-Break check, to the stream or the model.
-  void emit(std::string_view cp437);
+  // Output without the Ctrl-Break check, to the stream or the model. Inline: every run
+  // of text written passes here.
+  void emit(std::string_view cp437) {
+    if (stream_) {
+      backend_.stream_text(text_attr_, plain_, cp437);
+      if (!cp437.empty()) stream_at_line_start_ = cp437.back() == '\n' || cp437.back() == '\r';
+      return;
+    }
+    put_text(cp437);
+  }
   void put_text(std::string_view cp437);
   void act(std::uint8_t code);  // one of the codes 7, 8, 10, 13
   void fill_blank(int y, int left, int right);
