@@ -165,8 +165,10 @@ CommandLine<Options> read_command_line(const CommandSyntax<Options>& syntax,
             target = given.value;
           else if constexpr (std::is_same_v<Field, std::vector<std::string>>)
             target.push_back(given.value);
-          else if (error.empty())
-            target = whole_number(shown, given.value, row.range, error);
+          else if (const std::optional<int> number =
+                       error.empty() ? whole_number(shown, given.value, row.range, error)
+                                     : std::nullopt)
+            target.emplace(*number);
         },
         row.field);
   }

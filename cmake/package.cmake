@@ -24,6 +24,87 @@ TNCCFG, its companion, reads the board's own data files, lets the sysop
 edit the sample values on a one-page menu and writes them to TINCTA.CFG
 for the viewer. A sample welcome screen, configuration and board
 installation are in /usr/share/doc/tincta/examples.]=])
+# What Debian's policy asks of the files besides the programs, made in <build>/package:
+# the man pages compressed (gzip -n: no name or time stamp in them, so builds agree),
+# the changelog compressed, the copyright file in the machine-readable format, the
+# lower-case names of both programs and their man pages as links, the bash completion,
+# and the programs without their .comment section (as dh_strip leaves them).
+set(tincta_package_dir ${CMAKE_BINARY_DIR}/package)
+file(MAKE_DIRECTORY ${tincta_package_dir}/bin ${tincta_package_dir}/man)
+find_program(TINCTA_GZIP gzip REQUIRED)
+set(tincta_gzipped)
+foreach(source docs/Tincta.1 docs/TNCCFG.1 cmake/debian/changelog)
+  get_filename_component(name ${source} NAME)
+  add_custom_command(OUTPUT ${tincta_package_dir}/${name}.gz
+    COMMAND sh -c "${TINCTA_GZIP} -9nc '${PROJECT_SOURCE_DIR}/${source}' > '${name}.gz'"
+    WORKING_DIRECTORY ${tincta_package_dir}
+    DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+    VERBATIM)
+  list(APPEND tincta_gzipped ${tincta_package_dir}/${name}.gz)
+endforeach()
+add_custom_target(tincta_package_files ALL DEPENDS ${tincta_gzipped})
+
+# The licence's text after its copyright line, as the format wants it: each line
+# indented by one blank, an empty line as " .".
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE tincta_licence)
+string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" tincta_holder "${tincta_licence}")
+set(tincta_holder ${CMAKE_MATCH_1})
+string(REGEX REPLACE "^.*Copyright \\(c\\) [^\n]*\n\n" "" tincta_licence "${tincta_licence}")
+string(REGEX REPLACE "\n+$" "" tincta_licence "${tincta_licence}")
+string(REGEX REPLACE "\n\n" "\n.\n" tincta_licence "${tincta_licence}")
+string(REGEX REPLACE "\n" "\n " tincta_licence "${tincta_licence}")
+file(WRITE ${tincta_package_dir}/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: tincta
+Upstream-Contact: ${CPACK_PACKAGE_CONTACT}
+
+Files: *
+Copyright: ${tincta_holder}
+License: Expat
+ ${tincta_licence}
+")
+
+# The rule names the completion offers after --select and --ignore, from the rules table.
+file(STRINGS ${PROJECT_SOURCE_DIR}/viewer/check/rules.cpp tincta_rule_rows
+     REGEX "{Rule::k[A-Za-z0-9]+, \"[a-z0-9-]+\"")
+set(TINCTA_RULES)
+foreach(row ${tincta_rule_rows})
+  string(REGEX MATCH "{Rule::k[A-Za-z0-9]+, \"([a-z0-9-]+)\"" _ "${row}")
+  list(APPEND TINCTA_RULES ${CMAKE_MATCH_1})
+endforeach()
+list(JOIN TINCTA_RULES " " TINCTA_RULES)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/tincta.bash-completion.in
+               ${tincta_package_dir}/completion/tincta @ONLY)
+
+foreach(link tincta:Tincta tnccfg:TNCCFG)
+  string(REPLACE ":" ";" link ${link})
+  list(GET link 0 lower)
+  list(GET link 1 upper)
+  file(CREATE_LINK ${upper} ${tincta_package_dir}/bin/${lower} SYMBOLIC)
+  file(CREATE_LINK ${upper}.1.gz ${tincta_package_dir}/man/${lower}.1.gz SYMBOLIC)
+  file(CREATE_LINK tincta ${tincta_package_dir}/completion/${upper} SYMBOLIC)
+endforeach()
+file(CREATE_LINK tincta ${tincta_package_dir}/completion/tnccfg SYMBOLIC)
+
+install(FILES ${tincta_package_dir}/Tincta.1.gz ${tincta_package_dir}/TNCCFG.1.gz
+              ${tincta_package_dir}/man/tincta.1.gz ${tincta_package_dir}/man/tnccfg.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${tincta_package_dir}/bin/tincta ${tincta_package_dir}/bin/tnccfg
+        DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${tincta_package_dir}/copyright ${tincta_package_dir}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${tincta_package_dir}/completion/tincta ${tincta_package_dir}/completion/Tincta
+              ${tincta_package_dir}/completion/TNCCFG ${tincta_package_dir}/completion/tnccfg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+if(CMAKE_OBJCOPY)
+  install(CODE "
+    foreach(program Tincta TNCCFG)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()")
+endif()
+
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

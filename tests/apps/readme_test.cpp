@@ -1,0 +1,149 @@
+// The README's command lines work as written: every file the viewer is given in them is
+// bundled in samples/ (where the README runs its examples), in the source tree where a
+// line names it there ("$top/..."), or made by an earlier line (a redirection, a copy).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "apps/tincta_command.h"
+#include "tests/support/source_file.h"
+
+namespace tincta {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One simple command: its words and the files it redirects to or from.
+struct Command {
+  std::vector<std::string> words;
+  std::vector<std::string> writes;  // > FILE
+  std::vector<std::string> reads;   // < FILE
+};
+
+// The commands of a shell line, as far as the README uses the shell: words in single or
+// double quotes, "&&", ";" and "|" between commands, "<" and ">", "#" comments.
+std::vector<Command> commands_of(const std::string& line) {
+  std::vector<Command> commands(1);
+  std::string word;
+  bool in_word = false;
+  enum class Next { kWord, kWrite, kRead } next = Next::kWord;
+  const auto end_word = [&] {
+    if (!in_word) return;
+    if (next == Next::kWrite) commands.back().writes.push_back(word);
+    if (next == Next::kRead) commands.back().reads.push_back(word);
+    if (next == Next::kWord) commands.back().words.push_back(word);
+    next = Next::kWord;
+    word.clear();
+    in_word = false;
+  };
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '\'' || c == '"') {
+      const std::size_t close = line.find(c, i + 1);
+      word += line.substr(i + 1, close - i - 1);
+      in_word = true;
+      i = close == std::string::npos ? line.size() : close;
+    } else if (c == ' ') {
+      end_word();
+    } else if (c == '#' && !in_word) {
+      break;
+    } else if (c == '>' || c == '<') {
+      end_word();
+      next = c == '>' ? Next::kWrite : Next::kRead;
+    } else if (c == '|' || c == ';' || c == '&') {
+      end_word();
+      if (c == '&' || (c == '|' && i + 1 < line.size() && line[i + 1] == '|')) ++i;
+      commands.emplace_back();
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  end_word();
+  return commands;
+}
+
+// The indented lines of the README: its code blocks, one command line each.
+std::vector<std::string> code_lines(const std::string& readme) {
+  std::vector<std::string> lines;
+  std::istringstream in(readme);
+  for (std::string line; std::getline(in, line);)
+    if (line.starts_with("    ")) lines.push_back(line.substr(4));
+  return lines;
+}
+
+bool is_viewer(const std::string& word) {
+  const std::string name = fs::path(word).filename().string();
+  return name == "Tincta" || name == "tincta";
+}
+
+// The viewer's operands: its words after the options and their values.
+std::vector<std::string> operands_of(const std::vector<std::string>& words) {
+  const auto takes_value = [](const Option<ViewerOptions>& row) {
+    return !std::holds_alternative<bool ViewerOptions::*>(row.field);
+  };
+  std::vector<std::string> operands;
+  bool options_end = false;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (options_end || w == "-" || !w.starts_with('-')) {
+      operands.push_back(w);
+      continue;
+    }
+    if (w == "--") {
+      options_end = true;
+      continue;
+    }
+    for (const Option<ViewerOptions>& row : kViewerOptionTable) {
+      const bool named = w == "--" + std::string(row.name) ||
+                         (row.short_name != 0 && w == std::string{'-', row.short_name});
+      if (named && takes_value(row)) ++i;
+    }
+  }
+  return operands;
+}
+
+TEST(Readme, EveryFileTheViewerIsGivenIsBundledOrMadeByAnEarlierLine) {
+  const fs::path top = test_support::source_path(".");
+  const fs::path samples = top / "samples";
+  std::set<std::string> made;
+  int viewer_lines = 0;
+  for (const std::string& line : code_lines(test_support::source_file("README.md"))) {
+    for (const Command& command : commands_of(line)) {
+      for (const std::string& file : command.writes) made.insert(file);
+      if (command.words.size() >= 3 && command.words[0] == "cp") made.insert(command.words.back());
+      if (command.words.empty() || !is_viewer(command.words[0])) continue;
+      ++viewer_lines;
+      std::vector<std::string> files = operands_of(command.words);
+      files.insert(files.end(), command.reads.begin(), command.reads.end());
+      for (const std::string& file : files) {
+        if (file == "-" || made.contains(file)) continue;
+        const bool in_tree = file.starts_with("$top/");
+        const fs::path where = in_tree ? top / file.substr(5) : samples / file;
+        EXPECT_TRUE(fs::exists(where)) << file << ", given in: " << line;
+      }
+    }
+  }
+  EXPECT_GT(viewer_lines, 0) << "the README shows the viewer at work";
+}
+
+TEST(Readme, ReadsTheShellAsTheReadmeWritesIt) {
+  const std::vector<Command> commands =
+      commands_of("printf 'a b\\n' > MENU.ASC && Tincta --ansi \"$top/x y.ANS\" | less -R");
+  ASSERT_EQ(commands.size(), 3u);
+  EXPECT_EQ(commands[0].words, (std::vector<std::string>{"printf", "a b\\n"}));
+  EXPECT_EQ(commands[0].writes, std::vector<std::string>{"MENU.ASC"});
+  EXPECT_EQ(commands[1].words, (std::vector<std::string>{"Tincta", "--ansi", "$top/x y.ANS"}));
+  EXPECT_EQ(commands_of("Tincta - < IN.ASC  # a comment")[0].reads,
+            std::vector<std::string>{"IN.ASC"});
+  EXPECT_EQ(operands_of({"Tincta", "--png", "w.png", "-j", "4", "A.ASC", "--", "-B"}),
+            (std::vector<std::string>{"A.ASC", "-B"}));
+}
+
+}  // namespace
+}  // namespace tincta
