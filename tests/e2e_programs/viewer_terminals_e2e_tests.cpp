@@ -210,9 +210,10 @@ TEST(ViewerOnTerminalsOfEverySize, PutsEveryLineOfTheFileIntoTheHistoryOnceInOrd
     const char* keys;  // at every prompt
   };
   // The terminal here keeps history only of scrolls of the whole screen.
+  // Ctrl-Z is an ordinary key: it shows the next page as Enter does.
   for (const Case c : {Case{25, "\r"}, Case{24, "\r"}, Case{23, "\r"}, Case{25, "C"},
-                       Case{23, "C"}}) {
-    SCOPED_TRACE(std::to_string(c.rows) + " rows, " + (c.keys[0] == 'C' ? "C" : "Enter") +
+                       Case{23, "C"}, Case{24, "\x1a"}}) {
+    SCOPED_TRACE(std::to_string(c.rows) + " rows, key " + std::to_string(c.keys[0]) +
                  " at the prompts");
     Viewer viewer(numbered_lines(100));
     PtySession s(viewer.spec(80, c.rows, 3));
