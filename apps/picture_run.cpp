@@ -154,9 +154,8 @@ int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::strin
                                            },
                                            false)
                                      : open_fd_stream_backend(STDERR_FILENO, false);
-  // The screen as text, paced, comes as the rows leave the screen in the line's time.
-  const bool real_time =
-      mode == OutputMode::kScreenText && (state.baud > 0 || state.baud_of_caller);
+  // The screen as text comes as the rows leave the screen, paced in the line's time.
+  const bool real_time = mode == OutputMode::kScreenText;
   ScreenRecorder recorder(sink, 25, frames, real_time ? err.get() : nullptr);
   Console console(recorder);
   Console messages(*err);
@@ -193,8 +192,11 @@ int run_gif(ViewerState& state, const PictureRequest& request) {
   std::string error;
   ViewerState measured = state;
   if (const int code = record_viewer(measured, OutputMode::kPicture, rows, error, request.say);
-      code != 0)
+      code != 0) {
+    state.PAT = measured.PAT;
+    state.config_read = measured.config_read;
     return code;
+  }
 
   Output o;
   o.path = *request.gif;

@@ -151,7 +151,7 @@ Shown show(const ViewerOptions& options, std::vector<std::string> args, SystemCl
   // Below the message, with the console given back: why the file could not be used.
   if (!state.reason.empty()) std::fprintf(stderr, "Tincta: %s\n", state.reason.c_str());
   // Code 1 after a file was named: no TINCTA.CFG could be read.
-  if (code == 1 && state.dos.ParamCount() >= 1)
+  if (code == 1 && state.dos.ParamCount() >= 1 && !state.config_read)
     std::fputs(config_hint(state.PAT, installed_example_config()).c_str(), stderr);
   return {code, state.stopped};
 }

@@ -1,6 +1,6 @@
 // A program run to its end as the process benchmarks measure it: its three standard
 // streams on /dev/null, in a directory of its own; wall time from fork to wait, the peak
-// resident size (wait4's ru_maxrss, exec included) and the exit code.
+// resident size (wait4's ru_maxrss, exec included), the processor time and the exit code.
 #pragma once
 
 #include <fcntl.h>
@@ -19,7 +19,8 @@ namespace tincta::bench {
 struct ChildRun {
   double ms = 0;
   long peak_kb = 0;
-  int code = -1;  // -1: ended by a signal
+  double cpu_ms = 0;  // user and system time
+  int code = -1;      // -1: ended by a signal
 };
 
 inline ChildRun run_child(const std::vector<std::string>& argv, const std::filesystem::path& cwd) {
@@ -43,6 +44,8 @@ inline ChildRun run_child(const std::vector<std::string>& argv, const std::files
   run.ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   run.peak_kb = usage.ru_maxrss;
+  run.cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }

@@ -75,8 +75,7 @@ std::optional<long> line_speed(const ViewerState& state, Console& messages) {
     throw ProgramExit{kBaudRateExit};
   }
   if (state.baud > 0) return state.baud;
-  if (state.ansi && state.output != OutputMode::kPicture && state.output != OutputMode::kScreenText)
-    return 0;
+  if (state.ansi && state.output != OutputMode::kPicture) return 0;
   return std::nullopt;
 }
 
@@ -121,6 +120,7 @@ void Run(ViewerState& state, Console& console, Console& messages) {
     ERRORHANDLER(messages, kMissingArgument, std::string(), true, kUsageExit);
 
   const TINCTAREC TNCR = read_config(state, messages);
+  state.config_read = true;
 
   const std::string name = state.dos.ParamStr(1);
   TextFile F;

@@ -53,7 +53,8 @@ struct ViewerState {
   SubstitutionValues values{};
   bool TASKING = false;
   std::int32_t PCOUNT = 0;
-  std::string PAT{};  // where TINCTA.CFG was found
+  std::string PAT{};         // where TINCTA.CFG was found
+  bool config_read = false;  // and its record was read
   // Why a file that the error reporter called not found could not be used, "NAME: reason",
   // said on standard error once the console is given back; empty for none.
   std::string reason{};

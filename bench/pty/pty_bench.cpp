@@ -1,6 +1,6 @@
 // The viewer on a real pseudo-terminal, measured (figures are printed, never asserted):
 //
-//   pty_bench [bytes|memory|all] [--runs N] [--pages N] [--big-mb N] [--tincta PATH]
+//   pty_bench [bytes|memory|paced|all] [--runs N] [--pages N] [--big-mb N] [--tincta PATH]
 //
 // bytes:  bytes sent to the terminal per page of 24 generated coloured lines, Enter at
 //         each Continue prompt, counted after start-up and the first page.
@@ -8,6 +8,12 @@
 //         (500 MB unless --big-mb says otherwise), once on a terminal with paging off
 //         (read from /proc while a pause prompt at the end of the file holds the viewer)
 //         and once with its output going to /dev/null (wait4's ru_maxrss).
+// paced: a 2,400-byte file at --baud 9600, on the terminal (the time until a pause prompt
+//         after its last byte, less the same run's time unpaced; the viewer's processor
+//         time then, the bytes sent to the terminal a second of pacing and how many more
+//         than unpaced) and into
+//         /dev/null (the run's time less the unpaced run's); and the GIF of
+//         samples/ART.ANS at 2400 bits a second (its size, the time to make it).
 // Medians of --runs runs (5 unless said otherwise). COLORTERM is unset, so the colours
 // go out as sixteen-colour SGR.
 #include <fcntl.h>
@@ -23,6 +29,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -281,6 +288,94 @@ void run_memory(const Options& options) {
   }
 }
 
+// --- pacing ---------------------------------------------------------------------------
+
+// Processor time (user and system) of a process still running.
+double cpu_seconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) utime = std::stoull(field);
+    if (i == 15) stime = std::stoull(field);
+  }
+  return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+struct PacedRun {
+  double seconds = 0;  // until the pause prompt
+  double cpu = 0;
+  std::size_t bytes_sent = 0;
+};
+
+PacedRun paced_on_terminal(const Options& options, const ScratchDir& dir,
+                           const std::vector<std::string>& speed) {
+  ProgramSpec spec = Viewer(options, dir, "PACED.ASC");
+  spec.argv.insert(spec.argv.begin() + 1, speed.begin(), speed.end());
+  const auto start = Clock::now();
+  PtySession s(spec);
+  if (!s.wait_for_text(kPauseShown, 60s))
+    throw std::runtime_error("no pause prompt after the paced file:\n" + s.screen().dump());
+  PacedRun run{seconds_since(start), cpu_seconds(s.pid()), s.bytes_written()};
+  s.send(" ");
+  s.wait_exit(60s);
+  return run;
+}
+
+void run_paced(const Options& options) {
+  ScratchDir dir;
+  // 2,400 bytes: 20 lines of 118 characters and their line ends; then the pause prompt,
+  // whose code counts nothing.
+  std::string file;
+  for (int i = 0; i < 20; ++i) file += std::string(118, static_cast<char>('a' + i)) + "\r\n";
+  const std::size_t bytes = file.size();
+  std::ofstream(dir.path() / "PACED.ASC", std::ios::binary) << file << "@9\r\n";
+  std::ofstream(dir.path() / "STREAM.ASC", std::ios::binary) << file;
+  std::vector<double> terminal, cpu, sent, extra, stream;
+  for (int i = 0; i < options.runs; ++i) {
+    const PacedRun unpaced = paced_on_terminal(options, dir, {});
+    const PacedRun paced = paced_on_terminal(options, dir, {"--baud", "9600"});
+    const double pacing = paced.seconds - unpaced.seconds;
+    terminal.push_back(pacing);
+    cpu.push_back(paced.cpu / paced.seconds * 100);
+    sent.push_back(static_cast<double>(paced.bytes_sent) / pacing);
+    extra.push_back(static_cast<double>(paced.bytes_sent) -
+                    static_cast<double>(unpaced.bytes_sent));
+    const double plain = tincta::bench::run_child({options.tincta, "STREAM.ASC"}, dir.path()).ms;
+    const tincta::bench::ChildRun piped =
+        tincta::bench::run_child({options.tincta, "--baud", "9600", "STREAM.ASC"}, dir.path());
+    stream.push_back((piped.ms - plain) / 1000);
+  }
+  std::printf("a %zu-byte file at 9600 bits/s (the line's time: %.2f s):\n", bytes,
+              static_cast<double>(bytes) * 10 / 9600);
+  std::printf(
+      "  on a terminal: %.3f s more than unpaced; processor %.1f%% of the run; "
+      "%.0f bytes sent to the terminal a second of pacing, %.0f more in all than "
+      "unpaced\n",
+      Median(terminal), Median(cpu), Median(sent), Median(extra));
+  std::printf("  into /dev/null: %.3f s more than unpaced\n", Median(stream));
+
+  const fs::path art = fs::path(SAMPLES_DIR) / "ART.ANS";
+  std::vector<double> made;
+  std::uintmax_t size = 0;
+  for (int i = 0; i < options.runs; ++i) {
+    const tincta::bench::ChildRun run =
+        tincta::bench::run_child({options.tincta, "--ansi", "--baud", "2400", "--gif",
+                                  (dir.path() / "art.gif").string(), art.string()},
+                                 fs::path(SAMPLES_DIR));
+    if (run.code != 0) throw std::runtime_error("the GIF of ART.ANS failed");
+    made.push_back(run.ms);
+    size = fs::file_size(dir.path() / "art.gif");
+  }
+  std::printf(
+      "the GIF of ART.ANS (%ju bytes, %.1f s on the line at 2400 bits/s): %ju bytes, "
+      "made in %.0f ms\n",
+      static_cast<std::uintmax_t>(fs::file_size(art)),
+      static_cast<double>(fs::file_size(art)) * 10 / 2400, size, Median(made));
+}
+
 Options Parse(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -294,11 +389,11 @@ Options Parse(int argc, char** argv) {
       options.big_mb = std::max(1L, std::atol(argv[++i]));
     } else if (arg == "--tincta" && has_value) {
       options.tincta = argv[++i];
-    } else if (arg == "bytes" || arg == "memory" || arg == "all") {
+    } else if (arg == "bytes" || arg == "memory" || arg == "paced" || arg == "all") {
       options.what = arg;
     } else {
       throw std::runtime_error(
-          "usage: pty_bench [bytes|memory|all] [--runs N] [--pages N] [--big-mb N] "
+          "usage: pty_bench [bytes|memory|paced|all] [--runs N] [--pages N] [--big-mb N] "
           "[--tincta PATH]");
     }
   }
@@ -311,8 +406,9 @@ int main(int argc, char** argv) {
   try {
     const Options options = Parse(argc, argv);
     ::unsetenv("COLORTERM");
-    if (options.what != "memory") run_bytes(options);
-    if (options.what != "bytes") run_memory(options);
+    if (options.what == "bytes" || options.what == "all") run_bytes(options);
+    if (options.what == "memory" || options.what == "all") run_memory(options);
+    if (options.what == "paced" || options.what == "all") run_paced(options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pty_bench: %s\n", e.what());
     return 1;

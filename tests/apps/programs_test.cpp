@@ -398,6 +398,30 @@ TEST(ViewerPictures, TheGifIsThePacedDisplayEndingInThePngOfTheFile) {
   EXPECT_FALSE(show.dir.exists("new.gif"));
 }
 
+// The caller's speed is TINCTA.CFG's BAUDRATE: one that is no number is named, and the
+// word on a TINCTA.CFG that cannot be read stays unsaid, since it was read.
+TEST(ViewerPacing, ABaudRateThatIsNoSpeedIsNamedWithStatusOne) {
+  ShowDir show("Hi\r\n");
+  std::string config = show.dir.read("TINCTA.CFG");
+  const std::size_t at = config.find(std::string("\x04") + "2400");
+  ASSERT_NE(at, std::string::npos);
+  config.replace(at + 1, 4, "FAST");
+  show.dir.write("TINCTA.CFG", config);
+  for (const Names& options : {Names{"--baud", "caller"}, Names{"--gif", "out.gif"}}) {
+    SCOPED_TRACE(options[0]);
+    std::vector<std::string> argv = {kViewer};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back("SHOW.ANS");
+    const Finished f = run(argv, show.dir.root());
+    EXPECT_EQ(f.code, 1);
+    EXPECT_EQ(f.err,
+              "TINCTA.CFG's BAUDRATE \"FAST\" is no line speed (50 to 921600 bits a second), "
+              "which the caller's speed must be\n");
+    EXPECT_EQ(f.out, "");
+    EXPECT_FALSE(show.dir.exists("out.gif"));
+  }
+}
+
 // Blinking light red: with --ice a dark grey background instead, on the plain stream and
 // in the screen as text alike.
 TEST(ViewerStreams, IceColoursTurnTheBlinkBitIntoABrightBackground) {

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/picture/recorder.h"
 #include "tests/support/exit_code.h"
+#include "tests/support/headless.h"
 
 namespace tincta {
 namespace {
@@ -124,6 +125,23 @@ TEST(ScreenRecorder, AKeyReadEndsTheProgramAsCtrlBreakWouldAndTheEndIsKept) {
   EXPECT_EQ(code, 255);
   EXPECT_EQ(recorder.finish_picture(console.screen()), "");
   EXPECT_EQ(sink.rows, (std::vector<std::string>{"before^C"}));
+}
+
+// Given a back end to keep the time, the recorder waits in its delays and reads its clock
+// (the screen as text, paced, comes in real time); otherwise its clock is its delays.
+TEST(ScreenRecorder, TimeIsItsDelaysOrTheTimekeepersClock) {
+  TextRows sink;
+  ScreenRecorder alone(sink);
+  alone.delay(120);
+  alone.delay(30);
+  EXPECT_EQ(alone.clock_ms(), 150);
+
+  HeadlessBackend timekeeper;
+  timekeeper.advance_clock(1000);
+  ScreenRecorder kept(sink, 25, nullptr, &timekeeper);
+  kept.delay(40);
+  EXPECT_EQ(timekeeper.delays(), 1);
+  EXPECT_EQ(kept.clock_ms(), 1040);
 }
 
 }  // namespace
