@@ -2,7 +2,9 @@
 // bundled in samples/ (where the README runs its examples), in the source tree where a
 // line names it there ("$top/..."), or made by an earlier line (a redirection, a copy).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -12,6 +14,7 @@
 
 #include "apps/tincta_command.h"
 #include "tests/support/source_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace tincta {
 namespace {
@@ -130,6 +133,42 @@ TEST(Readme, EveryFileTheViewerIsGivenIsBundledOrMadeByAnEarlierLine) {
     }
   }
   EXPECT_GT(viewer_lines, 0) << "the README shows the viewer at work";
+}
+
+// The README's example of --check: the file its printf line makes, checked, gives the
+// reports the README shows below it.
+TEST(Readme, TheCheckExampleGivesTheReportsShown) {
+  const std::vector<std::string> lines = code_lines(test_support::source_file("README.md"));
+  std::string made;
+  std::string shown;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::vector<Command> commands = commands_of(lines[i]);
+    if (commands[0].words.size() == 2 && commands[0].words[0] == "printf" &&
+        commands[0].writes == std::vector<std::string>{"BAD.ASC"})
+      made = commands[0].words[1];
+    if (lines[i].starts_with("BAD.ASC:")) shown += lines[i] + "\n";
+  }
+  ASSERT_FALSE(made.empty()) << "the README makes BAD.ASC with printf";
+  std::string bytes;
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    if (made[i] == '\\' && i + 1 < made.size() && (made[i + 1] == 'r' || made[i + 1] == 'n')) {
+      bytes += made[++i] == 'r' ? '\r' : '\n';
+    } else {
+      bytes += made[i];
+    }
+  }
+  test_support::TempDir dir;
+  dir.write("BAD.ASC", bytes);
+  dir.write("TINCTA.CFG", test_support::source_file("samples/TINCTA.CFG"));
+  const std::string command =
+      "cd '" + dir.root() + "' && '" TINCTA_BINARY_DIR "/Tincta' --check BAD.ASC 2>&1";
+  FILE* out = ::popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string got;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) got.append(buf, n);
+  EXPECT_EQ(WEXITSTATUS(::pclose(out)), 1);
+  EXPECT_EQ(got, shown);
 }
 
 TEST(Readme, ReadsTheShellAsTheReadmeWritesIt) {
