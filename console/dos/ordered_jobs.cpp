@@ -11,6 +11,8 @@ namespace {
 constexpr std::size_t kWaitingPerThread = 4;
 // A piece that holds this much output waits for its turn before it writes more.
 constexpr std::size_t kHeldBytesMax = 1 << 20;
+// What a piece writes is handed on in stretches of about this much.
+constexpr std::size_t kGatheredBytes = 16 * 1024;
 
 }  // namespace
 
@@ -23,7 +25,7 @@ OrderedJobs::~OrderedJobs() {
     const std::lock_guard<std::mutex> lock(mutex_);
     closing_ = true;
   }
-  changed_.notify_all();
+  work_ready_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -44,34 +46,36 @@ void OrderedJobs::submit(std::function<void(JobOutput&)> work) {
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return handed_in_ - first_ < kWaitingPerThread * jobs_; });
+  turn_moved_.wait(lock, [&] { return handed_in_ - first_ < kWaitingPerThread * jobs_; });
   pieces_.emplace_back().work = std::move(work);
   ++handed_in_;
   if (threads_.size() < jobs_) threads_.emplace_back([this] { worker(); });
   lock.unlock();
-  changed_.notify_all();
+  work_ready_.notify_one();
 }
 
 void OrderedJobs::wait() {
   if (jobs_ == 1) return;
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return first_ == handed_in_; });
+  turn_moved_.wait(lock, [&] { return first_ == handed_in_; });
 }
 
 void OrderedJobs::worker() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
-    changed_.wait(lock, [&] { return closing_ || next_ < handed_in_; });
+    work_ready_.wait(lock, [&] { return closing_ || next_ < handed_in_; });
     if (next_ == handed_in_) return;  // closing, nothing left
     const std::size_t index = next_++;
     std::function<void(JobOutput&)> work = std::move(piece(index).work);
     lock.unlock();
     JobOutput output(this, index);
     work(output);
+    output.pass_on();
     lock.lock();
     piece(index).done = true;
+    const std::size_t turn = first_;
     release_turns();
-    changed_.notify_all();
+    if (first_ != turn) turn_moved_.notify_all();
   }
 }
 
@@ -82,7 +86,7 @@ void OrderedJobs::write(std::size_t index, Channel channel, std::string_view tex
   }
   std::unique_lock<std::mutex> lock(mutex_);
   if (index != first_ && piece(index).held_bytes + text.size() > kHeldBytesMax) {
-    changed_.wait(lock, [&] { return index == first_; });
+    turn_moved_.wait(lock, [&] { return index == first_; });
   }
   if (index == first_) {
     writer_(channel, text);
@@ -107,7 +111,23 @@ void OrderedJobs::release_turns() {
 }
 
 void JobOutput::write(Channel channel, std::string_view text) {
-  jobs_->write(index_, channel, text);
+  if (jobs_->jobs_ == 1) {
+    jobs_->write(index_, channel, text);
+    return;
+  }
+  if (channel != gathered_channel_ || gathered_.size() + text.size() > kGatheredBytes) pass_on();
+  gathered_channel_ = channel;
+  if (text.size() >= kGatheredBytes) {
+    jobs_->write(index_, channel, text);
+    return;
+  }
+  gathered_ += text;
+}
+
+void JobOutput::pass_on() {
+  if (gathered_.empty()) return;
+  jobs_->write(index_, gathered_channel_, gathered_);
+  gathered_.clear();
 }
 
 }  // namespace tincta

@@ -60,10 +60,11 @@ class OrderedJobs {
   unsigned jobs_;
   ChannelWriter writer_;
   std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Piece> pieces_;  // from first_, the oldest piece not yet written out
-  std::size_t first_ = 0;     // the piece whose turn it is
-  std::size_t next_ = 0;      // the next piece for a thread to take
+  std::condition_variable work_ready_;  // a piece to take, or closing
+  std::condition_variable turn_moved_;  // first_ went on
+  std::deque<Piece> pieces_;            // from first_, the oldest piece not yet written out
+  std::size_t first_ = 0;               // the piece whose turn it is
+  std::size_t next_ = 0;                // the next piece for a thread to take
   std::size_t handed_in_ = 0;
   bool closing_ = false;
   std::vector<std::thread> threads_;
@@ -80,8 +81,14 @@ class JobOutput {
  private:
   friend class OrderedJobs;
   JobOutput(OrderedJobs* jobs, std::size_t index) : jobs_(jobs), index_(index) {}
+  void pass_on();  // hands the jobs what is gathered
   OrderedJobs* jobs_;
   std::size_t index_;
+  // With several jobs what a piece writes is gathered here and handed on a stretch at a
+  // time (and at the piece's end): the lock taken for each line of a report would cost
+  // more than the checking of a small file.
+  Channel gathered_channel_ = Channel::kOut;
+  std::string gathered_;
 };
 
 }  // namespace tincta
