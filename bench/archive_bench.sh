@@ -1,7 +1,8 @@
 #!/bin/bash
 # Whole-process figures at archive scale, each beside its yardstick in the same run:
-#   check     Tincta --check of a folder of many small coded files, by jobs (1, 2, 4, and
-#             every processor), in files a second and MB/s, against one job
+#   check     Tincta --check of a folder of many small coded files and of one of fewer,
+#             larger ones, by jobs (1, 2, 4, and every processor), in files a second and
+#             MB/s, against one job
 #   pictures  Tincta --ansi --png DIR/ of a folder of one-screen ANSI art files (every
 #             processor, and one job) against a shell loop of ansilove over the same files,
 #             and one tall picture against ansilove
@@ -27,6 +28,8 @@ samples=$(cd "$(dirname "$0")/../samples" && pwd)
 
 check_files=2000     # files of the check's folder
 check_lines=30       # lines a file (about 1.9 kB)
+check_big_files=200  # and a folder of fewer, larger files
+check_big_lines=1000 # (about 64 kB each)
 picture_files=100    # one-screen art files of the picture batch
 tall_rows=2000       # rows of the tall picture
 corpus_lines=200000  # the stream's coded file (about 12.8 MB)
@@ -75,21 +78,26 @@ mb_per_second() {  # NAME BYTES
   awk -v us="${median_us[$1]}" -v n="$2" 'BEGIN {printf "%.0f MB/s", n / 1e6 / (us / 1e6)}'
 }
 
-run_check() {
-  mkdir -p check
-  "$gen" "$check_lines" 1 --files "$check_files" check
-  local bytes jobs all
-  bytes=$(cat check/* | wc -c)
+check_folder() {  # FILES LINES: the check of a folder of FILES files of LINES lines, by jobs
+  local dir="check-$1x$2" bytes jobs all
+  mkdir -p "$dir"
+  "$gen" "$2" 1 --files "$1" "$dir"
+  bytes=$(cat "$dir"/* | wc -c)
   all=$(nproc)
   jobs="1 2 4"
   [[ $all -gt 4 ]] && jobs="$jobs $all"
-  for j in $jobs; do bench "j$j" "exec '$tincta' --check -j $j check"; done
+  for j in $jobs; do bench "j$j" "exec '$tincta' --check -j $j $dir"; done
   measure
-  echo "check: $check_files files, $bytes bytes, $runs runs"
+  echo "check: $1 files of $2 lines, $bytes bytes, $runs runs"
   for j in $jobs; do
-    echo "  -j $j: $(ms "j$j"), $(per_second "j$j" "$check_files") files/s," \
+    echo "  -j $j: $(ms "j$j"), $(per_second "j$j" "$1") files/s," \
       "$(mb_per_second "j$j" "$bytes"); time against -j 1: $(ratio "j$j" j1)"
   done
+}
+
+run_check() {
+  check_folder "$check_files" "$check_lines"
+  check_folder "$check_big_files" "$check_big_lines"
 }
 
 run_pictures() {
