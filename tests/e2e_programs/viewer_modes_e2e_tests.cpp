@@ -1,7 +1,7 @@
 // Tincta's modes end to end on a real pseudo-terminal: --ansi draws the bundled art as its
 // golden screen; hostile and malformed sequences reach the terminal as nothing but the
-// renderer's own bytes; --ice; and the word on standard error after a file that needed
-// --ansi, below the screen left standing.
+// renderer's own bytes; --ice; --baud; and the word on standard error after a file that
+// needed --ansi, below the screen left standing.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -119,6 +119,33 @@ TEST(ViewerAnsiOnATerminal, TheBundledArtLooksAsItsGoldenScreenAboveTheStatusLin
   EXPECT_EQ(s.row(kTopAfterExit + kStatusRow), kStatusText);
   EXPECT_EQ(s.output().find("holds ANSI"), std::string::npos) << "no word with --ansi";
   expect_terminal_given_back(s);
+}
+
+// Paced, the art arrives a frame at a time and ends as the same golden screen; a key typed
+// while the file is paced waits for the Continue prompt, which takes it.
+TEST(ViewerPacedOnATerminal, EndsAsUnpacedAndKeysTypedAheadAnswerTheNextPrompt) {
+  ModeRun art(read_file(samples_dir() / "ART.ANS"));
+  PtySession s(art.spec({"--ansi", "--baud", "115200"}));
+  const auto status = s.wait_exit();
+  ASSERT_TRUE(status) << s.screen().dump();
+  EXPECT_EQ(*status, (ExitStatus{true, 0}));
+  const std::vector<GoldenRow> golden =
+      read_golden(test_support::source_path("tests/console/ansi_art.screen"));
+  ASSERT_GE(golden.size(), 24u);
+  EXPECT_EQ(differences(s, golden, 24), "") << s.screen().dump();
+  expect_terminal_given_back(s);
+
+  std::string lines;
+  for (int i = 1; i <= 30; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  ModeRun paged(lines);
+  PtySession p(paged.spec({"--baud", "9600"}));
+  p.send("n");
+  const auto ended = p.wait_exit();
+  ASSERT_TRUE(ended) << p.screen().dump();
+  EXPECT_EQ(*ended, (ExitStatus{true, 0})) << "N at the first prompt ends the program";
+  EXPECT_NE(p.screen().dump().find("line 24"), std::string::npos) << p.screen().dump();
+  EXPECT_EQ(p.screen().dump().find("line 25"), std::string::npos) << p.screen().dump();
+  expect_terminal_given_back(p);
 }
 
 // Every ESC the program wrote begins a sequence of the renderer's own vocabulary (cursor
