@@ -25,6 +25,7 @@ struct ViewerOptions : StandardOptions {
   std::optional<std::string> html;
   std::optional<std::string> font;
   std::optional<std::string> font_width;
+  std::optional<int> columns;
   std::optional<int> jobs;
   bool quiet = false;
   std::vector<std::string> select;
@@ -38,9 +39,13 @@ struct ViewerOptions : StandardOptions {
   // The PNG's cell width, 8 or 9 pixels (the check has refused anything else).
   int cell_width() const { return font_width == "8" ? 8 : 9; }
   // The look the options ask for, and which of it they give (over a file's SAUCE record).
-  FileLook look() const { return FileLook{.ice = ice, .cell_width = cell_width()}; }
+  FileLook look() const {
+    return FileLook{
+        .ice = ice, .cell_width = cell_width(), .columns = columns.value_or(kScreenCols)};
+  }
   LookGiven look_given() const {
-    return LookGiven{.ice = ice || no_ice, .cell_width = font_width.has_value()};
+    return LookGiven{
+        .ice = ice || no_ice, .cell_width = font_width.has_value(), .columns = columns.has_value()};
   }
   // What the options set in the viewer's state for every mode.
   void set_up(ViewerState& state) const {
@@ -78,6 +83,12 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
      &ViewerOptions::font},
     {"font-width", 0, "8|9", "pixels across a --png or --gif cell (default 9)",
      &ViewerOptions::font_width},
+    {"columns",
+     0,
+     "N",
+     "draw pictures N columns wide, 1-255 (default 80)",
+     &ViewerOptions::columns,
+     {1, 255}},
     {"check",
      0,
      {},
@@ -126,6 +137,7 @@ inline std::string check_viewer_options(const ViewerOptions& o) {
   if (o.jobs && !o.check && !o.pictures()) return "option '--jobs' needs --check, --png or --html";
   if (o.font && !o.png && !o.gif) return "option '--font' needs --png or --gif";
   if (o.font_width && !o.png && !o.gif) return "option '--font-width' needs --png or --gif";
+  if (o.columns && !o.pictures()) return "option '--columns' needs --png or --html";
   if (o.ice && o.no_ice) return "options '--ice' and '--no-ice' do not go together";
   if (!o.check) {
     if (o.quiet) return "option '--quiet' needs --check";

@@ -44,6 +44,9 @@ class Backend {
   // drawn (see console/file_look.h): cells drawn from then on take it. Until then a back
   // end draws as FileLook{} says. Back ends without a look of their own ignore it.
   virtual void set_look(const FileLook& look) { (void)look; }
+  // True for a back end that draws the console as wide as the look's columns (a
+  // picture): the console's screen is then made that wide. Every other draws 80.
+  virtual bool takes_columns() const { return false; }
 
   virtual void bell() = 0;
   virtual void delay(int ms) = 0;

@@ -54,9 +54,19 @@ void Console::TextBackground(std::uint8_t c) {
   plain_ = false;
 }
 
+void Console::set_look(const FileLook& look) {
+  if (backend_.takes_columns() && look.columns != screen_.cols()) {
+    screen_.set_cols(look.columns);
+    wind_min_ = Point{0, 0};
+    wind_max_ = Point{screen_.cols() - 1, screen_.rows() - 1};
+    screen_.cursor = Point{0, 0};
+  }
+  backend_.set_look(look);
+}
+
 void Console::Window(int x1, int y1, int x2, int y2) {
   if (stream_) return;
-  if (x2 < x1 || y2 < y1 || x1 < 1 || y1 < 1 || x2 > kScreenCols || y2 > screen_.rows()) return;
+  if (x2 < x1 || y2 < y1 || x1 < 1 || y1 < 1 || x2 > screen_.cols() || y2 > screen_.rows()) return;
   wind_min_ = {x1 - 1, y1 - 1};
   wind_max_ = {x2 - 1, y2 - 1};
   screen_.cursor = wind_min_;

@@ -10,19 +10,29 @@ namespace tincta {
 
 Screen::Screen(int rows, bool known)
     : rows_(std::max(rows, 1)),
+      known_(known),
       cells_(static_cast<std::size_t>(rows_) * kScreenCols, Cell{' ', 0x07, known, false}),
       row_index_(static_cast<std::size_t>(rows_)),
       dirty_(static_cast<std::size_t>(rows_), 0) {
   for (int y = 0; y < rows_; ++y) row_index_[static_cast<std::size_t>(y)] = y;
 }
 
+void Screen::set_cols(int cols) {
+  cols_ = std::clamp(cols, 1, kMaxScreenCols);
+  cells_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(cols_),
+                Cell{' ', 0x07, known_, false});
+  for (int y = 0; y < rows_; ++y) row_index_[static_cast<std::size_t>(y)] = y;
+  scrolls_.clear();
+  mark_all_dirty();
+}
+
 const Cell& Screen::at(int x, int y) const {
-  assert(x >= 0 && x < kScreenCols);
+  assert(x >= 0 && x < cols_);
   return row(y)[x];
 }
 
 Cell& Screen::at(int x, int y) {
-  assert(x >= 0 && x < kScreenCols);
+  assert(x >= 0 && x < cols_);
   return row(y)[x];
 }
 
@@ -41,8 +51,8 @@ void Screen::scroll_up(int top, int bottom, std::uint8_t fill_attr, bool fill_pl
   std::memmove(&dirty_[static_cast<std::size_t>(top)], &dirty_[static_cast<std::size_t>(top) + 1],
                moved);
   dirty_[static_cast<std::size_t>(bottom)] = 0;
-  Cell* fresh = &cells_[static_cast<std::size_t>(top_row) * kScreenCols];
-  fill_cells(fresh, kScreenCols, Cell{' ', fill_attr, true, fill_plain});
+  Cell* fresh = &cells_[static_cast<std::size_t>(top_row) * static_cast<std::size_t>(cols_)];
+  fill_cells(fresh, static_cast<std::size_t>(cols_), Cell{' ', fill_attr, true, fill_plain});
 
   if (!scrolls_.empty()) {
     ScrollOp& last_op = scrolls_.back();
@@ -71,12 +81,12 @@ void Screen::scroll_up(int top, int bottom, std::uint8_t fill_attr, bool fill_pl
 
 void Screen::scroll_up_rect(int left, int top, int right, int bottom, std::uint8_t fill_attr,
                             bool fill_plain) {
-  if (left <= 0 && right >= kScreenCols - 1) {
+  if (left <= 0 && right >= cols_ - 1) {
     scroll_up(top, bottom, fill_attr, fill_plain);
     return;
   }
   left = std::max(left, 0);
-  right = std::min(right, kScreenCols - 1);
+  right = std::min(right, cols_ - 1);
   if (top < 0 || bottom >= rows_ || top > bottom || left > right) return;
   for (int y = top; y < bottom; ++y) move_cells(left, y + 1, left, y, right - left + 1);
   Cell* fresh = row(bottom);
@@ -85,7 +95,7 @@ void Screen::scroll_up_rect(int left, int top, int right, int bottom, std::uint8
 
 void Screen::move_cells(int from_x, int from_y, int to_x, int to_y, int n) {
   constexpr Cell kUnknownMoved{' ', 0x07, true, true};
-  std::array<Cell, kScreenCols> cells;
+  std::array<Cell, kMaxScreenCols> cells;
   const Cell* src = std::as_const(*this).row(from_y) + from_x;
   std::transform(src, src + n, cells.begin(),
                  [&](const Cell& c) { return c.known ? c : kUnknownMoved; });

@@ -1,17 +1,19 @@
 // The screen model: 80 x R cells of (code page 437 byte, attribute byte), the cursor,
-// the text attribute and the window. Every console operation works on this model only;
-// a back end presents it.
+// the text attribute and the window. A picture may be drawn wider (up to kMaxScreenCols
+// columns, as wide art was drawn); a terminal's console is always 80 columns. Every console
+// operation works on this model only; a back end presents it.
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <vector>
 
 namespace tincta {
 
 inline constexpr int kScreenCols = 80;
+inline constexpr int kMaxScreenCols = 255;
 
 struct Cell {
   std::uint8_t ch = ' ';
@@ -57,20 +59,25 @@ class Screen {
   Screen(int rows, bool known);
 
   int rows() const { return rows_; }
-  int cols() const { return kScreenCols; }
+  int cols() const { return cols_; }
+  // Makes the screen `cols` columns wide (1 to kMaxScreenCols), every cell a blank as
+  // at the start; for a picture, before its first cell is drawn.
+  void set_cols(int cols);
 
   const Cell& at(int x, int y) const;  // 0-based
   Cell& at(int x, int y);              // marks the row dirty
-  // The 80 cells of screen row y; the writable form marks the row dirty once, for runs
+  // The cols() cells of screen row y; the writable form marks the row dirty once, for runs
   // of output written without a call per cell.
   const Cell* row(int y) const {
     assert(y >= 0 && y < rows_);
-    return &cells_[static_cast<std::size_t>(row_index_[static_cast<std::size_t>(y)]) * kScreenCols];
+    return &cells_[static_cast<std::size_t>(row_index_[static_cast<std::size_t>(y)]) *
+                   static_cast<std::size_t>(cols_)];
   }
   Cell* row(int y) {  // marks the row dirty
     assert(y >= 0 && y < rows_);
     dirty_[static_cast<std::size_t>(y)] = 1;
-    return &cells_[static_cast<std::size_t>(row_index_[static_cast<std::size_t>(y)]) * kScreenCols];
+    return &cells_[static_cast<std::size_t>(row_index_[static_cast<std::size_t>(y)]) *
+                   static_cast<std::size_t>(cols_)];
   }
 
   // Shifts full-width rows top..bottom up by one, blanking the new bottom row in
@@ -103,6 +110,8 @@ class Screen {
 
  private:
   int rows_;
+  int cols_ = kScreenCols;
+  bool known_;                  // how the cells started
   std::vector<Cell> cells_;     // storage rows
   std::vector<int> row_index_;  // screen row -> storage row
   std::vector<ScrollOp> scrolls_;

@@ -82,7 +82,7 @@ std::optional<long> line_speed(const ViewerState& state, Console& messages) {
 void set_up_screen(ViewerState& state, Console& console) {
   if (watched(state.output)) write_status_line(console, state.multitasker);
   state.TASKING = state.multitasker.MULTITASKER != MULTITYPE::NONE;
-  console.Window(1, 1, kScreenCols, kPageLines);
+  console.Window(1, 1, console.screen().cols(), kPageLines);
   COLORCHNG(console, 7, 0);
   console.ClrScr();
 }

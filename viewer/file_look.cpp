@@ -12,7 +12,9 @@ FileLook look_with_record(const ViewerState& state, const std::optional<Sauce>& 
   if (!given.ice && sauce->ice) look.ice = true;
   if (!given.cell_width && sauce->spacing != LetterSpacing::kUnset)
     look.cell_width = sauce->spacing == LetterSpacing::k8 ? 8 : 9;
-  if (!given.columns && sauce->width) look.columns = *sauce->width;
+  // Only a picture is drawn wider or narrower than the console's 80 columns.
+  if (!given.columns && sauce->width && state.output == OutputMode::kPicture)
+    look.columns = *sauce->width;
   look.font = sauce->font;
   return look;
 }

@@ -134,17 +134,16 @@ void HtmlWriter::add_row(const Cell* cells) {
   if (out_.failed() || finished_) return;
   // A blank shows no foreground: it takes the colours of a neighbour on the same
   // background (the run before it, else the one after it), so that runs stay long.
-  std::array<CellLook, kScreenCols> looks;
-  for (int x = kScreenCols - 1; x >= 0; --x) {
+  std::array<CellLook, kMaxScreenCols> looks;
+  for (int x = cols_ - 1; x >= 0; --x) {
     CellLook& look = looks[static_cast<std::size_t>(x)];
     look = look_of(cells[x].attr, ice_);
     if (!is_blank_glyph(cells[x].ch)) continue;
-    const bool right_agrees =
-        x + 1 < kScreenCols && looks[static_cast<std::size_t>(x) + 1].bg == look.bg;
+    const bool right_agrees = x + 1 < cols_ && looks[static_cast<std::size_t>(x) + 1].bg == look.bg;
     look =
         right_agrees ? looks[static_cast<std::size_t>(x) + 1] : CellLook{kPlain.fg, look.bg, false};
   }
-  for (int x = 1; x < kScreenCols; ++x) {
+  for (int x = 1; x < cols_; ++x) {
     const CellLook& left = looks[static_cast<std::size_t>(x) - 1];
     if (is_blank_glyph(cells[x].ch) && left.bg == looks[static_cast<std::size_t>(x)].bg) {
       looks[static_cast<std::size_t>(x)] = left;
@@ -153,7 +152,7 @@ void HtmlWriter::add_row(const Cell* cells) {
   std::string& page = out_.text();
   CellLook current = kPlain;
   bool in_span = false;
-  for (int x = 0; x < kScreenCols; ++x) {
+  for (int x = 0; x < cols_; ++x) {
     const CellLook& look = looks[static_cast<std::size_t>(x)];
     if (!same_look(look, current)) {
       if (in_span) page += "</span>";

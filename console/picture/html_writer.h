@@ -4,6 +4,7 @@
 // fetched from elsewhere. Written as the rows come.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -19,12 +20,16 @@ class HtmlWriter final : public RowSink {
   HtmlWriter(std::string_view title, bool ice, ByteSink out);
 
   // Takes the file's ice colours over the ones it was made with.
-  void set_look(const FileLook& look) override { ice_ = look.ice; }
+  void set_look(const FileLook& look) override {
+    ice_ = look.ice;
+    cols_ = std::clamp(look.columns, 1, kMaxScreenCols);
+  }
   void add_row(const Cell* cells) override;
   std::string finish() override;
 
  private:
   bool ice_;
+  int cols_ = kScreenCols;  // cells a row
   BufferedSink out_;
   bool finished_ = false;
 };

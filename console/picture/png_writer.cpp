@@ -73,7 +73,7 @@ void pack_pixels(const std::uint8_t* pixels, std::uint32_t width, std::uint8_t* 
 // The pixel rows of one row of cells (character and attribute bytes), one by one.
 void write_cell_row(Encoding& enc) {
   for (int y = 0; y < enc.font->height; ++y) {
-    cell_row_pixels(*enc.font, enc.look, enc.cells, kScreenCols, y, enc.pixels);
+    cell_row_pixels(*enc.font, enc.look, enc.cells, enc.spool->cols(), y, enc.pixels);
     pack_pixels(enc.pixels, enc.width, enc.packed);
     png_write_row(enc.png, enc.packed);
   }
@@ -101,7 +101,7 @@ bool Encode(Encoding& enc) {
   png_set_compression_level(enc.png, 1);
   png_write_info(enc.png, enc.info);
   if (enc.spool->rows() == 0) {
-    std::memset(enc.cells, 0, kSpoolRowBytes);
+    std::memset(enc.cells, 0, enc.spool->row_bytes());
     write_cell_row(enc);
   } else {
     if (!enc.spool->rewind()) return false;
@@ -123,6 +123,7 @@ PngWriter::PngWriter(const PsfFont& font, PngLook look, ByteSink out)
 
 void PngWriter::set_look(const FileLook& look) {
   look_ = PngLook{look.cell_width == 8 ? 8 : 9, look.ice};
+  spool_.set_cols(look.columns);
 }
 
 void PngWriter::add_row(const Cell* cells) {
@@ -139,8 +140,8 @@ std::string PngWriter::finish() {
   if (cell_rows > kPngMaxDimension / static_cast<std::uint64_t>(font_.height)) {
     return "the picture is too tall for a PNG (" + std::to_string(cell_rows) + " rows)";
   }
-  std::vector<std::uint8_t> cells(kSpoolRowBytes);
-  const auto width = static_cast<std::uint32_t>(kScreenCols * look_.cell_width);
+  std::vector<std::uint8_t> cells(spool_.row_bytes());
+  const auto width = static_cast<std::uint32_t>(spool_.cols() * look_.cell_width);
   std::vector<std::uint8_t> pixels(width + 8);
   std::vector<std::uint8_t> packed((width + 1) / 2);
   Encoding enc;

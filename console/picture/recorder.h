@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/backend.h"
 #include "console/picture/frame_sink.h"
@@ -38,7 +39,12 @@ class ScreenRecorder final : public Backend {
   StartInfo start() override;
   void present(Screen& screen) override;
   void maybe_present(Screen& screen) override;
-  void set_look(const FileLook& look) override { sink_.set_look(look); }
+  // With allow_columns(), the look's width in columns is the picture's too.
+  void set_look(const FileLook& look) override;
+  bool takes_columns() const override { return columns_allowed_; }
+  // The console may be made as wide as the file was drawn (a picture; never with
+  // frames, which are drawn 80 columns wide).
+  void allow_columns() { columns_allowed_ = frames_ == nullptr; }
   void bell() override {}
   void delay(int ms) override {
     if (timekeeper_ != nullptr) {
@@ -77,6 +83,10 @@ class ScreenRecorder final : public Backend {
   std::int64_t clock_ms_ = 0;
   std::size_t pending_blanks_ = 0;
   bool finished_ = false;
+  bool columns_allowed_ = false;
+  int cols_ = kScreenCols;       // cells a row
+  std::vector<Cell> blank_row_;  // cols_ blanks
+  std::vector<Cell> part_;       // a row put together from part of a screen row
 };
 
 }  // namespace tincta

@@ -1,7 +1,9 @@
 #include "console/picture/row_spool.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <utility>
 
 namespace tincta {
@@ -24,20 +26,25 @@ bool RowSpool::spill() {
   return true;
 }
 
+void RowSpool::set_cols(int cols) {
+  if (rows_ == 0) cols_ = std::clamp(cols, 1, kMaxScreenCols);
+}
+
 bool RowSpool::append(const Cell* cells) {
   if (!error_.empty()) return false;
-  std::uint8_t packed[kSpoolRowBytes];
-  for (int x = 0; x < kScreenCols; ++x) {
-    packed[2 * x] = cells[x].ch;
-    packed[2 * x + 1] = cells[x].attr;
+  std::uint8_t packed_row[2 * kMaxScreenCols];
+  const std::span<std::uint8_t> packed(packed_row, row_bytes());
+  for (int x = 0; x < cols_; ++x) {
+    packed[2 * static_cast<std::size_t>(x)] = cells[x].ch;
+    packed[2 * static_cast<std::size_t>(x) + 1] = cells[x].attr;
   }
   if (!file_ && rows_ >= memory_rows_ && !spill()) return false;
   if (file_) {
-    if (std::fwrite(packed, 1, sizeof packed, file_.get()) != sizeof packed) {
+    if (std::fwrite(packed.data(), 1, packed.size(), file_.get()) != packed.size()) {
       return fail("cannot write the picture's temporary file");
     }
   } else {
-    memory_.insert(memory_.end(), packed, packed + sizeof packed);
+    memory_.insert(memory_.end(), packed.begin(), packed.end());
   }
   ++rows_;
   return true;
@@ -55,12 +62,12 @@ bool RowSpool::rewind() {
 bool RowSpool::next(std::uint8_t* out) {
   if (!error_.empty() || read_ >= rows_) return false;
   if (file_) {
-    if (std::fread(out, 1, kSpoolRowBytes, file_.get()) != kSpoolRowBytes) {
+    if (std::fread(out, 1, row_bytes(), file_.get()) != row_bytes()) {
       if (!std::ferror(file_.get())) errno = EIO;  // shorter than written: it changed
       return fail("cannot read the picture's temporary file back");
     }
   } else {
-    std::memcpy(out, memory_.data() + read_ * kSpoolRowBytes, kSpoolRowBytes);
+    std::memcpy(out, memory_.data() + read_ * row_bytes(), row_bytes());
   }
   ++read_;
   return true;

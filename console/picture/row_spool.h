@@ -14,6 +14,7 @@
 
 namespace tincta {
 
+// The bytes of a row of the 80-column console.
 inline constexpr std::size_t kSpoolRowBytes = 2 * kScreenCols;
 
 class RowSpool {
@@ -21,12 +22,18 @@ class RowSpool {
   // Rows beyond `memory_rows` go to the temporary file.
   explicit RowSpool(std::size_t memory_rows = 2048);
 
+  // Rows of `cols` cells (1 to kMaxScreenCols; 80 unless said), said before the first
+  // append.
+  void set_cols(int cols);
+  int cols() const { return cols_; }
+  std::size_t row_bytes() const { return 2 * static_cast<std::size_t>(cols_); }
+
   // False once anything failed (see error()); later rows are then dropped.
   bool append(const Cell* cells);
   std::size_t rows() const { return rows_; }
 
   // Reading back, after the last append: rewind(), then next() for each row in order
-  // (character and attribute of each cell into `out`, kSpoolRowBytes bytes).
+  // (character and attribute of each cell into `out`, row_bytes() bytes).
   bool rewind();
   bool next(std::uint8_t* out);
 
@@ -37,6 +44,7 @@ class RowSpool {
   bool spill();
 
   std::size_t memory_rows_;
+  int cols_ = kScreenCols;
   std::vector<std::uint8_t> memory_;
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file_{nullptr, std::fclose};
   std::size_t rows_ = 0;

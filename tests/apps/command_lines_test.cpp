@@ -89,6 +89,11 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
       {{"-j2", "MENU.ASC"}, "error: Tincta: option '--jobs' needs --check, --png or --html"},
       {{"--ice", "--no-ice", "A.ANS"},
        "error: Tincta: options '--ice' and '--no-ice' do not go together"},
+      {{"--columns", "132", "A.ANS"}, "error: Tincta: option '--columns' needs --png or --html"},
+      {{"--png=A.png", "--columns", "0", "A.ANS"},
+       "error: Tincta: option '--columns' takes a whole number from 1 to 255, not '0'"},
+      {{"--png=A.png", "--columns=256", "A.ANS"},
+       "error: Tincta: option '--columns' takes a whole number from 1 to 255, not '256'"},
       {{"--sauce", "--check", "A.ANS"},
        "error: Tincta: option '--sauce' does not go with --check, --png, --html, --gif or --baud"},
       {{"--png=A.png", "--sauce", "A.ANS"},
@@ -154,6 +159,7 @@ std::string set_by(const std::vector<std::string>& args) {
   if (o.ansi) set += " ansi";
   if (o.ice) set += " ice";
   if (o.no_ice) set += " no-ice";
+  if (o.columns) set += " columns=" + std::to_string(*o.columns);
   if (o.check) set += " check";
   if (o.sauce) set += " sauce";
   if (o.png) set += " png=" + *o.png;
@@ -183,6 +189,7 @@ TEST(ViewerCommandLine, TheModesCombineAsTheManPageSays) {
       {{"--no-ice", "-a", "ICEART.ANS"}, "ansi no-ice"},
       {{"--baud", "9600", "-a", "ART.ANS"}, "ansi baud=9600"},
       {{"--gif", "A.gif", "--font-width", "8", "ART.ANS"}, "gif=A.gif width=8"},
+      {{"--html=A.html", "--columns", "132", "ART.ANS"}, "columns=132 html=A.html width=9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -422,6 +422,40 @@ TEST(ViewerPacing, ABaudRateThatIsNoSpeedIsNamedWithStatusOne) {
   }
 }
 
+// A record's width makes the picture that many columns wide, so that wider art is not
+// wrapped at 80; --columns wins over it.
+TEST(ViewerPictures, AreAsWideAsTheSauceRecordSaysOrAsColumnsSays) {
+  Sauce sauce;
+  sauce.data_type = kSauceCharacter;
+  sauce.file_type = 1;
+  sauce.width = 132;
+  ShowDir show(std::string(100, 'x') + "\r\nnext\r\n\x1a" + encode_sauce(sauce));
+  const struct {
+    std::vector<std::string> options;
+    std::uint32_t width;
+    std::uint32_t rows;
+  } cases[] = {
+      {{}, 132 * 9, 2},
+      {{"--columns", "40"}, 40 * 9, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    std::vector<std::string> argv = {kViewer,    "--png",  "out.png", "--html",
+                                     "out.html", "--font", "F.psf"};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.push_back("SHOW.ANS");
+    const Finished f = run(argv, show.dir.root());
+    EXPECT_EQ(f.code, 0) << f.err;
+    const picture_test::Image got = picture_test::decode_png(show.dir.read("out.png"));
+    ASSERT_EQ(got.error, "");
+    EXPECT_EQ(got.width, c.width);
+    EXPECT_EQ(got.height, c.rows * 16);
+    const std::string page = show.dir.read("out.html");
+    const std::string first_row = page.substr(page.find("<pre>\n") + 6);
+    EXPECT_EQ(first_row.substr(0, first_row.find('\n')).size(), c.width / 9) << page;
+  }
+}
+
 // Blinking light red: with --ice a dark grey background instead, on the plain stream and
 // in the screen as text alike.
 TEST(ViewerStreams, IceColoursTurnTheBlinkBitIntoABrightBackground) {

@@ -290,7 +290,8 @@ TEST(DriverScreen, TheSauceRecordSetsTheLookWhereTheCommandLineLeavesItOpen) {
   FileLook no_ice_9_100 = plain;
   no_ice_9_100.columns = 100;
   const Case cases[] = {
-      {"--ansi", true, OutputMode::kTerminal, plain, {}, art, {true, 8, 132, "IBM VGA"}},
+      // On a terminal the console stays 80 columns wide.
+      {"--ansi", true, OutputMode::kTerminal, plain, {}, art, {true, 8, 80, "IBM VGA"}},
       {"a picture", false, OutputMode::kPicture, plain, {}, art, {true, 8, 132, "IBM VGA"}},
       {"--no-ice --font-width 9 --columns 100",
        false,
