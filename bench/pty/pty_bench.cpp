@@ -3,7 +3,8 @@
 //   pty_bench [bytes|memory|paced|all] [--runs N] [--pages N] [--big-mb N] [--tincta PATH]
 //
 // bytes:  bytes sent to the terminal per page of 24 generated coloured lines, Enter at
-//         each Continue prompt, counted after start-up and the first page.
+//         each Continue prompt, counted after start-up and the first page; beside them
+//         what an ncurses program (curses_pager) paging the same lines sends.
 // memory: peak resident memory of the viewer for a 1 MB and a big generated file
 //         (500 MB unless --big-mb says otherwise), once on a terminal with paging off
 //         (read from /proc while a pause prompt at the end of the file holds the viewer)
@@ -141,7 +142,32 @@ bool prompt_after_line(const TerminalEmulator& t, long last) {
 struct BytesRun {
   double per_page = 0;
   double stream_per_page = 0;
+  double curses_per_page = 0;
 };
+
+// Bytes per page of a program that shows a page ending in line kPageLines first, then one
+// page per Enter: counted from the second page's Enter to the last page's prompt.
+double page_bytes(const ProgramSpec& spec, int pages, const std::string& what) {
+  PtySession s(spec);
+  if (!s.wait_until([](const TerminalEmulator& t) { return prompt_after_line(t, kPageLines); },
+                    60s)) {
+    throw std::runtime_error(what + ": no first prompt:\n" + s.screen().dump());
+  }
+  s.reset_byte_count();
+  for (int page = 2; page <= pages + 1; ++page) {
+    s.send("\r");
+    const long last = static_cast<long>(page) * kPageLines;
+    if (!s.wait_until([last](const TerminalEmulator& t) { return prompt_after_line(t, last); },
+                      60s)) {
+      throw std::runtime_error(what + ": no prompt after page " + std::to_string(page) + ":\n" +
+                               s.screen().dump());
+    }
+  }
+  const double per_page = static_cast<double>(s.bytes_written()) / pages;
+  s.send("n");
+  s.wait_exit(60s);
+  return per_page;
+}
 
 BytesRun measure_bytes_per_page(const Options& options) {
   ScratchDir dir;
@@ -150,26 +176,7 @@ BytesRun measure_bytes_per_page(const Options& options) {
   std::ofstream(dir.path() / "PAGES.ASC", std::ios::binary)
       .write(file.data(), static_cast<long>(file.size()));
   BytesRun run;
-  {
-    PtySession s(Viewer(options, dir, "PAGES.ASC"));
-    if (!s.wait_until([](const TerminalEmulator& t) { return prompt_after_line(t, kPageLines); },
-                      60s)) {
-      throw std::runtime_error("no first prompt:\n" + s.screen().dump());
-    }
-    s.reset_byte_count();
-    for (int page = 2; page <= options.pages + 1; ++page) {
-      s.send("\r");
-      const long last = static_cast<long>(page) * kPageLines;
-      if (!s.wait_until([last](const TerminalEmulator& t) { return prompt_after_line(t, last); },
-                        60s)) {
-        throw std::runtime_error("no prompt after page " + std::to_string(page) + ":\n" +
-                                 s.screen().dump());
-      }
-    }
-    run.per_page = static_cast<double>(s.bytes_written()) / options.pages;
-    s.send("n");
-    s.wait_exit(60s);
-  }
+  run.per_page = page_bytes(Viewer(options, dir, "PAGES.ASC"), options.pages, "the viewer");
   // The same lines as the plain stream that the viewer writes into a file.
   ProgramSpec stream = Viewer(options, dir, "PAGES.ASC");
   stream.stdout_path = (dir.path() / "PAGES.ans").string();
@@ -179,19 +186,28 @@ BytesRun measure_bytes_per_page(const Options& options) {
   }
   run.stream_per_page = static_cast<double>(fs::file_size(stream.stdout_path)) /
                         static_cast<double>(lines) * kPageLines;
+  // An ncurses program paging those lines the same way.
+  ProgramSpec curses;
+  curses.argv = {CURSES_PAGER_PATH, stream.stdout_path};
+  curses.cwd = dir.path().string();
+  run.curses_per_page = page_bytes(curses, options.pages, "the ncurses pager");
   return run;
 }
 
 void run_bytes(const Options& options) {
-  std::vector<double> per_page, stream;
+  std::vector<double> per_page, stream, curses;
   for (int i = 0; i < options.runs; ++i) {
     const BytesRun run = measure_bytes_per_page(options);
     per_page.push_back(run.per_page);
     stream.push_back(run.stream_per_page);
-    std::printf("  run %d: %.0f bytes/page\n", i + 1, run.per_page);
+    curses.push_back(run.curses_per_page);
+    std::printf("  run %d: %.0f bytes/page, ncurses %.0f\n", i + 1, run.per_page,
+                run.curses_per_page);
   }
   std::printf("bytes per page (%d pages of %d lines, Enter at each prompt): median %.0f\n",
               options.pages, kPageLines, Median(per_page));
+  std::printf("  an ncurses program paging the same lines: %.0f bytes/page (viewer/ncurses %.2f)\n",
+              Median(curses), Median(per_page) / Median(curses));
   std::printf("  the same lines as a plain SGR stream: %.0f bytes/page\n", Median(stream));
 }
 

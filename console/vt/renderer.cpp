@@ -12,6 +12,10 @@ VtRenderer::VtRenderer(int cols, int rows, const TerminalCaps& caps, TerminalCha
       origin_(rows_ - 1) {}
 
 void VtRenderer::RowRing::add(const Cell* cells) {
+  // Until it is full the ring starts at 0: a row more is added at the end.
+  if (count_ < capacity_ && cells_.size() < (count_ + 1) * kScreenCols) {
+    cells_.resize((count_ + 1) * kScreenCols);
+  }
   if (count_ == capacity_) {
     first_ = (first_ + 1) % capacity_;
     --count_;

@@ -83,7 +83,7 @@ class VtRenderer {
   // leave the block's top are pushed into the terminal's history, at most kMaxRowsPushed
   // of them (the latest) at a time.
   void row_leaving(const Cell* cells, int left, int right);
-  static constexpr int kMaxRowsPushed = 1000;
+  static constexpr int kMaxRowsPushed = 250;
   // The window min..max is about to be cleared (as the console tells a back end that
   // keeps rows): a clear from the block's top lets a short terminal show the block's first
   // rows again, which went into the history with what they held then.
@@ -135,10 +135,10 @@ class VtRenderer {
   void settle_end(const Screen& screen);
 
   // The latest rows of 80 cells among those added, oldest first; how many before them
-  // were not kept.
+  // were not kept. Its memory grows with use, up to `capacity` rows.
   class RowRing {
    public:
-    explicit RowRing(std::size_t capacity) : cells_(capacity * kScreenCols), capacity_(capacity) {}
+    explicit RowRing(std::size_t capacity) : capacity_(capacity) {}
     void add(const Cell* cells);
     void drop(std::size_t count);  // rows that left but were not kept
     void clear() { first_ = count_ = dropped_ = 0; }
