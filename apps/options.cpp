@@ -1,5 +1,5 @@
 // The scan is glibc's getopt_long: it is the GNU tools' own reader (permutation, "--",
-// "-" as an operand, "--name=" with an empty value, grouped short options, unambiguous
+// "-" as an operand, "--NAME=" with an empty value, grouped short options, unambiguous
 // prefixes of long options), and it comes with the C library. CLI11 was weighed and set
 // aside: its 2.1 takes "--png= FILE" as "--png FILE", swallowing the operand, and lets a
 // flag take a value ("--ice=no"). getopt_long keeps its state in process-wide variables;
