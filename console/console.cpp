@@ -275,6 +275,15 @@ void Console::write_paced(std::string_view cp437) {
   const bool interpret = ansi_ && !ansi_held_;
   while (!cp437.empty()) {
     std::size_t n = cp437.size();
+    if (interpret && !pace_->limited() && !ansi_->reading_sequence()) {
+      // As fast as can be, only the line's speed sequence can change that, and it ends
+      // in "*r": the text is fed whole up to there.
+      const std::size_t speed = cp437.find("*r");
+      n = speed == std::string_view::npos ? n : speed + 2;
+      ansi_->feed(cp437.substr(0, n));
+      cp437.remove_prefix(n);
+      continue;
+    }
     if (interpret) {
       const std::size_t esc = cp437.find('\x1b');
       if (ansi_->reading_sequence() || esc == 0) {

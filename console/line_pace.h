@@ -16,6 +16,8 @@ class LinePace {
   virtual std::size_t take(std::size_t n) = 0;
   // The line's speed for what follows, in bits a second; 0: as fast as can be.
   virtual void set_speed(long bits_per_second) = 0;
+  // False while the line goes as fast as can be: every take() gives all it is asked.
+  virtual bool limited() const { return true; }
   // The program is about to wait for a key: the display is brought up to the time of the
   // bytes taken so far first.
   virtual void catch_up() {}

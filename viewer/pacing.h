@@ -38,6 +38,7 @@ class Pacer final : public LinePace {
 
   std::size_t take(std::size_t n) override;
   void set_speed(long bits_per_second) override;
+  bool limited() const override { return speed_ > 0; }
   // Waits until the last byte's time, and shows it: before a prompt, and at the end.
   void catch_up() override;
 

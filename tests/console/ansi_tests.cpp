@@ -480,6 +480,42 @@ TEST(AnsiMode, TheLineSpeedSequenceSetsThePaceBeforeTheNextByte) {
   }
 }
 
+// As fast as can be until the file sets a speed: the text goes whole up to the speed
+// sequence's end, also when the sequence is split between writes.
+struct UnlimitedUntilSet : NotingPace {
+  void set_speed(long bits) override {
+    NotingPace::set_speed(bits);
+    speed = bits;
+  }
+  bool limited() const override { return speed > 0; }
+  long speed = 0;
+};
+
+TEST(AnsiMode, AsFastAsCanBeTheTextGoesWholeUpToTheSpeedSequence) {
+  for (const std::size_t split : {std::size_t{0}, std::size_t{8}, std::size_t{9}}) {
+    SCOPED_TRACE(split);
+    HeadlessConsole h;
+    UnlimitedUntilSet pace;
+    h.console.set_pace(&pace);
+    h.console.set_ansi(true);
+    const std::string text = "ab\x1b[0;4*rcdefg";
+    if (split == 0) {
+      h.console.write(text);
+    } else {
+      h.console.write(text.substr(0, split));
+      h.console.write(text.substr(split));
+    }
+    // Before the speed, at most the bytes of a sequence split between writes are taken one
+    // by one; after it, the five bytes that follow are paced.
+    const auto speed = std::find(pace.events.begin(), pace.events.end(), "speed 2400");
+    ASSERT_NE(speed, pace.events.end());
+    EXPECT_LE(speed - pace.events.begin(), 1);
+    EXPECT_EQ(std::vector<std::string>(speed + 1, pace.events.end()),
+              (std::vector<std::string>{"take 3", "take 2"}));
+    EXPECT_EQ(h.row(0), "abcdefg");
+  }
+}
+
 TEST(AnsiMode, PacedOutputIsTheSameOutputInThePacesPieces) {
   HeadlessConsole plain;
   plain.console.set_ansi(true);
