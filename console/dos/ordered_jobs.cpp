@@ -7,8 +7,6 @@
 namespace tincta {
 namespace {
 
-// Pieces handed in per thread before submit waits.
-constexpr std::size_t kWaitingPerThread = 4;
 // A piece that holds this much output waits for its turn before it writes more.
 constexpr std::size_t kHeldBytesMax = 1 << 20;
 // What a piece writes is handed on in stretches of about this much.
@@ -46,7 +44,8 @@ void OrderedJobs::submit(std::function<void(JobOutput&)> work) {
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  turn_moved_.wait(lock, [&] { return handed_in_ - first_ < kWaitingPerThread * jobs_; });
+  turn_moved_.wait(lock,
+                   [&] { return handed_in_ - first_ < std::size_t{kWaitingPerThread} * jobs_; });
   pieces_.emplace_back().work = std::move(work);
   ++handed_in_;
   if (threads_.size() < jobs_) threads_.emplace_back([this] { worker(); });

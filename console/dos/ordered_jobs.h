@@ -39,6 +39,9 @@ class OrderedJobs {
   // Waits until every piece handed in has run and its output has gone out.
   void wait();
 
+  // Pieces handed in per thread before submit waits.
+  static constexpr unsigned kWaitingPerThread = 4;
+
   // The number of threads that suits this machine (the processors this process may use).
   static unsigned default_jobs();
 

@@ -1,10 +1,14 @@
 #include "viewer/check/check_command.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -148,13 +152,14 @@ class Checking {
         ansi_(ansi),
         options_(settings.report),
         output_(output),
+        piece_steps_(settings.jobs <= 1 ? 1 : piece_steps(settings.jobs)),
         jobs_(settings.jobs, [this](Channel c, std::string_view text) {
           c == Channel::kOut ? output_.out(text) : output_.err(text);
         }) {}
 
   // A file named on the command line.
   void named(const std::string& name, const std::string& host) {
-    jobs_.submit([this, name, host](JobOutput& job) {
+    add(0, [this, name, host](JobOutput& job) {
       JobReportOutput out(job);
       Report report(out, options_);
       TextFile file;
@@ -191,7 +196,9 @@ class Checking {
         say(path, "cannot be read (" + dos_error_words(open_err) + ")", true);
         return true;
       }
-      jobs_.submit([this, path, fd](JobOutput& job) {
+      struct stat st {};
+      const std::uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+      add(size, [this, path, fd](JobOutput& job) {
         JobReportOutput out(job);
         Report report(out, options_);
         TextFile file;
@@ -206,14 +213,42 @@ class Checking {
 
   // Waits for every file: the exit code of the whole check.
   int result() {
+    hand_in();
     jobs_.wait();
     if (unreadable_) return kCheckUnreadable;
     return problems_ > 0 ? kCheckProblems : kCheckClean;
   }
 
  private:
+  // Small files are checked a few to a piece of work: handing a piece to a thread costs
+  // about what checking a menu does. Each file waits open, so the files of all the pieces
+  // that may wait at once stay well below the descriptors a process has.
+  static constexpr std::uint64_t kPieceBytes = 256 * 1024;
+  static constexpr std::size_t kWaitingFilesMax = 256;
+  static std::size_t piece_steps(unsigned jobs) {
+    const std::size_t waiting_pieces = std::size_t{OrderedJobs::kWaitingPerThread} * jobs;
+    return std::clamp<std::size_t>(kWaitingFilesMax / waiting_pieces, 1, 64);
+  }
+
+  // The next step of the check, in order: its own piece of work when there is one job,
+  // else with those before it until the piece is large enough.
+  void add(std::uint64_t bytes, std::function<void(JobOutput&)> step) {
+    steps_.push_back(std::move(step));
+    pending_bytes_ += bytes;
+    if (pending_bytes_ >= kPieceBytes || steps_.size() >= piece_steps_) hand_in();
+  }
+
+  void hand_in() {
+    if (steps_.empty()) return;
+    jobs_.submit([steps = std::move(steps_)](JobOutput& job) {
+      for (const auto& step : steps) step(job);
+    });
+    steps_.clear();
+    pending_bytes_ = 0;
+  }
+
   void say(const std::string& name, const std::string& message, bool unreadable) {
-    jobs_.submit([this, name, message, unreadable](JobOutput& job) {
+    add(0, [this, name, message, unreadable](JobOutput& job) {
       JobReportOutput out(job);
       Report report(out, options_);
       report.error(name, message);
@@ -233,6 +268,9 @@ class Checking {
   CheckOutput& output_;
   std::atomic<std::size_t> problems_{0};
   std::atomic<bool> unreadable_{false};
+  const std::size_t piece_steps_;
+  std::vector<std::function<void(JobOutput&)>> steps_;  // not yet handed in
+  std::uint64_t pending_bytes_ = 0;
   OrderedJobs jobs_;  // last: its threads end before the rest goes
 };
 
