@@ -10,18 +10,18 @@
 // continues at column 1 of the row below the block; below the last row of output while
 // the block was never made whole, so that a usage message reads like any command's output.
 //
-// Every row that leaves the top of the block (a window at the block's top scrolls)
-// goes into the terminal's history, once and in order: the rows are brought to what they
-// held as they left and pushed off by line feeds on the whole screen, since a terminal
-// keeps no history of a partial scroll region. Below the window (the status line) nothing
-// is pushed: it is drawn again. While the block stands higher than the terminal's bottom
-// (a taller terminal), the rows leaving it stay on the screen above it and the block
-// moves down. On a terminal of fewer than 25 rows the block gives up rows only as its
-// text needs them: first its unused rows at the bottom are left out (where its last row
-// holds something, a status line, those just above it: the terminal shows the block's
-// first rows and its last), then its top rows go into the history; a clear from its top
-// brings them back. After a resize the block stands whole again and is painted anew, where the
-// terminal moved it as far as it fits.
+// Every row that leaves the top of the block (a window at the block's top scrolls) goes
+// into the terminal's history, once and in order: the rows are brought to what they held
+// as they left and pushed off by line feeds on the whole screen, since some terminals
+// keep no history of a partial scroll region. Below the window (the status line) nothing is
+// pushed: inserted lines put it back below (or it is drawn again). While the block
+// stands higher than the terminal's bottom (a taller terminal), the rows leaving it stay
+// on the screen above it and the block moves down. On a terminal of fewer than 25 rows
+// the block gives up rows only as its text needs them: first its unused rows at the
+// bottom are left out (where its last row holds something, a status line, those just
+// above it: the terminal shows the block's first rows and its last), then its top rows
+// go into the history; a clear from its top brings them back. After a resize the block
+// stands whole again and is painted anew, where the terminal moved it as far as it fits.
 //
 // Which bytes bring the terminal's rows to the model's is the row writer's
 // (row_writer.h); this class says where the block's rows stand on the terminal and
