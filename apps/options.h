@@ -140,6 +140,23 @@ EarlyExit usage_error(const ProgramText& program, std::string_view error);
 // written (which is then said on standard error).
 int finish(std::string_view program, const EarlyExit& exit);
 
+namespace options_detail {
+
+// A value into its field, out of line: inlined into a program whose table has no such
+// field, gcc's object-size warnings take the other programs' fields for writes past its
+// options struct.
+[[gnu::noinline]] inline void store(std::optional<std::string>& field, const std::string& value) {
+  field = value;
+}
+[[gnu::noinline]] inline void store(std::vector<std::string>& field, const std::string& value) {
+  field.push_back(value);
+}
+[[gnu::noinline]] inline void store(std::optional<int>& field, std::optional<int> value) {
+  field = value;
+}
+
+}  // namespace options_detail
+
 // Reads `args` (the arguments after the program's name) against `syntax`.
 template <class Options>
 CommandLine<Options> read_command_line(const CommandSyntax<Options>& syntax,
@@ -162,13 +179,13 @@ CommandLine<Options> read_command_line(const CommandSyntax<Options>& syntax,
           if constexpr (std::is_same_v<Field, bool>)
             target = true;
           else if constexpr (std::is_same_v<Field, std::optional<std::string>>)
-            target = given.value;
+            options_detail::store(target, given.value);
           else if constexpr (std::is_same_v<Field, std::vector<std::string>>)
-            target.push_back(given.value);
+            options_detail::store(target, given.value);
           else if (const std::optional<int> number =
                        error.empty() ? whole_number(shown, given.value, row.range, error)
                                      : std::nullopt)
-            target.emplace(*number);
+            options_detail::store(target, number);
         },
         row.field);
   }
