@@ -55,6 +55,13 @@ ByteSink output_sink(Output& o) {
   };
 }
 
+// The output's writer failed with `error`: a write that failed says why (a full disk);
+// the writer's words say the rest.
+std::string write_failure(const Output& o, const std::string& error) {
+  return "cannot write " + o.path + ": " +
+         (o.write_errno != 0 ? std::string(errno_reason(o.write_errno)) : error);
+}
+
 // Every row to each writer; finish() reports the first failure, naming its file.
 class TeeSink final : public RowSink {
  public:
@@ -78,9 +85,7 @@ class TeeSink final : public RowSink {
     for (auto& o : outputs_) {
       const std::string error = o->writer->finish();
       if (error.empty() || !first.empty()) continue;
-      // A write that failed says why (a full disk); the writer's words say the rest.
-      first = "cannot write " + o->path + ": " +
-              (o->write_errno != 0 ? std::string(errno_reason(o->write_errno)) : error);
+      first = write_failure(*o, error);
     }
     return first;
   }
@@ -168,21 +173,26 @@ int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::strin
 
 namespace {
 
+// The request's font: the one loaded already, or else loaded into `own`; nullptr, said,
+// when it cannot be loaded.
+const PsfFont* font_of(const PictureRequest& request, PsfLoad& own) {
+  if (request.loaded_font != nullptr) return request.loaded_font;
+  own = load_picture_font(request.font);
+  if (!own.font) {
+    say_to(request.say, own.error);
+    return nullptr;
+  }
+  return &*own.font;
+}
+
 // The GIF: the display run twice, once unseen for the picture's height (the GIF's canvas
 // is as tall as the PNG), then paced into the writer; an ending in the first run ends the
 // program there.
 int run_gif(ViewerState& state, const PictureRequest& request) {
   const auto say = [&request](std::string_view message) { say_to(request.say, message); };
   PsfLoad font;
-  const PsfFont* use_font = request.loaded_font;
-  if (use_font == nullptr) {
-    font = load_picture_font(request.font);
-    if (!font.font) {
-      say(font.error);
-      return kPictureFailed;
-    }
-    use_font = &*font.font;
-  }
+  const PsfFont* use_font = font_of(request, font);
+  if (use_font == nullptr) return kPictureFailed;
   if (const std::string refused = same_file_as_input(state, request, *request.gif);
       !refused.empty()) {
     say(refused);
@@ -210,8 +220,7 @@ int run_gif(ViewerState& state, const PictureRequest& request) {
   const int code = record_viewer(state, OutputMode::kPicture, gif, error, request.say, &gif);
   if (code != 0) return code;  // the GIF is abandoned: its target stays as it was
   if (!error.empty()) {
-    say("cannot write " + o.path + ": " +
-        (o.write_errno != 0 ? std::string(errno_reason(o.write_errno)) : error));
+    say(write_failure(o, error));
     return kPictureFailed;
   }
   if (const int err = o.file.commit(); err != kOk) {
@@ -227,15 +236,8 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
   if (request.gif) return run_gif(state, request);
   const auto say = [&request](std::string_view message) { say_to(request.say, message); };
   PsfLoad font;
-  const PsfFont* use_font = request.loaded_font;
-  if (request.png && use_font == nullptr) {
-    font = load_picture_font(request.font);
-    if (!font.font) {
-      say(font.error);
-      return kPictureFailed;
-    }
-    use_font = &*font.font;
-  }
+  const PsfFont* use_font = request.png ? font_of(request, font) : nullptr;
+  if (request.png && use_font == nullptr) return kPictureFailed;
 
   for (const std::optional<std::string>* path : {&request.png, &request.html}) {
     if (!*path) continue;
