@@ -9,6 +9,7 @@
 
 #include "apps/notice.h"
 #include "apps/options.h"
+#include "console/dos/ordered_jobs.h"
 #include "viewer/check/check_options.h"
 #include "viewer/pacing.h"
 #include "viewer/viewer_state.h"
@@ -36,6 +37,10 @@ struct ViewerOptions : StandardOptions {
 
   // The picture modes: no terminal, no keys, nothing on standard output.
   bool pictures() const { return png.has_value() || html.has_value(); }
+  // The files taken side by side: as many as asked for, else what suits the machine.
+  unsigned job_count() const {
+    return jobs ? static_cast<unsigned>(*jobs) : OrderedJobs::default_jobs();
+  }
   // The PNG's cell width, 8 or 9 pixels (the check has refused anything else).
   int cell_width() const { return font_width == "8" ? 8 : 9; }
   // The look the options ask for, and which of it they give (over a file's SAUCE record).

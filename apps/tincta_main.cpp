@@ -22,14 +22,12 @@
 #include "apps/viewer_world.h"
 #include "console/console.h"
 #include "console/dos/dos.h"
-#include "console/dos/ordered_jobs.h"
 #include "console/program_exit.h"
 #include "console/vt/charset.h"
 #include "console/vt/io.h"
 #include "console/vt/terminal.h"
 #include "console/vt/write_failure.h"
 #include "multitask/mulaware.h"
-#include "multitask/plain_dos.h"
 #include "viewer/check/check_command.h"
 #include "viewer/check/sauce_command.h"
 #include "viewer/driver.h"
@@ -185,8 +183,7 @@ int main(int argc, char** argv) {
       batch.font = options.font;
       batch.set_up = [&options](ViewerState& state) { options.set_up(state); };
       batch.inputs = std::move(files);
-      batch.jobs =
-          options.jobs ? static_cast<unsigned>(*options.jobs) : OrderedJobs::default_jobs();
+      batch.jobs = options.job_count();
       return run_picture_batch(batch);
     }
   }
@@ -205,8 +202,7 @@ int main(int argc, char** argv) {
     ViewerState& state = world.state;
     options.set_up(state);
     if (options.sauce) return sauce_to_stdio(state);
-    CheckSettings settings{.jobs = options.jobs ? static_cast<unsigned>(*options.jobs)
-                                                : OrderedJobs::default_jobs()};
+    CheckSettings settings{.jobs = options.job_count()};
     options.check_options(settings.report);  // taken already when the command line was read
     return check_to_stdio(state, settings);
   }
