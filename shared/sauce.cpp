@@ -137,7 +137,7 @@ std::optional<Sauce> read_sauce(std::string_view tail, std::uint64_t file_size) 
     if (width >= 1 && width <= 255) s.width = static_cast<int>(width);
     if (height >= 1 && height < 0xFFFF) s.height = static_cast<int>(height);
   }
-  if ((character && s.file_type <= 2) || s.data_type == kSauceBinaryText) {
+  if (sauce_has_flags(s.data_type, s.file_type)) {
     read_flags(byte_at(record, kFlagsAt), s);
     s.font = font_name(record.substr(kFontName.at, kFontName.size));
   }
@@ -206,6 +206,10 @@ std::string encode_sauce(const Sauce& s) {
   record[kFlagsAt] = static_cast<char>((s.ice ? 1 : 0) | spacing << 1 | aspect << 3);
   put_text(kFontName, s.font, '\0');
   return out + record;
+}
+
+bool sauce_has_flags(std::uint8_t data_type, std::uint8_t file_type) {
+  return (data_type == kSauceCharacter && file_type <= 2) || data_type == kSauceBinaryText;
 }
 
 std::string_view sauce_data_type_name(std::uint8_t data_type) {

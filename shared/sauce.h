@@ -74,6 +74,10 @@ std::optional<Sauce> read_sauce(std::string_view tail, std::uint64_t file_size);
 // is cut.
 std::string encode_sauce(const Sauce& sauce);
 
+// Whether the flags and the font name count for a record of these types: ASCII, ANSI,
+// ANSI animation and binary text.
+bool sauce_has_flags(std::uint8_t data_type, std::uint8_t file_type);
+
 // The names a person reads: "Character", "ANSI"...; empty for a number the format
 // does not name.
 std::string_view sauce_data_type_name(std::uint8_t data_type);

@@ -20,10 +20,6 @@ std::string type_words(const Sauce& s) {
   return out;
 }
 
-bool has_flags(const Sauce& s) {
-  return (s.data_type == kSauceCharacter && s.file_type <= 2) || s.data_type == kSauceBinaryText;
-}
-
 std::string flag_words(const Sauce& s) {
   std::string out = s.ice ? "ice colours (the blink bit makes a bright background)" : "blink";
   if (s.spacing == LetterSpacing::k8) out += ", 8-pixel letters";
@@ -66,7 +62,7 @@ std::string sauce_block(std::string_view name, const std::optional<Sauce>& sauce
   line(out, "Data",
        std::to_string(s.data_size) + " bytes" +
            (s.file_size ? ", the record says " + std::to_string(*s.file_size) : std::string()));
-  if (has_flags(s)) {
+  if (sauce_has_flags(s.data_type, s.file_type)) {
     line(out, "Flags", flag_words(s));
     line(out, "Font", s.font.empty() ? std::string("(none)") : s.font);
   }
