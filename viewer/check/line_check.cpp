@@ -131,7 +131,10 @@ void LineChecker::plain_text(std::string_view run, std::size_t column, bool fixe
   while (i < run.size()) {
     std::size_t j = i;
     while (j < run.size() && !kNotPlain[static_cast<std::uint8_t>(run[j])]) ++j;
-    if (j > i) glyphs(j - i, fixed ? column : column + i, fixed);
+    if (j > i) {
+      if (!pending_.empty()) weigh_shifts(run.substr(i, j - i));
+      glyphs(j - i, fixed ? column : column + i, fixed);
+    }
     if (j == run.size()) return;
     const auto byte = static_cast<std::uint8_t>(run[j]);
     const std::size_t at = fixed ? column : column + j;
@@ -158,9 +161,9 @@ void LineChecker::act(std::uint8_t byte, std::size_t column) {
 void LineChecker::glyphs(std::size_t n, std::size_t column, bool fixed) {
   if (row_wrapped_ && wrapped_at_ == 0) wrapped_at_ = column;
   row_has_glyph_ = true;
-  if (!pending_.empty()) confirm_shifts();
   const std::size_t room = static_cast<std::size_t>(kScreenCols - follower_.x());
   if (const int wraps = follower_.put_glyphs(n); wraps > 0) {
+    if (!pending_.empty()) confirm_shifts();  // the shift moved text over the row's end
     // The glyph after the one written in column 80 starts the row below.
     if (wrapped_at_ == 0 && n > room) wrapped_at_ = fixed ? column : column + room;
     wraps_ += wraps;
@@ -258,7 +261,10 @@ void LineChecker::mci(std::size_t at, std::uint8_t ch) {
     case MciEffect::kDate:
     case MciEffect::kTime:
       shown_text(codes_.text(ch), column);
-      if (!codes_.shift_message(ch).empty()) pending_.push_back({column, ch});
+      if (!codes_.shift_message(ch).empty()) {
+        pending_.push_back({column, ch});
+        blanks_after_shift_ = 0;
+      }
       return;
     case MciEffect::kLineEnd:
       line_break(column);
@@ -317,8 +323,33 @@ void LineChecker::foreign_codes(std::vector<Problem>& out) const {
             });
 }
 
-// A code that shows more or fewer columns than its two moves what follows it on the
-// row; that is said once something does follow.
+// Glyphs of code page 437 that draw frames and blocks: art lines them up across rows.
+constexpr bool is_frame_glyph(std::uint8_t byte) {
+  return byte >= 0xB0 && byte <= 0xDF;
+}
+
+// The text after a code that shows more or fewer columns than its two. Words that just go
+// on (a sentence) show as well a column or two further on; text that stands in a column
+// of its own (after three blanks or more) or a frame's glyph lines up with the rows above
+// and below, and the shift breaks that.
+void LineChecker::weigh_shifts(std::string_view bytes) {
+  constexpr std::size_t kColumnGap = 3;
+  for (const char c : bytes) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (byte == ' ') {
+      ++blanks_after_shift_;
+      continue;
+    }
+    if (blanks_after_shift_ >= kColumnGap || is_frame_glyph(byte)) {
+      confirm_shifts();
+      return;
+    }
+    blanks_after_shift_ = 0;
+  }
+}
+
+// A code that shows more or fewer columns than its two moves what follows it on the row;
+// that is said once something that stands in its place follows.
 void LineChecker::confirm_shifts() {
   for (const PendingShift& shift : pending_)
     add(shift.column, Rule::kMciWidth, codes_.shift_message(shift.ch));
@@ -370,6 +401,8 @@ void LineChecker::sequence(const AnsiSequence& sequence, const char* end) {
     row_has_glyph_ = true;  // a row reached by a move may hold anything
   } else if (move.kind == Kind::kTo || move.kind == Kind::kRestore) {
     pending_.clear();
+  } else if ((move.kind == Kind::kForward || move.kind == Kind::kBack) && !pending_.empty()) {
+    confirm_shifts();  // a move by columns lands off by the shift
   }
   if (move.kind != Kind::kStays) extent_ = std::max(extent_, wraps_ * kScreenCols + follower_.x());
 }

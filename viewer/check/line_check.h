@@ -98,6 +98,7 @@ class LineChecker {
   void shown_text(std::string_view text, std::size_t column);
   void line_break(std::size_t column);  // a line end at `column`: the next row, column 1
   void end_segment();                   // the row is left other than by wrapping
+  void weigh_shifts(std::string_view bytes);
   void confirm_shifts();
   void escape_at(std::size_t column);  // an ESC read at `column`
 
@@ -120,6 +121,7 @@ class LineChecker {
     std::uint8_t ch;
   };
   std::vector<PendingShift> pending_;
+  std::size_t blanks_after_shift_ = 0;  // blanks in a row after the last pending shift
   bool note_escape_ = false;
 
   // Each dialect of another board: where it was first found, and how often.

@@ -59,7 +59,7 @@ TEST(CheckCommand, ReportsOneProblemALineAndExitsWithOneOnlyWhenThereIsOne) {
   ViewerRig rig;
   write_config(rig);
   rig.dir.write("CLEAN.ASC", "|14Main menu\r\n|07(M)essages, @A\r\n");
-  rig.dir.write("MENU.ASC", "Hi @A!\r\n| bar\r\n");
+  rig.dir.write("MENU.ASC", "Hi @A    !\r\n| bar\r\n");
   EXPECT_EQ(check(rig, {"CLEAN.ASC"}).code, kCheckClean);
   EXPECT_EQ(check(rig, {"CLEAN.ASC"}).out, "");
 
@@ -171,7 +171,7 @@ TEST(CheckCommand, NotesAloneExitWithZeroAndQuietLeavesThemOut) {
 TEST(CheckCommand, SelectAndIgnoreChooseTheRulesThatReportAndCount) {
   ViewerRig rig;
   write_config(rig);
-  rig.dir.write("MENU.ASC", "Hi @A!\r\n| bar\nx\r\n");
+  rig.dir.write("MENU.ASC", "Hi @A    x\r\n| bar\nx\r\n");
   struct Case {
     const char* select;  // null: not given
     const char* ignore;
