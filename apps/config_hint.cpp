@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "apps/escape_hint.h"
+#include "apps/shell_text.h"
 
 namespace tincta {
 

@@ -15,6 +15,7 @@
 #include "apps/escape_hint.h"
 #include "apps/removed_on_signal.h"
 #include "apps/screen_text.h"
+#include "apps/shell_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace tincta {
