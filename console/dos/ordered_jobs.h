@@ -56,7 +56,6 @@ class OrderedJobs {
 
   void worker();
   void write(std::size_t index, Channel channel, std::string_view text);
-  void finish(std::size_t index);
   Piece& piece(std::size_t index) { return pieces_[index - first_]; }
   void release_turns();  // with mutex_ held: moves the turn past finished pieces
 
