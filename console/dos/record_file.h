@@ -36,7 +36,7 @@ class RecordFile {
   int Close();
   bool is_open() const { return fd_ >= 0; }
   // Why the last open or read failed, as the user is told it after the file's name:
-  // "is a directory", "permission denied", "shorter than one record (617 bytes)".
+  // "is a directory", "permission denied", "an empty file".
   const std::string& reason() const { return reason_; }
 
  private:
