@@ -58,9 +58,9 @@ class Console {
   // escape-sequence interpreter of console/ansi.h, which acts on the model. Turning it
   // off shows a lone ESC still waiting as its glyph and turns wrapping back on.
   void set_ansi(bool on);
-  // Hands the back end the look of the file about to be shown (see console/file_look.h).
-  // Hands the file's look to the back end; one that takes the look's columns gets a
-  // screen that wide, blank, the window the whole of it and the cursor at its top-left.
+  // Hands the back end the look of the file about to be shown (see console/file_look.h);
+  // with a back end that takes the look's columns the screen is made that wide, blank,
+  // the window the whole of it and the cursor at its top-left.
   void set_look(const FileLook& look);
   bool ansi() const { return ansi_ != nullptr; }
   // Paced output (none at start): while a pace is set, write() passes on what it is given

@@ -18,8 +18,8 @@ struct FileLook {
   bool ice = false;
   // Pixels across a character cell in a picture: 9 as the VGA draws text, or 8.
   int cell_width = 9;
-  // The width the file was drawn for. The console is kScreenCols wide, and back ends
-  // draw that many columns whatever this says.
+  // The width the file was drawn for. A back end that takes it (a picture, see
+  // Backend::takes_columns) draws that many columns; every other draws kScreenCols.
   int columns = kScreenCols;
   // The console font the file was drawn for, as the file names it ("IBM VGA"); empty
   // when it names none. A picture drawn with a font of its own takes the one that

@@ -19,7 +19,7 @@ class HtmlWriter final : public RowSink {
   // not UTF-8 become U+FFFD). `ice`: the blink bit gives a bright background instead.
   HtmlWriter(std::string_view title, bool ice, ByteSink out);
 
-  // Takes the file's ice colours over the ones it was made with.
+  // Takes the file's ice colours over the ones it was made with, and its columns.
   void set_look(const FileLook& look) override {
     ice_ = look.ice;
     cols_ = std::clamp(look.columns, 1, kMaxScreenCols);

@@ -19,7 +19,7 @@ class PngWriter final : public RowSink {
   // `font` must outlive the writer. A picture without rows is one blank row.
   PngWriter(const PsfFont& font, PngLook look, ByteSink out);
 
-  // Takes the file's ice colours and cell width over the look it was made with.
+  // Takes the file's ice colours, cell width and columns over the look it was made with.
   void set_look(const FileLook& look) override;
 
   void add_row(const Cell* cells) override;

@@ -16,7 +16,8 @@ class RowSink {
   // The look of the file, settled before its first row comes (see Backend::set_look).
   // Writers without a look of their own ignore it.
   virtual void set_look(const FileLook& look) { (void)look; }
-  // One row of kScreenCols cells, below the rows added before.
+  // One row of cells (the look's columns of them, kScreenCols until it says otherwise),
+  // below the rows added before.
   virtual void add_row(const Cell* cells) = 0;
   // No more rows: completes the output. Empty when all went well, else a one-line message
   // of the first failure.
