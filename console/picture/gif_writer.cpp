@@ -20,10 +20,7 @@ using PackedRow = std::array<std::uint8_t, kSpoolRowBytes>;
 
 PackedRow pack(const Cell* cells) {
   PackedRow row;
-  for (int x = 0; x < kScreenCols; ++x) {
-    row[2 * static_cast<std::size_t>(x)] = cells[x].ch;
-    row[2 * static_cast<std::size_t>(x) + 1] = cells[x].attr;
-  }
+  pack_cells(cells, kScreenCols, row.data());
   return row;
 }
 

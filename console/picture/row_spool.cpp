@@ -34,10 +34,7 @@ bool RowSpool::append(const Cell* cells) {
   if (!error_.empty()) return false;
   std::uint8_t packed_row[2 * kMaxScreenCols];
   const std::span<std::uint8_t> packed(packed_row, row_bytes());
-  for (int x = 0; x < cols_; ++x) {
-    packed[2 * static_cast<std::size_t>(x)] = cells[x].ch;
-    packed[2 * static_cast<std::size_t>(x) + 1] = cells[x].attr;
-  }
+  pack_cells(cells, cols_, packed.data());
   if (!file_ && rows_ >= memory_rows_ && !spill()) return false;
   if (file_) {
     if (std::fwrite(packed.data(), 1, packed.size(), file_.get()) != packed.size()) {

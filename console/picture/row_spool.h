@@ -17,6 +17,15 @@ namespace tincta {
 // The bytes of a row of the 80-column console.
 inline constexpr std::size_t kSpoolRowBytes = 2 * kScreenCols;
 
+// `count` cells as a spool keeps them, character then attribute, into `out` (2 * count
+// bytes).
+inline void pack_cells(const Cell* cells, int count, std::uint8_t* out) {
+  for (int x = 0; x < count; ++x) {
+    *out++ = cells[x].ch;
+    *out++ = cells[x].attr;
+  }
+}
+
 class RowSpool {
  public:
   // Rows beyond `memory_rows` go to the temporary file.
