@@ -28,13 +28,6 @@ class Params {
   std::size_t len_ = 0;
 };
 
-// The sixteen-colour parameters by ANSI colour index (0-7, +8 for bright).
-constexpr std::array<std::string_view, 16> kAnsiFg = {
-    "30", "31", "32", "33", "34", "35", "36", "37", "90", "91", "92", "93", "94", "95", "96", "97"};
-constexpr std::array<std::string_view, 16> kAnsiBg = {"40",  "41",  "42",  "43",  "44",  "45",
-                                                      "46",  "47",  "100", "101", "102", "103",
-                                                      "104", "105", "106", "107"};
-
 // The 24-bit SGR parameters of each VGA colour, written once: "38;2;r;g;b" (fg) and
 // "48;2;r;g;b" (bg).
 struct RgbParams {
@@ -70,7 +63,8 @@ std::string_view fg_param(int fg, ColourDepth depth) {
   if (depth == ColourDepth::kTrueColour) return rgb_params().fg[dos];
   const int ansi = ansi_index(fg);
   // With bright by bold the brightness is the bold.
-  return kAnsiFg[static_cast<std::size_t>(depth == ColourDepth::kBoldBright ? ansi & 7 : ansi)];
+  const int index = depth == ColourDepth::kBoldBright ? ansi & 7 : ansi;
+  return kSgrForeground[static_cast<std::size_t>(index)];
 }
 
 // The same foreground as far as the colour parameter goes (bold aside).
@@ -82,7 +76,7 @@ bool same_fg_colour(int a, int b, ColourDepth depth) {
 std::string_view bg_param(int bg, ColourDepth depth) {
   if (bg == Pen::kDefault) return "49";
   if (depth == ColourDepth::kTrueColour) return rgb_params().bg[static_cast<std::size_t>(bg)];
-  return kAnsiBg[static_cast<std::size_t>(ansi_index(bg))];
+  return kSgrBackground[static_cast<std::size_t>(ansi_index(bg))];
 }
 
 // The parameters that set `to` after a reset, or only their length when `params` is

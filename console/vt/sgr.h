@@ -7,9 +7,11 @@
 // bright foreground and blink, nothing else.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/vga_look.h"
 
@@ -31,6 +33,13 @@ inline Pen pen_for(std::uint8_t attr, bool plain, bool ice = false) {
   const CellLook look = look_of(attr, ice);
   return Pen{look.fg, look.bg, look.blink};
 }
+
+// The sixteen-colour SGR parameters by ANSI colour index (0-7, +8 for bright).
+inline constexpr std::array<std::string_view, 16> kSgrForeground = {
+    "30", "31", "32", "33", "34", "35", "36", "37", "90", "91", "92", "93", "94", "95", "96", "97"};
+inline constexpr std::array<std::string_view, 16> kSgrBackground = {
+    "40",  "41",  "42",  "43",  "44",  "45",  "46",  "47",
+    "100", "101", "102", "103", "104", "105", "106", "107"};
 
 // Appends n (0 or more) in decimal, as the numbers of control sequences are written.
 void append_decimal(std::string& out, int n);

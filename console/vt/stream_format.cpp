@@ -6,6 +6,7 @@
 
 #include "console/cp437.h"
 #include "console/vga_look.h"
+#include "console/vt/sgr.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -102,14 +103,8 @@ constexpr std::array<Param, 17> colour_params(const std::array<std::string_view,
   table[kReadersColour] = param(readers);
   return table;
 }
-constexpr std::array<Param, 17> kFg =
-    colour_params({"30", "31", "32", "33", "34", "35", "36", "37", "90", "91", "92", "93", "94",
-                   "95", "96", "97"},
-                  "39");
-constexpr std::array<Param, 17> kBg =
-    colour_params({"40", "41", "42", "43", "44", "45", "46", "47", "100", "101", "102", "103",
-                   "104", "105", "106", "107"},
-                  "49");
+constexpr std::array<Param, 17> kFg = colour_params(kSgrForeground, "39");
+constexpr std::array<Param, 17> kBg = colour_params(kSgrBackground, "49");
 constexpr std::array<Param, 2> kBlink = {param("25"), param("5")};
 constexpr Param kReset = param("0");
 
