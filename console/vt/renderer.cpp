@@ -112,7 +112,7 @@ void VtRenderer::render(Screen& screen, std::string& out, bool settled) {
       const bool scrolled = std::any_of(changes.scrolls.begin(), changes.scrolls.end(),
                                         [](const ScrollOp& op) { return op.top == 0; });
       last_kept_ = needed(model, kBlockRows - 1);
-      fold_ = scrolled ? 0 : std::min(std::max(kBlockRows - rows_, 0), rows_to_leave_out(model));
+      fold_ = scrolled ? 0 : foldable(model);
     }
     need = height() - 1;
   }
@@ -131,7 +131,7 @@ void VtRenderer::render(Screen& screen, std::string& out, bool settled) {
     // not need can be left out again.
     const bool before = last_kept_;
     if (fold_ == 0) last_kept_ = needed(model, kBlockRows - 1);
-    const int want = std::min(std::max(kBlockRows - rows_, 0), rows_to_leave_out(model));
+    const int want = foldable(model);
     const int back = std::min(want - fold_, -origin_);
     if (back > 0) {
       origin_ += back;
@@ -211,6 +211,10 @@ int VtRenderer::rows_to_leave_out(const Screen& screen) const {
   return count;
 }
 
+int VtRenderer::foldable(const Screen& screen) const {
+  return std::min(std::max(kBlockRows - rows_, 0), rows_to_leave_out(screen));
+}
+
 // The model's rows moved up by `count`: the block moves down as far, its rows staying
 // where they are on the terminal; rows that scrolled through the model between two
 // renders never reached the terminal, and take no room on it.
@@ -280,7 +284,7 @@ void VtRenderer::place_after_resize(const Screen& screen, std::string& out) {
     fold_ = 0;
     return;
   }
-  fold_ = std::min({fold_, std::max(kBlockRows - rows_, 0), rows_to_leave_out(screen)});
+  fold_ = std::min(fold_, foldable(screen));
   const int lowest = rows_ - height();
   // On a terminal shorter than the block, its first rows that are still on the screen go
   // into the history, as the program has them.

@@ -119,6 +119,9 @@ class VtRenderer {
 
   int rows_needed(const Screen& screen, const std::vector<ScrollOp>& scrolls);
   int rows_to_leave_out(const Screen& screen) const;
+  // The rows the block may leave out now: as many as the terminal lacks, of those the text
+  // does not need.
+  int foldable(const Screen& screen) const;
   bool needed(const Screen& screen, int y) const;
   void follow_output(int count);
   void make_room(const Screen& screen, int need, std::string& out);
