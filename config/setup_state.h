@@ -9,6 +9,7 @@
 
 #include "console/dos/record_file.h"
 #include "console/dos/write_file_safely.h"
+#include "shared/errorhandler.h"
 #include "shared/tncrec.h"
 
 namespace tincta {
@@ -42,8 +43,7 @@ struct SetupState {
 // unless it is simply missing, which the error reporter's message says already.
 inline void note_reason(SetupState& state, std::string_view name, const RecordFile& file,
                         int open_error) {
-  if (open_error == kFileNotFound || open_error == kPathNotFound) return;
-  state.reason = std::string(name) + ": " + file.reason();
+  state.reason = not_found_reason(name, open_error, file.reason());
 }
 
 }  // namespace tincta

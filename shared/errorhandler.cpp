@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/dos/dos_error.h"
 #include "console/program_exit.h"
 
 namespace tincta {
@@ -72,6 +73,11 @@ void ERRORHANDLER(Console& console, std::uint8_t E, std::string PROBLEM, bool DO
     if (DOQUIT) throw ProgramExit{QUIT};
     return;
   }
+}
+
+std::string not_found_reason(std::string_view name, int open_error, std::string_view why) {
+  if (open_error == kFileNotFound || open_error == kPathNotFound) return {};
+  return std::string(name) + ": " + std::string(why);
 }
 
 }  // namespace tincta

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tincta {
 
@@ -17,5 +18,10 @@ inline constexpr std::uint8_t kMissingArgument = 220;
 // exit code QUIT (throws ProgramExit).
 void ERRORHANDLER(Console& console, std::uint8_t E, std::string PROBLEM, bool DOQUIT,
                   std::uint8_t QUIT);
+
+// Why the file `name` that the reporter calls not found could not be used, "NAME: WHY"
+// (`open_error`: how its opening went), said once the console is given back; empty for a
+// file that is simply missing: "Not Found" is the whole truth only of that.
+std::string not_found_reason(std::string_view name, int open_error, std::string_view why);
 
 }  // namespace tincta

@@ -128,8 +128,7 @@ void Run(ViewerState& state, Console& console, Console& messages) {
   // "-" is standard input, as for other tools that read files.
   if (const int err = name == "-" ? F.ResetStandardInput() : F.Reset(state.dos, name, &why);
       err != kOk) {
-    // "Not Found" is the whole truth only of a file that is missing.
-    if (err != kFileNotFound && err != kPathNotFound) state.reason = name + ": " + why;
+    state.reason = not_found_reason(name, err, why);
     ERRORHANDLER(messages, kFileNotFound, name, true, kFileMissingExit);
   }
 
