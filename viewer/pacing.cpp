@@ -12,6 +12,12 @@ constexpr double kFrameUs = kFrameMs * 1000.0;
 // Behind by more than this, the line goes on from now.
 constexpr std::int64_t kBehindMs = 3 * kFrameMs;
 
+// The end of the frame that the line's time `us` falls in (a time on a frame's end is in
+// that frame).
+double frame_end(double us) {
+  return std::ceil(us / kFrameUs - 1e-9) * kFrameUs;
+}
+
 }  // namespace
 
 std::optional<long> parse_baud(std::string_view text) {
@@ -34,7 +40,7 @@ Pacer::Pacer(Console& console, long bits_per_second)
 void Pacer::start() {
   started_ = true;
   start_ms_ = console_.backend().clock_ms() - static_cast<std::int64_t>(line_us_ / 1000);
-  frame_end_us_ = std::ceil((line_us_ + byte_us()) / kFrameUs - 1e-9) * kFrameUs;
+  frame_end_us_ = frame_end(line_us_ + byte_us());
 }
 
 void Pacer::show_at(double line_us) {
@@ -57,7 +63,7 @@ std::size_t Pacer::take(std::size_t n) {
     // The frame is complete: it is shown when its time comes, and the next byte goes in
     // the frame its time falls in.
     show_at(frame_end_us_);
-    frame_end_us_ = std::ceil((line_us_ + per) / kFrameUs - 1e-9) * kFrameUs;
+    frame_end_us_ = frame_end(line_us_ + per);
     fit = std::max(1.0, std::floor((frame_end_us_ - line_us_) / per + 1e-9));
   }
   const std::size_t k = std::min(n, static_cast<std::size_t>(fit));
