@@ -64,9 +64,9 @@ class Console {
   void set_look(const FileLook& look);
   bool ansi() const { return ansi_ != nullptr; }
   // Paced output (none at start): while a pace is set, write() passes on what it is given
-  // as the pace allows, and in ANSI mode reads each escape sequence a byte at a time, so
-  // that a sequence setting the line's speed paces the very next byte. `pace` must
-  // outlive its use; nullptr ends pacing.
+  // as the pace allows, and in ANSI mode, while the pace is limited, reads each escape
+  // sequence a byte at a time, so that a sequence setting the line's speed paces the very
+  // next byte. `pace` must outlive its use; nullptr ends pacing.
   void set_pace(LinePace* pace) { pace_ = pace; }
   LinePace* pace() const { return pace_; }
   // The file set the line's speed (bits a second, 0 as fast as can be); for the pace.
