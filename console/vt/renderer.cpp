@@ -195,8 +195,10 @@ int VtRenderer::rows_needed(const Screen& screen, const std::vector<ScrollOp>& s
 
 // The text needs the model's row y: something of it shows, or the cursor is on it.
 bool VtRenderer::needed(const Screen& screen, int y) const {
-  if (screen.cursor.y == y) return true;
-  const Cell* cells = screen.row(y);
+  return screen.cursor.y == y || shows_something(screen.row(y));
+}
+
+bool VtRenderer::shows_something(const Cell* cells) const {
   return std::any_of(cells, cells + kScreenCols,
                      [this](const Cell& c) { return writer_.shows_something(c); });
 }
@@ -454,10 +456,7 @@ void VtRenderer::settle_end(const Screen& screen) {
   if (!whole_) {
     int last = -1;
     for (int y = std::min(reached_, screen.rows() - 1); y >= 0 && last < 0; --y) {
-      const Cell* cells = screen.row(y);
-      if (std::any_of(cells, cells + kScreenCols,
-                      [this](const Cell& c) { return writer_.shows_something(c); }))
-        last = y;
+      if (shows_something(screen.row(y))) last = y;
     }
     if (last < 0) {
       end_ = final_cursor_;  // nothing shows: where the cursor is

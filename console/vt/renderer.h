@@ -123,6 +123,7 @@ class VtRenderer {
   // does not need.
   int foldable(const Screen& screen) const;
   bool needed(const Screen& screen, int y) const;
+  bool shows_something(const Cell* cells) const;  // of a row's 80 cells
   void follow_output(int count);
   void make_room(const Screen& screen, int need, std::string& out);
   void grow(int last_row, std::string& out);
