@@ -1,7 +1,5 @@
 #include "apps/picture_batch.h"
 
-#include <sys/stat.h>
-
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -111,11 +109,9 @@ int run_picture_batch(const PictureBatch& batch) {
   std::vector<Input> inputs;
   std::string said;
   const bool all_read = collect(batch, inputs, said);
-  if (!names_apart(batch, inputs, said)) {
-    std::fputs(said.c_str(), stderr);
-    return kBatchFailed;
-  }
+  const bool apart = names_apart(batch, inputs, said);
   std::fputs(said.c_str(), stderr);
+  if (!apart) return kBatchFailed;
 
   PsfLoad font;
   if (batch.png_dir) {
