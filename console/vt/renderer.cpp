@@ -6,9 +6,8 @@ namespace tincta {
 
 VtRenderer::VtRenderer(int cols, int rows, const TerminalCaps& caps, TerminalCharset charset,
                        bool ice)
-    : cols_(std::max(cols, 1)),
-      rows_(std::max(rows, 1)),
-      writer_(cols_, rows_, caps, std::move(charset), ice),
+    : rows_(std::max(rows, 1)),
+      writer_(cols, rows_, caps, std::move(charset), ice),
       origin_(rows_ - 1) {}
 
 void VtRenderer::RowRing::add(const Cell* cells) {
@@ -30,7 +29,7 @@ void VtRenderer::RowRing::drop(std::size_t count) {
 }
 
 void VtRenderer::set_cursor(Point p) {
-  const Point at{std::clamp(p.x, 0, cols_ - 1), std::clamp(p.y, 0, rows_ - 1)};
+  const Point at{std::clamp(p.x, 0, writer_.cols() - 1), std::clamp(p.y, 0, rows_ - 1)};
   origin_ = at.y;
   reached_ = 0;
   writer_.know_cursor(at);
@@ -48,11 +47,10 @@ void VtRenderer::resize(int cols, int rows, std::optional<Point> cursor) {
   // pushes rows into the scrollback, a taller one may take them back). A whole block is
   // placed again whatever the terminal did (see place_after_resize()).
   if (cursor && final_cursor_) origin_ += cursor->y - final_cursor_->y;
-  cols_ = std::max(cols, 1);
   rows_ = std::max(rows, 1);
   // Rows below the screen are gone; a whole block is made whole again by line feeds.
   reached_ = std::min(reached_, rows_ - 1 - origin_);
-  writer_.resize(cols_, rows_);
+  writer_.resize(cols, rows_);
   below_clean_ = false;
   repaint_pending_ = true;
 }
@@ -73,10 +71,6 @@ void VtRenderer::row_leaving(const Cell* cells, int left, int right) {
 
 void VtRenderer::window_clearing(Point min, Point max) {
   if (min.x <= 0 && min.y <= 0 && max.x >= kScreenCols - 1) top_cleared_ = true;
-}
-
-int VtRenderer::visible_cols() const {
-  return std::min(cols_, kScreenCols);
 }
 
 int VtRenderer::last_visible_row() const {
@@ -156,7 +150,7 @@ void VtRenderer::render(Screen& screen, std::string& out, bool settled) {
   }
   if (clipped()) writer_.show_notice(out);
 
-  const int x = std::clamp(model.cursor.x, 0, visible_cols() - 1);
+  const int x = std::clamp(model.cursor.x, 0, writer_.visible_cols() - 1);
   int cursor_row = std::min(model.cursor.y, height() - 1);
   if (last_kept_ && model.cursor.y >= height() - 1) {
     cursor_row = model.cursor.y == kBlockRows - 1 ? height() - 1 : height() - 2;

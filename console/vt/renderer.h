@@ -103,12 +103,11 @@ class VtRenderer {
   std::string restore_sequence() const;
 
   // True while the terminal is too small to show the model as it should be.
-  bool clipped() const { return cols_ < kScreenCols || rows_ < kMinTerminalRows; }
+  bool clipped() const { return writer_.cols() < kScreenCols || rows_ < kMinTerminalRows; }
   // The terminal row of the block's first row (negative: above the screen).
   int block_top() const { return origin_; }
 
  private:
-  int visible_cols() const;
   int last_visible_row() const;  // the terminal's last row that shows the block
   // The block's rows on the terminal: all 25, less those left out at its bottom.
   int height() const { return kBlockRows - fold_; }
@@ -161,7 +160,6 @@ class VtRenderer {
     std::size_t dropped_ = 0;
   };
 
-  int cols_;
   int rows_;
   RowWriter writer_;
   int origin_;  // the terminal row of the block's first row

@@ -88,6 +88,7 @@ class RowWriter {
 
   int cols() const { return cols_; }
   int rows() const { return rows_; }
+  int visible_cols() const;  // of the model's 80 columns, those on the terminal
 
  private:
   struct Shown {
@@ -101,7 +102,6 @@ class RowWriter {
     int bg;
   };
 
-  int visible_cols() const;
   Shown* shadow_row(int t) { return &shadow_[static_cast<std::size_t>(t) * kScreenCols]; }
   void copy_row(int from, int to);
   void set_blank_rows(int from, int to, const Pen& pen);
