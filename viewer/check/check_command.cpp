@@ -159,9 +159,7 @@ class Checking {
 
   // A file named on the command line.
   void named(const std::string& name, const std::string& host) {
-    add(0, [this, name, host](JobOutput& job) {
-      JobReportOutput out(job);
-      Report report(out, options_);
+    add(0, [this, name, host](Report& report) {
       TextFile file;
       std::string why;
       if (file.ResetHost(host, &why) != kOk) {
@@ -198,9 +196,7 @@ class Checking {
       }
       struct stat st {};
       const std::uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-      add(size, [this, path, fd](JobOutput& job) {
-        JobReportOutput out(job);
-        Report report(out, options_);
+      add(size, [this, path, fd](Report& report) {
         TextFile file;
         file.ResetOpen(fd);
         finish(report,
@@ -230,9 +226,9 @@ class Checking {
     return std::clamp<std::size_t>(kWaitingFilesMax / waiting_pieces, 1, 64);
   }
 
-  // The next step of the check, in order: its own piece of work when there is one job,
-  // else with those before it until the piece is large enough.
-  void add(std::uint64_t bytes, std::function<void(JobOutput&)> step) {
+  // The next step of the check, in order, with a report of its own: its own piece of work
+  // when there is one job, else with those before it until the piece is large enough.
+  void add(std::uint64_t bytes, std::function<void(Report&)> step) {
     steps_.push_back(std::move(step));
     pending_bytes_ += bytes;
     if (pending_bytes_ >= kPieceBytes || steps_.size() >= piece_steps_) hand_in();
@@ -240,17 +236,19 @@ class Checking {
 
   void hand_in() {
     if (steps_.empty()) return;
-    jobs_.submit([steps = std::move(steps_)](JobOutput& job) {
-      for (const auto& step : steps) step(job);
+    jobs_.submit([this, steps = std::move(steps_)](JobOutput& job) {
+      for (const auto& step : steps) {
+        JobReportOutput out(job);
+        Report report(out, options_);
+        step(report);
+      }
     });
     steps_.clear();
     pending_bytes_ = 0;
   }
 
   void say(const std::string& name, const std::string& message, bool unreadable) {
-    add(0, [this, name, message, unreadable](JobOutput& job) {
-      JobReportOutput out(job);
-      Report report(out, options_);
+    add(0, [this, name, message, unreadable](Report& report) {
       report.error(name, message);
       if (unreadable) unreadable_ = true;
     });
@@ -269,7 +267,7 @@ class Checking {
   std::atomic<std::size_t> problems_{0};
   std::atomic<bool> unreadable_{false};
   const std::size_t piece_steps_;
-  std::vector<std::function<void(JobOutput&)>> steps_;  // not yet handed in
+  std::vector<std::function<void(Report&)>> steps_;  // not yet handed in
   std::uint64_t pending_bytes_ = 0;
   OrderedJobs jobs_;  // last: its threads end before the rest goes
 };
