@@ -117,14 +117,7 @@ class Walk {
     struct stat target = link;
     if (S_ISLNK(link.st_mode) && ::fstatat(level.fd, name.c_str(), &target, 0) != 0) {
       const int err = errno;
-      if (err == ENOENT) {
-        entry.kind = TreeEntry::Kind::kUnreadable;
-        entry.error = err;
-        entry.reason = "a link to nothing";
-        say(entry);
-      } else {
-        unreadable(entry, err);
-      }
+      unreadable(entry, err, err == ENOENT ? "a link to nothing" : errno_reason(err));
       return;
     }
     if (S_ISDIR(target.st_mode)) {
@@ -142,10 +135,11 @@ class Walk {
   void say(const TreeEntry& entry) {
     if (!visit_(entry)) stopped_ = true;
   }
-  void unreadable(TreeEntry& entry, int err) {
+  void unreadable(TreeEntry& entry, int err) { unreadable(entry, err, errno_reason(err)); }
+  void unreadable(TreeEntry& entry, int err, std::string_view reason) {
     entry.kind = TreeEntry::Kind::kUnreadable;
     entry.error = err;
-    entry.reason = errno_reason(err);
+    entry.reason = reason;
     say(entry);
   }
   void passed_over(TreeEntry& entry, std::string_view what) {
