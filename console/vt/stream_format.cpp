@@ -155,15 +155,17 @@ void StreamFormat::append(std::uint8_t attr, bool plain, std::string_view cp437,
   }
   // The pen is set before a line's first glyph: from the reader's pen a colour's
   // foreground and background both differ from it, so both go out.
+  const auto take_pen = [&](PenKey pen) {
+    if (sent_ == pen) return;
+    append_pen_change(sent_, pen, out);
+    sent_ = pen;
+  };
   const char* const bytes = cp437.data();
   const std::size_t n = cp437.size();
   std::size_t i = 0;
   while (i < n) {
     if (const std::size_t run = ascii_run(bytes + i, n - i); run > 0) {
-      if (sent_ != want) {
-        append_pen_change(sent_, want, out);
-        sent_ = want;
-      }
+      take_pen(want);
       out.append(bytes + i, run);
       i += run;
       continue;
@@ -179,10 +181,7 @@ void StreamFormat::append(std::uint8_t attr, bool plain, std::string_view cp437,
       case 13:
         break;
       default:
-        if (sent_ != want) {
-          append_pen_change(sent_, want, out);
-          sent_ = want;
-        }
+        take_pen(want);
         out += cp437_glyph_utf8(byte);
         break;
     }
