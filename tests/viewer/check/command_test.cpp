@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/viewer/check/captured_output.h"
 #include "tests/viewer/viewer_rig.h"
 #include "viewer/check/check_command.h"
 #include "viewer/check/check_options.h"
@@ -15,15 +16,9 @@
 namespace tincta {
 namespace {
 
+using testing_rig::Captured;
 using testing_rig::record_bytes;
 using testing_rig::ViewerRig;
-
-struct Captured : CheckOutput {
-  std::string out_text;
-  std::string err_text;
-  void out(std::string_view text) override { out_text += text; }
-  void err(std::string_view text) override { err_text += text; }
-};
 
 struct Outcome {
   int code;

@@ -8,19 +8,14 @@
 #include <vector>
 
 #include "shared/sauce.h"
+#include "tests/viewer/check/captured_output.h"
 #include "tests/viewer/viewer_rig.h"
 
 namespace tincta {
 namespace {
 
+using testing_rig::Captured;
 using testing_rig::ViewerRig;
-
-struct Captured : CheckOutput {
-  std::string out_text;
-  std::string err_text;
-  void out(std::string_view text) override { out_text += text; }
-  void err(std::string_view text) override { err_text += text; }
-};
 
 // Bytes outside ASCII as <hex>, so that the test sees the text went through it.
 std::string marked(std::string_view cp437) {
