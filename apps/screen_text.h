@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "console/picture/byte_sink.h"
-#include "console/picture/row_sink.h"
+#include "pictures/byte_sink.h"
+#include "pictures/row_sink.h"
 #include "console/vt/stream_format.h"
 
 namespace tincta {

@@ -9,8 +9,8 @@
 
 #include "apps/notice.h"
 #include "apps/options.h"
-#include "console/dos/ordered_jobs.h"
-#include "viewer/check/check_options.h"
+#include "batch/ordered_jobs.h"
+#include "check/check_options.h"
 #include "viewer/pacing.h"
 #include "viewer/viewer_state.h"
 

@@ -20,7 +20,7 @@
 #include "shared/tncrec.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/temp_dir.h"
-#include "viewer/check/check_command.h"
+#include "check/check_command.h"
 #include "viewer/viewer_state.h"
 
 namespace {

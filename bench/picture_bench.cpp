@@ -7,8 +7,8 @@
 #include <string>
 
 #include "bench/picture_rows.h"
-#include "console/picture/html_writer.h"
-#include "console/picture/png_writer.h"
+#include "pictures/html_writer.h"
+#include "pictures/png_writer.h"
 
 namespace {
 

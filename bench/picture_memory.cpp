@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "bench/picture_rows.h"
-#include "console/picture/html_writer.h"
-#include "console/picture/png_writer.h"
+#include "pictures/html_writer.h"
+#include "pictures/png_writer.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

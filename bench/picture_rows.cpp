@@ -3,7 +3,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/picture/recorder.h"
+#include "pictures/recorder.h"
 
 namespace tincta::bench {
 namespace {

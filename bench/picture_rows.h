@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "console/picture/psf_font.h"
-#include "console/picture/row_sink.h"
+#include "pictures/psf_font.h"
+#include "pictures/row_sink.h"
 
 namespace tincta::bench {
 

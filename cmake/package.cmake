@@ -65,7 +65,7 @@ License: Expat
 ")
 
 # The rule names the completion offers after --select and --ignore, from the rules table.
-file(STRINGS ${PROJECT_SOURCE_DIR}/viewer/check/rules.cpp tincta_rule_rows
+file(STRINGS ${PROJECT_SOURCE_DIR}/check/rules.cpp tincta_rule_rows
      REGEX "{Rule::k[A-Za-z0-9]+, \"[a-z0-9-]+\"")
 set(TINCTA_RULES)
 foreach(row ${tincta_rule_rows})

@@ -1,6 +1,6 @@
 // The colour-code syntax of both programs: where a code starts, how many characters it
 // takes, and the dialect a string is read in. The viewer's renderer and its check of
-// display files act on what the scan finds (viewer/code_renderer.h, viewer/check/), and
+// display files act on what the scan finds (viewer/code_renderer.h, check/), and
 // so does the configuration program's caret-code writer (config/cwrite.h).
 //
 // A dialect is data: which bytes introduce which kind of code (MCI codes count where a

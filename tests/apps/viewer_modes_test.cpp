@@ -13,7 +13,7 @@
 
 #include "apps/config_hint.h"
 #include "apps/escape_hint.h"
-#include "apps/removed_on_signal.h"
+#include "batch/removed_on_signal.h"
 #include "apps/screen_text.h"
 #include "apps/shell_text.h"
 #include "tests/support/temp_dir.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/picture/recorder.h"
-#include "console/picture/row_sink.h"
+#include "pictures/recorder.h"
+#include "pictures/row_sink.h"
 #include "tests/support/source_file.h"
 #include "tests/viewer/viewer_rig.h"
 #include "viewer/driver.h"

@@ -1,0 +1,45 @@
+// The files of a host directory, for a program given a folder of files to read: every
+// entry below it, found by name in sorted order at each level (a subdirectory in its
+// place among the files). Names starting with '.' are passed over; a link counts as what
+// it points to, but a link to a directory is not followed (no walk can loop). The walk
+// goes through directory descriptors, so that neither depth nor the length of a path is a
+// limit, and says of every entry what it is: a file to read, something that holds no text
+// (a FIFO, a device, a pseudo-file), or the reason it cannot be read.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/dos/directory.h"
+
+namespace tincta {
+
+struct TreeEntry {
+  enum class Kind : std::uint8_t {
+    kFile,        // a regular file of a real file system, or a link to one
+    kPassedOver,  // holds no text to read: `reason` says what it is
+    kUnreadable,  // cannot be read: `reason` says why
+  };
+  Kind kind = Kind::kFile;
+  std::string_view path;    // relative to the top, '/' between names
+  int dir_fd = -1;          // the directory that holds it, open while the visit lasts
+  std::string_view name;    // its name there
+  std::string_view reason;  // "a FIFO", "permission denied", ...
+  int error = 0;            // kUnreadable: the errno
+};
+
+// Called for each entry in order; returns false to end the walk.
+using TreeVisitor = std::function<bool(const TreeEntry&)>;
+
+// Walks the tree under the directory `top`. 0, or the errno when `top` itself cannot be
+// read; a subdirectory that cannot be read is an entry of its own, kUnreadable. A `top` on
+// a pseudo file system (/proc, /sys) is one kPassedOver entry with an empty path.
+int walk_tree(const std::string& top, const TreeVisitor& visit);
+
+// Opens a kFile entry for reading (console/dos/file_open.h); 0 and `fd` set, or a DOS
+// error number.
+int open_tree_file(const TreeEntry& entry, int& fd);
+
+}  // namespace tincta

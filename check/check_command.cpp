@@ -1,0 +1,373 @@
+#include "check/check_command.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "batch/tree_walk.h"
+#include "console/dos/dos_error.h"
+#include "console/dos/dos_path.h"
+#include "console/dos/file_open.h"
+#include "batch/ordered_jobs.h"
+#include "console/dos/text_file.h"
+#include "check/check_options.h"
+#include "check/file_check.h"
+#include "check/mci_codes.h"
+#include "viewer/config_file.h"
+#include "viewer/viewer_state.h"
+
+namespace tincta {
+namespace {
+
+constexpr std::string_view kProgram = "Tincta: ";
+// The report is handed on in blocks of about this size.
+constexpr std::size_t kFlushAt = 64 * 1024;
+
+// Formats each problem the options report and counts the errors and warnings.
+class Report : public ProblemSink {
+ public:
+  Report(CheckOutput& output, const CheckOptions& options) : output_(output), options_(options) {}
+  ~Report() override { flush(); }
+  Report(const Report&) = delete;
+  Report& operator=(const Report&) = delete;
+
+  void start(std::string_view name) { name_ = name; }
+
+  void report(std::span<const Problem> problems) override {
+    for (const Problem& p : problems) {
+      if (!options_.reports(p.rule)) continue;
+      const RuleRow& row = rule_row(p.rule);
+      if (options_.format == CheckOptions::Format::kJson)
+        append_json(p, row);
+      else
+        append_text(p, row);
+      if (row.severity != Severity::kNote) ++problems_;
+    }
+    if (text_.size() >= kFlushAt) flush();
+  }
+
+  // A line on the error side, after the report so far.
+  void error(std::string_view name, std::string_view message) {
+    flush();
+    output_.err(std::string(kProgram) + std::string(name) + ": " + std::string(message) + "\n");
+  }
+
+  void flush() {
+    if (text_.empty()) return;
+    output_.out(text_);
+    text_.clear();
+  }
+
+  // The errors and warnings reported.
+  std::size_t problems() const { return problems_; }
+
+ private:
+  // FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE]
+  void append_text(const Problem& p, const RuleRow& row) {
+    text_.append(name_);
+    append_number(p.line);
+    append_number(p.column);
+    text_.append(": ").append(severity_name(row.severity)).append(": ");
+    text_.append(p.message).append(" [").append(row.name).append("]\n");
+  }
+
+  // One object a line. A file's name that is not UTF-8 has U+FFFD for its odd bytes.
+  void append_json(const Problem& p, const RuleRow& row) {
+    const nlohmann::ordered_json object = {
+        {"file", name_},        {"line", p.line},
+        {"column", p.column},   {"severity", severity_name(row.severity)},
+        {"message", p.message}, {"rule", row.name},
+    };
+    text_.append(object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    text_ += '\n';
+  }
+
+  // ':' and the number.
+  template <class Number>
+  void append_number(Number n) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, n);
+    text_ += ':';
+    text_.append(digits, result.ptr);
+  }
+
+  CheckOutput& output_;
+  const CheckOptions& options_;
+  std::string name_;
+  std::string text_;
+  std::size_t problems_ = 0;
+};
+
+// A directory's TINCTA.CFG holds sample values, not text to show.
+bool is_config_file(std::string_view relative) {
+  const std::size_t slash = relative.rfind('/');
+  const std::string_view name =
+      slash == std::string_view::npos ? relative : relative.substr(slash + 1);
+  return names_equal_ignoring_case(name, kConfigName);
+}
+
+// Checks the file open as `file`: false when it could not be read (said on the error
+// side). A pseudo-file is not read at all.
+bool check_open(const MciCodes& codes, const std::string& name, TextFile& file,
+                const FileCheck& how, Report& report) {
+  if (file.pseudo()) {
+    report.error(name, "not a regular file (" + std::string(kPseudoFileName) + ")");
+    return false;
+  }
+  report.start(name);
+  const int err = check_file(file, codes, how, report);
+  report.flush();  // a report that can no longer be written shows after each file
+  if (err == kOk) return true;
+  report.error(name, "cannot be read (" + dos_error_words(err) + ")");
+  return false;
+}
+
+// A piece of the report written through the jobs, in its turn.
+class JobReportOutput : public CheckOutput {
+ public:
+  explicit JobReportOutput(JobOutput& job) : job_(job) {}
+  void out(std::string_view text) override { job_.out(text); }
+  void err(std::string_view text) override { job_.err(text); }
+
+ private:
+  JobOutput& job_;
+};
+
+// The files named and found, each checked as a piece of work of its own, side by side
+// with the others when there are several jobs; the report comes in the order of the files
+// whatever the jobs.
+class Checking {
+ public:
+  Checking(const MciCodes& codes, bool ansi, const CheckSettings& settings, CheckOutput& output)
+      : codes_(codes),
+        ansi_(ansi),
+        options_(settings.report),
+        output_(output),
+        piece_steps_(settings.jobs <= 1 ? 1 : piece_steps(settings.jobs)),
+        jobs_(settings.jobs, [this](Channel c, std::string_view text) {
+          c == Channel::kOut ? output_.out(text) : output_.err(text);
+        }) {}
+
+  // A file named on the command line.
+  void named(const std::string& name, const std::string& host) {
+    add(0, [this, name, host](Report& report) {
+      TextFile file;
+      std::string why;
+      if (file.ResetHost(host, &why) != kOk) {
+        report.error(name, "cannot be read (" + why + ")");
+        unreadable_ = true;
+        return;
+      }
+      finish(report, check_open(codes_, name, file, {.ansi = ansi_}, report));
+    });
+  }
+
+  // The files under the directory `host`, named under `name`. What holds no text (a
+  // FIFO, a device, a pseudo-file) is passed over with a word.
+  void tree(const std::string& name, const std::string& host) {
+    const int err = walk_tree(host, [&](const TreeEntry& entry) {
+      if (output_.broken()) return false;
+      const std::string path = entry.path.empty() ? name : join_path(name, std::string(entry.path));
+      switch (entry.kind) {
+        case TreeEntry::Kind::kPassedOver:
+          say(path, "not a regular file (" + std::string(entry.reason) + "), passed over", false);
+          return true;
+        case TreeEntry::Kind::kUnreadable:
+          say(path, "cannot be read (" + std::string(entry.reason) + ")", true);
+          return true;
+        case TreeEntry::Kind::kFile:
+          break;
+      }
+      if (is_config_file(entry.path)) return true;
+      // Opened here, while the walk holds its directory open.
+      int fd = -1;
+      if (const int open_err = open_tree_file(entry, fd); open_err != kOk) {
+        say(path, "cannot be read (" + dos_error_words(open_err) + ")", true);
+        return true;
+      }
+      struct stat st {};
+      const std::uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+      add(size, [this, path, fd](Report& report) {
+        TextFile file;
+        file.ResetOpen(fd);
+        finish(report,
+               check_open(codes_, path, file, {.ansi = ansi_, .display_files_only = true}, report));
+      });
+      return true;
+    });
+    if (err != 0) say(name, "cannot be read (" + std::string(errno_reason(err)) + ")", true);
+  }
+
+  // Waits for every file: the exit code of the whole check.
+  int result() {
+    hand_in();
+    jobs_.wait();
+    if (unreadable_) return kCheckUnreadable;
+    return problems_ > 0 ? kCheckProblems : kCheckClean;
+  }
+
+ private:
+  // Small files are checked a few to a piece of work: handing a piece to a thread costs
+  // about what checking a menu does. Each file waits open, so the files of all the pieces
+  // that may wait at once stay well below the descriptors a process has.
+  static constexpr std::uint64_t kPieceBytes = 256 * 1024;
+  static constexpr std::size_t kWaitingFilesMax = 256;
+  static std::size_t piece_steps(unsigned jobs) {
+    const std::size_t waiting_pieces = std::size_t{OrderedJobs::kWaitingPerThread} * jobs;
+    return std::clamp<std::size_t>(kWaitingFilesMax / waiting_pieces, 1, 64);
+  }
+
+  // The next step of the check, in order, with a report of its own: its own piece of work
+  // when there is one job, else with those before it until the piece is large enough.
+  void add(std::uint64_t bytes, std::function<void(Report&)> step) {
+    steps_.push_back(std::move(step));
+    pending_bytes_ += bytes;
+    if (pending_bytes_ >= kPieceBytes || steps_.size() >= piece_steps_) hand_in();
+  }
+
+  void hand_in() {
+    if (steps_.empty()) return;
+    jobs_.submit([this, steps = std::move(steps_)](JobOutput& job) {
+      for (const auto& step : steps) {
+        JobReportOutput out(job);
+        Report report(out, options_);
+        step(report);
+      }
+    });
+    steps_.clear();
+    pending_bytes_ = 0;
+  }
+
+  void say(const std::string& name, const std::string& message, bool unreadable) {
+    add(0, [this, name, message, unreadable](Report& report) {
+      report.error(name, message);
+      if (unreadable) unreadable_ = true;
+    });
+  }
+
+  void finish(Report& report, bool read) {
+    report.flush();
+    problems_ += report.problems();
+    if (!read) unreadable_ = true;
+  }
+
+  const MciCodes& codes_;
+  const bool ansi_;
+  const CheckOptions& options_;
+  CheckOutput& output_;
+  std::atomic<std::size_t> problems_{0};
+  std::atomic<bool> unreadable_{false};
+  const std::size_t piece_steps_;
+  std::vector<std::function<void(Report&)>> steps_;  // not yet handed in
+  std::uint64_t pending_bytes_ = 0;
+  OrderedJobs jobs_;  // last: its threads end before the rest goes
+};
+
+// The config's failure, said as the viewer's own message would name it; empty when read.
+std::string config_failure(const ConfigFile& config) {
+  switch (config.status) {
+    case ConfigFile::Status::kRead:
+      return {};
+    case ConfigFile::Status::kNotFound:
+      return std::string(kConfigName) + " not found in the current directory or along PATH";
+    case ConfigFile::Status::kNotOpenable:
+      return config.path + ": cannot be read (" + config.reason + ")";
+    case ConfigFile::Status::kReadError:
+      if (config.error == kDiskReadError)
+        return config.path + ": shorter than one record (" + std::to_string(kTincRecSize) +
+               " bytes)";
+      return config.path + ": cannot be read (" + dos_error_words(config.error) + ")";
+  }
+  return {};
+}
+
+}  // namespace
+
+int run_check(ViewerState& state, std::span<const std::string> names, CheckOutput& output,
+              const CheckSettings& settings) {
+  const bool ansi = state.ansi;
+  const ConfigFile config = read_config_file(state.dos);
+  if (const std::string failure = config_failure(config); !failure.empty()) {
+    output.err(std::string(kProgram) + failure + "\n");
+    return kCheckUnreadable;
+  }
+  state.PAT = config.path;
+  fill_substitution_values(config.record, state.values);
+  const MciCodes codes(state);
+
+  Checking checking(codes, ansi, settings, output);
+  for (const std::string& name : names) {
+    if (output.broken()) break;
+    const std::string host = state.dos.host_path(name);
+    if (is_directory(host)) {
+      checking.tree(name, host);
+    } else {
+      checking.named(name, host);
+    }
+  }
+  return checking.result();
+}
+
+namespace {
+
+class StdioOutput : public CheckOutput {
+ public:
+  void out(std::string_view text) override {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) failed_ = errno;
+  }
+  void err(std::string_view text) override {
+    std::fflush(stdout);  // what was reported before comes first on a terminal
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  }
+  bool broken() const override { return failed_ != 0; }
+  // errno of a failed write to standard output, or 0.
+  int failure() {
+    if (std::fflush(stdout) != 0 && failed_ == 0) failed_ = errno;
+    return failed_;
+  }
+
+ private:
+  std::atomic<int> failed_{0};  // written by the jobs in turn, read by the walk
+};
+
+}  // namespace
+
+std::string dos_error_words(int error) {
+  const std::string_view text = dos_error_reason(error);
+  return text.empty() ? "DOS error " + std::to_string(error) : std::string(text);
+}
+
+int report_to_stdio(const std::function<int(CheckOutput&)>& command) {
+  StdioOutput output;
+  const int code = command(output);
+  if (const int failure = output.failure(); failure != 0) {
+    output.err(std::string(kProgram) +
+               "cannot write to standard output: " + std::strerror(failure) + "\n");
+    return kCheckUnreadable;
+  }
+  return code;
+}
+
+int check_to_stdio(ViewerState& state, const CheckSettings& settings) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= state.dos.ParamCount(); ++i) names.push_back(state.dos.ParamStr(i));
+  return report_to_stdio([&](CheckOutput& output) {
+    if (names.empty()) {
+      output.err(std::string(kProgram) + "--check needs a FILE or directory to check\n");
+      return kCheckUnreadable;
+    }
+    return run_check(state, names, output, settings);
+  });
+}
+
+}  // namespace tincta

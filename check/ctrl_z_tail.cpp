@@ -1,0 +1,41 @@
+#include "check/ctrl_z_tail.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "shared/sauce.h"
+
+namespace tincta {
+namespace {
+
+constexpr char kCtrlZ = 26;
+constexpr std::size_t kKept = kSauceTailMax;
+
+}  // namespace
+
+void CtrlZTail::add(std::string_view bytes) {
+  if (first_other_ == UINT64_MAX) {
+    const std::size_t other = bytes.find_first_not_of(kCtrlZ);
+    if (other != std::string_view::npos) first_other_ = size_ + other;
+  }
+  size_ += bytes.size();
+  if (bytes.size() >= kKept) {
+    last_.assign(bytes.substr(bytes.size() - kKept));
+    return;
+  }
+  last_.append(bytes);
+  if (last_.size() > 2 * kKept) last_.erase(0, last_.size() - kKept);
+}
+
+std::uint64_t CtrlZTail::record_start() const {
+  const std::optional<Sauce> sauce = read_sauce(last_, size_);
+  return sauce ? sauce->start : size_;
+}
+
+std::uint64_t CtrlZTail::hidden() const {
+  if (first_other_ == UINT64_MAX) return 0;
+  const std::uint64_t start = record_start();
+  return first_other_ >= start ? 0 : start;
+}
+
+}  // namespace tincta

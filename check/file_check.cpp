@@ -1,0 +1,160 @@
+#include "check/file_check.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/dos/text_file.h"
+#include "shared/sauce.h"
+#include "check/ctrl_z_tail.h"
+#include "check/file_sniff.h"
+#include "viewer/line_reader.h"
+
+namespace tincta {
+namespace {
+
+using LineEnd = TextFile::LineEnd;
+
+// The size of the pieces in which bytes are read as they stand (the sniff, the tail).
+constexpr std::size_t kRawPiece = 64 * 1024;
+
+std::string number(std::uint64_t n) {
+  return std::to_string(n);
+}
+
+// One line, read as the viewer reads it. A line read whole hands on its problems piece by
+// piece; a line cut at 255 characters is checked as shown, and said to be too long.
+int check_line(LineReader& reader, LineChecker& lines, std::vector<Problem>& found,
+               ProblemSink& sink) {
+  return reader.read_line([&](std::string_view piece, bool last) -> std::size_t {
+    if (!reader.whole()) {
+      const std::uint64_t length = reader.length();
+      lines.set_cut_at_limit(length > kTextLineMax);
+      lines.piece(piece, true);
+      if (length > kTextLineMax)
+        lines.add(kTextLineMax + 1, Rule::kLongLine,
+                  rule_message(Rule::kLongLine, {number(length)}));
+      return piece.size();
+    }
+    const std::size_t used = lines.piece(piece, last);
+    if (!last) {
+      lines.take_problems(found);
+      if (!found.empty()) sink.report(found);
+      found.clear();
+    }
+    return used;
+  });
+}
+
+// After the Ctrl-Z at (line, column): anything but padding and a SAUCE record.
+int check_tail(TextFile& file, long line, std::size_t column, ProblemSink& sink) {
+  CtrlZTail tail;
+  std::string bytes;
+  bool first = true;
+  while (true) {
+    bytes.clear();
+    if (const int err = file.ReadRaw(bytes, kRawPiece); err != kOk) return err;
+    if (bytes.empty()) break;
+    tail.add(std::string_view(bytes).substr(first ? 1 : 0));  // past the Ctrl-Z itself
+    first = false;
+  }
+  if (const std::uint64_t hidden = tail.hidden(); hidden > 0) {
+    const Problem problem{
+        line, column, Rule::kAfterCtrlZ,
+        rule_message(Rule::kAfterCtrlZ, {hidden == 1 ? "byte" : number(hidden) + " bytes"})};
+    sink.report(std::span(&problem, 1));
+  }
+  return kOk;
+}
+
+// The SAUCE record against the text before it, said at the Ctrl-Z (line, column): the
+// data's size (with or without the Ctrl-Z that ends it, as writers differ) and the width,
+// which a row of the text may not pass.
+int check_record(const TextFile& file, int widest, long line, std::size_t column,
+                 ProblemSink& sink) {
+  FileEnd end;
+  if (const int err = file.read_end(kSauceTailMax, end); err != kOk) return err;
+  const std::optional<Sauce> sauce = read_sauce(end.bytes, end.size);
+  if (!sauce) return kOk;
+  std::vector<Problem> found;
+  if (sauce->file_size && *sauce->file_size != sauce->data_size &&
+      *sauce->file_size != sauce->start) {
+    found.push_back(
+        {line, column, Rule::kSauceSize,
+         rule_message(Rule::kSauceSize, {number(*sauce->file_size), number(sauce->data_size)})});
+  }
+  if (sauce->width && *sauce->width < widest) {
+    found.push_back(
+        {line, column, Rule::kSauceWidth,
+         rule_message(Rule::kSauceWidth, {number(static_cast<std::uint64_t>(*sauce->width)),
+                                          number(static_cast<std::uint64_t>(widest))})});
+  }
+  if (!found.empty()) sink.report(found);
+  return kOk;
+}
+
+// The file's bytes to the sniffer, then back to its start.
+int sniff(TextFile& file, FileSniffer& sniffer) {
+  std::string bytes;
+  do {
+    bytes.clear();
+    if (const int err = file.ReadRaw(bytes, kRawPiece); err != kOk) return err;
+  } while (!bytes.empty() && sniffer.add(bytes));
+  return file.Rewind();
+}
+
+}  // namespace
+
+int check_file(const std::string& host_path, const MciCodes& codes, const FileCheck& how,
+               ProblemSink& sink) {
+  TextFile file;
+  if (const int err = file.ResetHost(host_path); err != kOk) return err;
+  return check_file(file, codes, how, sink);
+}
+
+int check_file(TextFile& file, const MciCodes& codes, const FileCheck& how, ProblemSink& sink) {
+  FileSniffer sniffer;
+  if (const int err = sniff(file, sniffer); err != kOk) return err;
+  if (const std::string_view why = sniffer.not_display(); how.display_files_only && !why.empty()) {
+    const Problem problem{1, 1, Rule::kNotDisplayFile, rule_message(Rule::kNotDisplayFile, {why})};
+    sink.report(std::span(&problem, 1));
+    return file.Close();
+  }
+  // A file of escape sequences is meant for a terminal that acts on them.
+  const bool ansi = how.ansi || sniffer.holds_escapes();
+  LineChecker lines(codes, ansi);
+  if (!how.ansi && ansi) lines.note_first_escape();
+  lines.set_foreign_known(sniffer.foreign_known());
+  LineReader reader(file, ansi);
+  std::vector<Problem> found;
+  std::uint64_t length = 0;
+  bool lf_said = false;
+  LineEnd end = LineEnd::kNone;
+  while (!file.Eof()) {
+    if (const int err = check_line(reader, lines, found, sink); err != kOk) return err;
+    length = reader.length();
+    end = file.line_end();
+    const std::size_t end_column = static_cast<std::size_t>(length) + 1;
+    if (end == LineEnd::kLf && !lf_said) {
+      lines.add(end_column, Rule::kLfLineEnds, rule_message(Rule::kLfLineEnds, {}));
+      lf_said = true;
+    }
+    if (end == LineEnd::kCtrlZ || end == LineEnd::kEndOfFile)
+      lines.add(end_column, Rule::kNoFinalLineEnd, rule_message(Rule::kNoFinalLineEnd, {}));
+    lines.end_line(found);
+    if (!found.empty()) sink.report(found);
+    found.clear();
+  }
+  // A Ctrl-Z ends either the last line or the file before a line of its own.
+  const bool ended_line = end == LineEnd::kCtrlZ;
+  const long line = ended_line ? lines.line() - 1 : lines.line();
+  const std::size_t column = ended_line ? static_cast<std::size_t>(length) + 1 : 1;
+  if (const int err = check_tail(file, line, column, sink); err != kOk) return err;
+  if (const int err = check_record(file, lines.widest(), line, column, sink); err != kOk)
+    return err;
+  lines.foreign_codes(found);
+  if (!found.empty()) sink.report(found);
+  return file.Close();
+}
+
+}  // namespace tincta

@@ -1,0 +1,42 @@
+// The check of one display file, read by the viewer's own line reader (viewer/line_reader.h):
+// its lines through the line checks, then what the reader itself decides: LF line ends,
+// a lone LF, lines cut at 255 characters (not with --ansi, which reads lines whole), a
+// last line without a line end, text after the Ctrl-Z that ends the file.
+//
+// A file that holds escape sequences is checked as --ansi shows it even without --ansi,
+// with one note, at its first ESC, that it needs --ansi.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "check/line_check.h"
+
+namespace tincta {
+
+class MciCodes;
+class TextFile;
+
+class ProblemSink {
+ public:
+  virtual ~ProblemSink() = default;
+  // Problems of the file, in order, a few at a time.
+  virtual void report(std::span<const Problem> problems) = 0;
+};
+
+struct FileCheck {
+  bool ansi = false;  // as Tincta --ansi shows it
+  // A file that is no display file (check/file_sniff.h) gets one note and is
+  // passed over: for the files of a directory.
+  bool display_files_only = false;
+};
+
+// Checks the file at `host_path` (a path already resolved on the host) with the MCI
+// codes `codes`. 0, or the DOS error number of a file that cannot be opened or read (the
+// problems found before a read error stand).
+int check_file(const std::string& host_path, const MciCodes& codes, const FileCheck& how,
+               ProblemSink& sink);
+// The same for a file already open, from its start; closes it.
+int check_file(TextFile& file, const MciCodes& codes, const FileCheck& how, ProblemSink& sink);
+
+}  // namespace tincta

@@ -1,0 +1,147 @@
+#include "check/rules.h"
+
+#include <array>
+#include <cstdio>
+
+namespace tincta {
+namespace {
+
+constexpr Severity kError = Severity::kError;
+constexpr Severity kWarning = Severity::kWarning;
+constexpr Severity kNote = Severity::kNote;
+
+constexpr std::array<RuleRow, kRuleCount> kRules{{
+    {Rule::kStrayPipe, "stray-pipe", kError,
+     "'|' followed by {} starts no code: the viewer shows neither"},
+    {Rule::kUnknownPipe, "unknown-pipe", kError,
+     "{} is no colour code: the viewer shows none of its three characters"},
+    {Rule::kStrayCaret, "stray-caret", kError,
+     "{} followed by {} is no colour code: the viewer shows neither"},
+    {Rule::kCutCode, "cut-code", kError, "{} {} is a code cut off: the viewer shows nothing of it"},
+    {Rule::kUnknownMci, "unknown-mci", kError,
+     "'@' followed by {} is no MCI code: the viewer shows neither"},
+    {Rule::kMciWidth, "mci-width", kWarning,
+     "{} shows {} ({} for 2): what follows on the row moves {} {}"},
+    {Rule::kWideLine, "wide-line", kWarning,
+     "the line is {} columns wide once expanded: the viewer wraps it at column 80"},
+    {Rule::kLineOf80, "line-of-80", kWarning,
+     "the row ends in column 80: the console wraps there and the line end leaves a blank row"},
+    {Rule::kLongLine, "long-line", kError,
+     "the line holds {} characters: the viewer shows the first 255 and skips the rest"},
+    {Rule::kEscapeGlyph, "escape-glyph", kNote,
+     "the file holds escape sequences: without --ansi the viewer shows each ESC as a glyph, "
+     "an arrow; the file is checked as --ansi shows it"},
+    {Rule::kBadEscape, "bad-escape", kWarning,
+     "malformed escape sequence ({}): the viewer drops it"},
+    {Rule::kUnknownEscape, "unknown-escape", kNote,
+     "escape sequence {} is none the viewer knows: it does nothing"},
+    {Rule::kStrayEscape, "stray-escape", kError,
+     "ESC followed by {} starts no escape sequence: the viewer shows the ESC as an arrow"},
+    {Rule::kLfLineEnds, "lf-line-ends", kNote,
+     "the lines end in LF alone: the viewer reads them line by line (no CR in the first 64 KB), "
+     "DOS software as one long line"},
+    {Rule::kLoneLf, "lone-lf", kWarning,
+     "a LF without CR: the viewer moves down a row without going back to column 1"},
+    {Rule::kNoFinalLineEnd, "no-final-line-end", kNote,
+     "the last line has no line end: the viewer ends it as if it had one"},
+    {Rule::kAfterCtrlZ, "after-ctrl-z", kNote,
+     "Ctrl-Z ends the file here: the viewer never shows the {} after it"},
+    {Rule::kForeignCode, "foreign-code", kWarning,
+     "{} {} of another board: {} here ({} in this file)"},
+    {Rule::kNotDisplayFile, "not-display-file", kNote, "not a display file ({}): passed over"},
+    {Rule::kSauceSize, "sauce-size", kNote,
+     "the SAUCE record gives the data's size as {} bytes, but {} come before it"},
+    {Rule::kSauceWidth, "sauce-width", kNote,
+     "the SAUCE record gives the width as {} columns, but a line is {} wide"},
+}};
+
+constexpr bool rules_in_order() {
+  for (std::size_t i = 0; i < kRules.size(); ++i)
+    if (static_cast<std::size_t>(kRules[i].rule) != i) return false;
+  return true;
+}
+static_assert(rules_in_order());
+
+constexpr std::string_view kControlNames[32] = {
+    "NUL",    "Ctrl-A", "Ctrl-B", "Ctrl-C", "Ctrl-D",  "Ctrl-E", "Ctrl-F", "Ctrl-G",
+    "Ctrl-H", "Ctrl-I", "LF",     "Ctrl-K", "Ctrl-L",  "CR",     "Ctrl-N", "Ctrl-O",
+    "Ctrl-P", "Ctrl-Q", "Ctrl-R", "Ctrl-S", "Ctrl-T",  "Ctrl-U", "Ctrl-V", "Ctrl-W",
+    "Ctrl-X", "Ctrl-Y", "Ctrl-Z", "ESC",    "Ctrl-\\", "Ctrl-]", "Ctrl-^", "Ctrl-_",
+};
+
+std::string hex_byte(std::uint8_t byte) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02X", byte);
+  return buf;
+}
+
+}  // namespace
+
+std::span<const RuleRow> check_rules() {
+  return kRules;
+}
+
+const RuleRow& rule_row(Rule rule) {
+  return kRules[static_cast<std::size_t>(rule)];
+}
+
+std::optional<Rule> rule_named(std::string_view name) {
+  for (const RuleRow& row : kRules)
+    if (row.name == name) return row.rule;
+  return std::nullopt;
+}
+
+std::string_view severity_name(Severity severity) {
+  switch (severity) {
+    case Severity::kError:
+      return "error";
+    case Severity::kWarning:
+      return "warning";
+    case Severity::kNote:
+      return "note";
+  }
+  return "note";
+}
+
+std::string rule_message(Rule rule, std::initializer_list<std::string_view> details) {
+  const std::string_view message = rule_row(rule).message;
+  std::size_t size = message.size();
+  for (const std::string_view detail : details) size += detail.size();
+  std::string out;
+  out.reserve(size);
+  std::size_t from = 0;
+  for (const std::string_view detail : details) {
+    const std::size_t hole = message.find("{}", from);
+    if (hole == std::string_view::npos) break;
+    out.append(message.substr(from, hole - from)).append(detail);
+    from = hole + 2;
+  }
+  out.append(message.substr(from));
+  return out;
+}
+
+std::string byte_name(std::uint8_t byte) {
+  if (byte == ' ') return "a blank";
+  if (byte < 32) return std::string(kControlNames[byte]);
+  if (byte == 127) return "DEL";
+  if (byte > 127) return "byte 0x" + hex_byte(byte);
+  return std::string{'\'', static_cast<char>(byte), '\''};
+}
+
+std::string quoted(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + 2);
+  out += '\'';
+  for (const char c : bytes) {
+    const auto b = static_cast<std::uint8_t>(c);
+    if (b >= 32 && b < 127 && b != '\\') {
+      out += c;
+    } else {
+      out += "\\x" + hex_byte(b);
+    }
+  }
+  out += '\'';
+  return out;
+}
+
+}  // namespace tincta

@@ -1,0 +1,96 @@
+#include "check/sauce_command.h"
+
+#include "console/dos/dos.h"
+#include "console/dos/dos_error.h"
+#include "console/dos/file_end.h"
+
+namespace tincta {
+namespace {
+
+constexpr std::string_view kMonths[] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
+
+std::string type_words(const Sauce& s) {
+  const std::string_view data = sauce_data_type_name(s.data_type);
+  std::string out = data.empty() ? "data type " + std::to_string(s.data_type) : std::string(data);
+  const std::string_view file = sauce_file_type_name(s.data_type, s.file_type);
+  if (!file.empty()) return out + ", " + std::string(file);
+  if (s.data_type != 0 || s.file_type != 0) out += ", file type " + std::to_string(s.file_type);
+  return out;
+}
+
+std::string flag_words(const Sauce& s) {
+  std::string out = s.ice ? "ice colours (the blink bit makes a bright background)" : "blink";
+  if (s.spacing == LetterSpacing::k8) out += ", 8-pixel letters";
+  if (s.spacing == LetterSpacing::k9) out += ", 9-pixel letters";
+  if (s.aspect == AspectRatio::kLegacy) out += ", stretched to the legacy aspect";
+  if (s.aspect == AspectRatio::kSquare) out += ", square pixels";
+  return out;
+}
+
+void line(std::string& out, std::string_view label, std::string_view value) {
+  out.append("  ").append(label).append(":");
+  out.append(label.size() < 10 ? 10 - label.size() : 1, ' ');
+  out.append(value).append("\n");
+}
+
+}  // namespace
+
+std::string sauce_block(std::string_view name, const std::optional<Sauce>& sauce,
+                        const Cp437Text& text) {
+  std::string out(name);
+  if (!sauce) return out + ": no SAUCE record\n";
+  const Sauce& s = *sauce;
+  out += "\n";
+  const auto or_none = [&text](const std::string& field) {
+    return field.empty() ? std::string("(none)") : text(field);
+  };
+  line(out, "Title", or_none(s.title));
+  line(out, "Author", or_none(s.author));
+  line(out, "Group", or_none(s.group));
+  line(out, "Date",
+       s.date ? std::to_string(s.date->day) + " " + std::string(kMonths[s.date->month - 1]) + " " +
+                    std::to_string(s.date->year)
+              : "(none)");
+  line(out, "Type", type_words(s));
+  if (s.width || s.height) {
+    std::string size = s.width ? std::to_string(*s.width) + " columns" : "width not given";
+    size += s.height ? ", " + std::to_string(*s.height) + " lines" : ", height not given";
+    line(out, "Size", size);
+  }
+  line(out, "Data",
+       std::to_string(s.data_size) + " bytes" +
+           (s.file_size ? ", the record says " + std::to_string(*s.file_size) : std::string()));
+  if (sauce_has_flags(s.data_type, s.file_type)) {
+    line(out, "Flags", flag_words(s));
+    line(out, "Font", s.font.empty() ? std::string("(none)") : s.font);
+  }
+  if (!s.comments.empty()) {
+    out += "  Comments:\n";
+    for (const std::string& comment : s.comments) out.append("    ").append(text(comment)) += "\n";
+  }
+  return out;
+}
+
+int run_sauce(const Dos& dos, std::span<const std::string> names, CheckOutput& output,
+              const Cp437Text& text) {
+  int code = kCheckClean;
+  bool first = true;
+  for (const std::string& name : names) {
+    if (output.broken()) break;
+    FileEnd end;
+    std::string why;
+    if (const int err = read_file_end(dos.host_path(name), kSauceTailMax, end, &why); err != kOk) {
+      if (why.empty()) why = dos_error_words(err);
+      output.err("Tincta: " + name + ": cannot be read (" + why + ")\n");
+      code = kCheckUnreadable;
+      continue;
+    }
+    output.out((first ? "" : "\n") + sauce_block(name, read_sauce(end.bytes, end.size), text));
+    first = false;
+  }
+  return code;
+}
+
+}  // namespace tincta

@@ -1,0 +1,25 @@
+// How a picture draws a row of cells: each cell with a PSF font in the VGA palette,
+// blinking cells in their visible phase, one pixel a byte (its colour 0-15). The PNG and
+// the GIF share it, so that both show a cell alike.
+#pragma once
+
+#include <cstdint>
+
+#include "pictures/psf_font.h"
+
+namespace tincta {
+
+struct PngLook {
+  // 9 as the VGA draws text: characters 0xC0-0xDF (the line drawing that joins to the
+  // right) repeat their eighth column in the ninth, the others leave it background. Or 8.
+  int cell_width = 9;
+  // Ice colours: the blink bit gives a bright background instead of blinking.
+  bool ice = false;
+};
+
+// Pixel row `y` (0 to font.height - 1) of the cells `cells` (character and attribute
+// byte of each, `count` cells) into `out`, which must hold count * cell_width + 8 bytes.
+void cell_row_pixels(const PsfFont& font, const PngLook& look, const std::uint8_t* cells, int count,
+                     int y, std::uint8_t* out);
+
+}  // namespace tincta

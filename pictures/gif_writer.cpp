@@ -1,0 +1,272 @@
+#include "pictures/gif_writer.h"
+
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "console/vga_look.h"
+
+namespace tincta {
+namespace {
+
+constexpr std::size_t kGifMaxDimension = 0xFFFF;
+constexpr std::int64_t kGifMaxDelay = 0xFFFF;  // hundredths of a second
+// Rows that left the screen between two frames are kept in memory up to this many.
+constexpr std::size_t kLeftRowsInMemory = 256;
+
+using PackedRow = std::array<std::uint8_t, kSpoolRowBytes>;
+
+PackedRow pack(const Cell* cells) {
+  PackedRow row;
+  pack_cells(cells, kScreenCols, row.data());
+  return row;
+}
+
+// A row of blanks in light grey on black, what the recorder hands on for a blank row.
+const PackedRow kBlankRow = [] {
+  const Cell blank[kScreenCols] = {};
+  return pack(blank);
+}();
+
+std::string gif_error(int code) {
+  const char* text = GifErrorString(code);
+  return text != nullptr ? text : "error " + std::to_string(code);
+}
+
+}  // namespace
+
+int gif_output(GifFileType* gif, const GifByteType* data, int size) {
+  auto* writer = static_cast<GifWriter*>(gif->UserData);
+  writer->held_.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+  return size;
+}
+
+// The rows a frame should show, from the canvas row `drawn_` on, one after the other:
+// the rows that left the screen since the frame before, blanks the recorder still holds
+// back, then the screen's rows and blanks below it.
+struct GifWriter::Wanted {
+  GifWriter& w;
+  const Screen* screen;
+  std::size_t top;
+  std::size_t next = 0;
+
+  bool start() {
+    next = w.drawn_;
+    return w.left_->rows() == 0 || w.left_->rewind();
+  }
+  // Row `next`, then the one below.
+  bool take(PackedRow& row) {
+    const std::size_t r = next++;
+    if (r < w.added_) return w.left_->next(row.data());
+    if (screen != nullptr && r >= top && r - top < static_cast<std::size_t>(screen->rows())) {
+      row = pack(screen->row(static_cast<int>(r - top)));
+    } else {
+      row = kBlankRow;
+    }
+    return true;
+  }
+};
+
+GifWriter::GifWriter(const PsfFont& font, PngLook look, std::size_t picture_rows, ByteSink out)
+    : font_(font),
+      look_(look),
+      out_(std::move(out)),
+      rows_(std::max<std::size_t>(picture_rows, 1)),
+      left_(std::make_unique<RowSpool>(kLeftRowsInMemory)) {
+  if (look_.cell_width != 8) look_.cell_width = 9;
+  if (font_.height < 1 || font_.height > kPsfMaxHeight ||
+      font_.rows.size() != 256 * static_cast<std::size_t>(font_.height)) {
+    fail("the font lacks glyphs");
+    return;
+  }
+  if (rows_ > kGifMaxDimension / static_cast<std::size_t>(font_.height)) {
+    fail("the picture is too tall for a GIF (" + std::to_string(rows_) + " rows; at most " +
+         std::to_string(kGifMaxDimension / static_cast<std::size_t>(font_.height)) + ")");
+    return;
+  }
+}
+
+GifWriter::~GifWriter() {
+  if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
+}
+
+// The encoder, and the GIF's header, once the look is settled.
+bool GifWriter::open() {
+  if (gif_ != nullptr) return true;
+  pixels_.resize(static_cast<std::size_t>(kScreenCols * look_.cell_width) + 8);
+  int err = 0;
+  gif_ = EGifOpen(this, gif_output, &err);
+  if (gif_ == nullptr) {
+    return fail("cannot start the GIF encoder: " + gif_error(err));
+  }
+  EGifSetGifVersion(gif_, true);
+  GifColorType colours[16];
+  for (std::size_t i = 0; i < 16; ++i) {
+    colours[i] = GifColorType{kVgaPalette[i].r, kVgaPalette[i].g, kVgaPalette[i].b};
+  }
+  ColorMapObject* map = GifMakeMapObject(16, colours);
+  const int put = map == nullptr
+                      ? GIF_ERROR
+                      : EGifPutScreenDesc(gif_, kScreenCols * look_.cell_width,
+                                          static_cast<int>(rows_) * font_.height, 8, 0, map);
+  GifFreeMapObject(map);
+  return put != GIF_ERROR || fail("cannot start the GIF encoder");
+}
+
+void GifWriter::set_look(const FileLook& look) {
+  if (gif_ == nullptr) look_ = PngLook{look.cell_width == 8 ? 8 : 9, look.ice};
+}
+
+bool GifWriter::fail(std::string what) {
+  if (error_.empty()) error_ = std::move(what);
+  return false;
+}
+
+void GifWriter::add_row(const Cell* cells) {
+  if (!error_.empty() || finished_) return;
+  // Rows beyond the canvas are never drawn.
+  if (added_ < rows_ && !left_->append(cells)) {
+    fail(left_->error());
+    return;
+  }
+  ++added_;
+}
+
+void GifWriter::frame(const Screen& screen, std::size_t top, std::int64_t ms) {
+  if (!error_.empty() || finished_) return;
+  latest_cs_ = std::max(latest_cs_, ms / 10);
+  if (held_cs_ >= 0 && latest_cs_ <= held_cs_) return;
+  image(&screen, top, latest_cs_);
+}
+
+// Passes the held frame on, its delay the time until `until_cs`.
+void GifWriter::release_held(std::int64_t until_cs) {
+  if (held_cs_ >= 0) {
+    const std::int64_t delay = std::clamp<std::int64_t>(until_cs - held_cs_, 0, kGifMaxDelay);
+    held_[held_delay_at_] = static_cast<char>(delay & 0xFF);
+    held_[held_delay_at_ + 1] = static_cast<char>(delay >> 8);
+  }
+  if (!held_.empty() && !out_(held_)) fail("cannot write the GIF");
+  held_.clear();
+}
+
+void GifWriter::image(const Screen* screen, std::size_t top, std::int64_t cs) {
+  if (!open()) return;
+  const bool first = held_cs_ < 0;
+  const std::size_t end = first || screen == nullptr
+                              ? rows_
+                              : std::min(rows_, top + static_cast<std::size_t>(screen->rows()));
+  if (end <= drawn_) return;
+
+  // What the canvas shows now at row r, or nullptr where that is not known.
+  const auto showing = [&](std::size_t r) -> const PackedRow* {
+    if (first) return nullptr;
+    if (r < drawn_ + blanks_) return &kBlankRow;
+    if (r - drawn_ - blanks_ < shown_.size()) return &shown_[r - drawn_ - blanks_];
+    if (r >= blank_from_) return &kBlankRow;
+    return nullptr;
+  };
+
+  // The rectangle of cells that differ.
+  Wanted wanted{*this, screen, top};
+  if (!wanted.start()) {
+    fail(left_->error());
+    return;
+  }
+  std::size_t r0 = end, r1 = 0;
+  int c0 = kScreenCols, c1 = -1;
+  PackedRow row;
+  for (std::size_t r = drawn_; r < end; ++r) {
+    if (!wanted.take(row)) {
+      fail(left_->error());
+      return;
+    }
+    const PackedRow* now = showing(r);
+    int left = 0, right = kScreenCols - 1;
+    if (now != nullptr) {
+      while (left < kScreenCols && std::memcmp(&row[2 * left], &(*now)[2 * left], 2) == 0) ++left;
+      if (left == kScreenCols) continue;
+      while (std::memcmp(&row[2 * right], &(*now)[2 * right], 2) == 0) --right;
+    }
+    r0 = std::min(r0, r);
+    r1 = r;
+    c0 = std::min(c0, left);
+    c1 = std::max(c1, right);
+  }
+
+  if (r0 <= r1) {
+    release_held(cs);
+    if (!error_.empty()) return;
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    held_delay_at_ = held_.size() + 4;  // introducer, label, size, flags, then the delay
+    held_cs_ = cs;
+    const int width = (c1 - c0 + 1) * look_.cell_width;
+    const auto height = static_cast<int>(r1 - r0 + 1) * font_.height;
+    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR ||
+        EGifPutImageDesc(gif_, c0 * look_.cell_width, static_cast<int>(r0) * font_.height, width,
+                         height, false, nullptr) == GIF_ERROR) {
+      fail(std::string("GIF encoder: ") + gif_error(gif_->Error));
+      return;
+    }
+    if (!wanted.start()) {
+      fail(left_->error());
+      return;
+    }
+    for (std::size_t r = drawn_; r <= r1; ++r) {
+      if (!wanted.take(row)) {
+        fail(left_->error());
+        return;
+      }
+      if (r < r0) continue;
+      for (int y = 0; y < font_.height; ++y) {
+        cell_row_pixels(font_, look_, &row[2 * static_cast<std::size_t>(c0)], c1 - c0 + 1, y,
+                        pixels_.data());
+        if (EGifPutLine(gif_, pixels_.data(), width) == GIF_ERROR) {
+          fail(std::string("GIF encoder: ") + gif_error(gif_->Error));
+          return;
+        }
+      }
+    }
+  }
+
+  // The canvas now shows what was wanted.
+  drawn_ = std::min(added_, rows_);
+  const std::size_t screen_top = std::max(top, drawn_);
+  blanks_ = std::min(screen_top, rows_) - drawn_;
+  shown_.clear();
+  if (screen != nullptr) {
+    const std::size_t screen_end = std::min(end, top + static_cast<std::size_t>(screen->rows()));
+    for (std::size_t r = screen_top; r < screen_end; ++r)
+      shown_.push_back(pack(screen->row(static_cast<int>(r - top))));
+  }
+  blank_from_ = first ? end : std::max(blank_from_, end);
+  left_ = std::make_unique<RowSpool>(kLeftRowsInMemory);
+}
+
+std::string GifWriter::finish() {
+  if (finished_) return "the picture was finished already";
+  finished_ = true;
+  if (error_.empty()) {
+    image(nullptr, added_, latest_cs_);
+  }
+  if (error_.empty()) {
+    release_held(held_cs_ < 0 ? 0 : std::max(latest_cs_, held_cs_));
+  }
+  if (gif_ != nullptr) {
+    int err = 0;
+    const int closed = EGifCloseFile(gif_, &err);
+    gif_ = nullptr;
+    if (closed == GIF_ERROR) fail(std::string("GIF encoder: ") + gif_error(err));
+    if (error_.empty() && !held_.empty() && !out_(held_)) fail("cannot write the GIF");
+    held_.clear();
+  }
+  return error_;
+}
+
+}  // namespace tincta

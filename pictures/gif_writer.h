@@ -1,0 +1,83 @@
+// A picture in time as an animated GIF (giflib): the same cells, font and palette as the
+// PNG of the same rows, on a canvas as tall as that PNG, so that the last frame is that
+// PNG pixel for pixel. The first frame covers the whole canvas; each later one is the
+// rectangle of cells that changed since the frame before, left in place, and each
+// frame's delay is the time until the next. Frames are written as they come: only the
+// last one is held back until its delay is known, and the rows that left the screen
+// since it are spooled (see row_spool.h), so memory stays bounded.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pictures/byte_sink.h"
+#include "pictures/cell_pixels.h"
+#include "pictures/frame_sink.h"
+#include "pictures/psf_font.h"
+#include "pictures/row_sink.h"
+#include "pictures/row_spool.h"
+
+struct GifFileType;
+
+namespace tincta {
+
+class GifWriter final : public RowSink, public FrameSink {
+ public:
+  // `picture_rows`: the height of the picture in rows of cells, as its PNG has it (at
+  // least one). `font` must outlive the writer.
+  GifWriter(const PsfFont& font, PngLook look, std::size_t picture_rows, ByteSink out);
+  ~GifWriter() override;
+  GifWriter(const GifWriter&) = delete;
+  GifWriter& operator=(const GifWriter&) = delete;
+
+  // Before the first frame: the file's cell width and ice colours.
+  void set_look(const FileLook& look) override;
+  // A row that left the screen for good, below those before (the recorder's rows).
+  void add_row(const Cell* cells) override;
+  // A frame, unless nothing changed; one at the same hundredth of a second as the frame
+  // before is left for the next.
+  void frame(const Screen& screen, std::size_t top, std::int64_t ms) override;
+  // The picture's rows are all added: the last frame shows them, the GIF ends.
+  std::string finish() override;
+
+ private:
+  using PackedRow = std::array<std::uint8_t, kSpoolRowBytes>;
+  struct Wanted;
+
+  bool open();
+  void image(const Screen* screen, std::size_t top, std::int64_t cs);
+  void release_held(std::int64_t until_cs);
+  bool fail(std::string what);
+  friend int gif_output(GifFileType*, const unsigned char*, int);
+
+  const PsfFont& font_;
+  PngLook look_;
+  ByteSink out_;
+  std::size_t rows_;  // of the canvas
+  GifFileType* gif_ = nullptr;
+  std::string error_;
+  bool finished_ = false;
+
+  // The frame last encoded, held until the next one gives its delay.
+  std::string held_;
+  std::size_t held_delay_at_ = 0;
+  std::int64_t held_cs_ = -1;  // -1: no frame yet
+  std::int64_t latest_cs_ = 0;
+
+  // What the canvas shows below the rows drawn as they stay: `blanks_` blank rows, then
+  // `shown_`; from `blank_from_` on, blanks as in the first frame; between those, rows
+  // drawn once that have moved out of sight of the screen, and are drawn again.
+  std::size_t added_ = 0;  // rows that left the screen
+  std::size_t drawn_ = 0;  // of those, the ones drawn as they stay
+  std::size_t blanks_ = 0;
+  std::vector<PackedRow> shown_;
+  std::size_t blank_from_ = 0;
+  std::unique_ptr<RowSpool> left_;  // rows drawn_ to added_
+  std::vector<std::uint8_t> pixels_;
+};
+
+}  // namespace tincta

@@ -1,0 +1,37 @@
+// A picture as one self-contained UTF-8 web page: a <pre> of the rows, runs of cells in
+// one colour as spans with the VGA colours as classes, blink as a CSS animation (off for
+// readers who ask for reduced motion), each glyph as its Unicode character. Nothing is
+// fetched from elsewhere. Written as the rows come.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "pictures/byte_sink.h"
+#include "pictures/row_sink.h"
+
+namespace tincta {
+
+class HtmlWriter final : public RowSink {
+ public:
+  // `title` is the page's title, as the file system names the file shown (bytes that are
+  // not UTF-8 become U+FFFD). `ice`: the blink bit gives a bright background instead.
+  HtmlWriter(std::string_view title, bool ice, ByteSink out);
+
+  // Takes the file's ice colours over the ones it was made with, and its columns.
+  void set_look(const FileLook& look) override {
+    ice_ = look.ice;
+    cols_ = std::clamp(look.columns, 1, kMaxScreenCols);
+  }
+  void add_row(const Cell* cells) override;
+  std::string finish() override;
+
+ private:
+  bool ice_;
+  int cols_ = kScreenCols;  // cells a row
+  BufferedSink out_;
+  bool finished_ = false;
+};
+
+}  // namespace tincta

@@ -1,0 +1,287 @@
+#include "pictures/picture_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/removed_on_signal.h"
+#include "console/console.h"
+#include "console/dos/dos_error.h"
+#include "console/dos/write_file_safely.h"
+#include "console/vt/terminal.h"
+#include "pictures/gif_writer.h"
+#include "pictures/html_writer.h"
+#include "pictures/png_writer.h"
+#include "pictures/psf_font.h"
+#include "pictures/record_font.h"
+#include "pictures/recorder.h"
+#include "viewer/config_file.h"
+#include "viewer/driver.h"
+#include "viewer/viewer_state.h"
+
+namespace tincta {
+namespace {
+
+void say_to(const PictureMessages& messages, std::string_view message) {
+  const std::string text = "Tincta: " + std::string(message) + "\n";
+  if (messages) {
+    messages(text);
+  } else {
+    std::fputs(text.c_str(), stderr);
+  }
+}
+
+// One picture on its way to its file.
+struct Output {
+  std::string path;
+  SafeReplacement file;
+  std::unique_ptr<RemovedOnSignal> covered;
+  std::unique_ptr<RowSink> writer;
+  int write_errno = 0;  // of the first write that failed
+};
+
+// The writer's bytes into the output's file; a failure keeps its errno for the message.
+ByteSink output_sink(Output& o) {
+  return [&o](std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), o.file.file()) == bytes.size()) return true;
+    if (o.write_errno == 0) o.write_errno = errno;
+    return false;
+  };
+}
+
+// The output's writer failed with `error`: a write that failed says why (a full disk);
+// the writer's words say the rest.
+std::string write_failure(const Output& o, const std::string& error) {
+  return "cannot write " + o.path + ": " +
+         (o.write_errno != 0 ? std::string(errno_reason(o.write_errno)) : error);
+}
+
+// Every row to each writer; finish() reports the first failure, naming its file.
+class TeeSink final : public RowSink {
+ public:
+  // `record_fonts`: a PNG is drawn with the default font, which the font the file asks
+  // for may not be (said on standard error).
+  TeeSink(std::vector<std::unique_ptr<Output>>& outputs, bool record_fonts,
+          const PictureMessages& messages)
+      : outputs_(outputs), record_fonts_(record_fonts), messages_(messages) {}
+  void set_look(const FileLook& look) override {
+    if (record_fonts_ && !look.font.empty()) {
+      if (const std::string note = record_font_note(look.font); !note.empty())
+        say_to(messages_, note);
+    }
+    for (auto& o : outputs_) o->writer->set_look(look);
+  }
+  void add_row(const Cell* cells) override {
+    for (auto& o : outputs_) o->writer->add_row(cells);
+  }
+  std::string finish() override {
+    std::string first;
+    for (auto& o : outputs_) {
+      const std::string error = o->writer->finish();
+      if (error.empty() || !first.empty()) continue;
+      first = write_failure(*o, error);
+    }
+    return first;
+  }
+
+ private:
+  std::vector<std::unique_ptr<Output>>& outputs_;
+  bool record_fonts_;
+  const PictureMessages& messages_;
+};
+
+// `system_error`, the errno behind the DOS error where one is known, says it more
+// precisely ("no space left on the device" for 101).
+std::string cannot_write(const std::string& path, int dos_error, int system_error = 0) {
+  if (system_error != 0)
+    return "cannot write " + path + ": " + std::string(errno_reason(system_error));
+  const std::string_view reason = dos_error_reason(dos_error);
+  return "cannot write " + path + ": " +
+         (reason.empty() ? "error " + std::to_string(dos_error) : std::string(reason));
+}
+
+// The file (device and inode, after links) that `path` names; false when none.
+bool identify(const std::string& path, struct stat& st) {
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+// Why the picture `path` may not be written: it is the very file shown, the TINCTA.CFG in
+// use, or the other picture; empty when it is none of them. Checked before anything is
+// written, since writing it would replace what is being read.
+std::string same_file_as_input(const ViewerState& state, const PictureRequest& request,
+                               const std::string& path) {
+  struct stat out;
+  if (!identify(path, out)) return {};
+  struct Input {
+    std::string path;
+    const char* what;
+  };
+  std::vector<Input> inputs;
+  if (state.dos.ParamCount() >= 1)
+    inputs.push_back({state.dos.host_path(state.dos.ParamStr(1)), "the file to show"});
+  const std::string config = state.dos.FSearch(kConfigName, state.dos.GetEnv("PATH"));
+  if (!config.empty()) inputs.push_back({state.dos.host_path(config), "the TINCTA.CFG in use"});
+  for (const std::optional<std::string>* other : {&request.png, &request.html}) {
+    if (*other && **other != path) inputs.push_back({**other, "the other picture"});
+  }
+  for (const Input& input : inputs) {
+    struct stat in;
+    if (identify(input.path, in) && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+      return "cannot write " + path + ": it is " + input.what + ", which would be lost";
+  }
+  return {};
+}
+
+}  // namespace
+
+PsfLoad load_picture_font(const std::optional<std::string>& font) {
+  PsfLoad load = font ? load_psf_font(*font) : load_default_font();
+  if (!load.font && load.error.find(kDefaultFontPackage) == std::string::npos) {
+    load.error += " (PSF console fonts come with the Debian package ";
+    load.error += kDefaultFontPackage;
+    load.error += ", in /usr/share/consolefonts)";
+  }
+  return load;
+}
+
+int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::string& error,
+                  const PictureMessages& say, FrameSink* frames) {
+  std::unique_ptr<Backend> err = say ? open_stream_backend(
+                                           [&say](std::string_view bytes) {
+                                             say(bytes);
+                                             return 0;
+                                           },
+                                           false)
+                                     : open_fd_stream_backend(STDERR_FILENO, false);
+  // The screen as text comes as the rows leave the screen, paced in the line's time.
+  const bool real_time = mode == OutputMode::kScreenText;
+  ScreenRecorder recorder(sink, 25, frames, real_time ? err.get() : nullptr);
+  if (mode == OutputMode::kPicture) recorder.allow_columns();
+  Console console(recorder);
+  Console messages(*err);
+  state.output = mode;
+  const int code = run_viewer(state, console, messages);
+  error = recorder.finish_picture(console.screen());
+  return code;
+}
+
+namespace {
+
+// The request's font: the one loaded already, or else loaded into `own`; nullptr, said,
+// when it cannot be loaded.
+const PsfFont* font_of(const PictureRequest& request, PsfLoad& own) {
+  if (request.loaded_font != nullptr) return request.loaded_font;
+  own = load_picture_font(request.font);
+  if (!own.font) {
+    say_to(request.say, own.error);
+    return nullptr;
+  }
+  return &*own.font;
+}
+
+// The GIF: the display run twice, once unseen for the picture's height (the GIF's canvas
+// is as tall as the PNG), then paced into the writer; an ending in the first run ends the
+// program there.
+int run_gif(ViewerState& state, const PictureRequest& request) {
+  const auto say = [&request](std::string_view message) { say_to(request.say, message); };
+  PsfLoad font;
+  const PsfFont* use_font = font_of(request, font);
+  if (use_font == nullptr) return kPictureFailed;
+  if (const std::string refused = same_file_as_input(state, request, *request.gif);
+      !refused.empty()) {
+    say(refused);
+    return kPictureFailed;
+  }
+
+  RowCount rows;
+  std::string error;
+  ViewerState measured = state;
+  if (const int code = record_viewer(measured, OutputMode::kPicture, rows, error, request.say);
+      code != 0) {
+    state.PAT = measured.PAT;
+    state.config_read = measured.config_read;
+    return code;
+  }
+
+  Output o;
+  o.path = *request.gif;
+  if (const int err = o.file.begin(o.path); err != kOk) {
+    say(cannot_write(o.path, err));
+    return kPictureFailed;
+  }
+  o.covered = std::make_unique<RemovedOnSignal>(o.file.directory_fd(), o.file.temporary_name());
+  GifWriter gif(*use_font, PngLook{}, rows.rows(), output_sink(o));
+  const int code = record_viewer(state, OutputMode::kPicture, gif, error, request.say, &gif);
+  if (code != 0) return code;  // the GIF is abandoned: its target stays as it was
+  if (!error.empty()) {
+    say(write_failure(o, error));
+    return kPictureFailed;
+  }
+  if (const int err = o.file.commit(); err != kOk) {
+    say(cannot_write(o.path, err, o.file.system_error()));
+    return kPictureFailed;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int run_pictures(ViewerState& state, const PictureRequest& request) {
+  if (request.gif) return run_gif(state, request);
+  const auto say = [&request](std::string_view message) { say_to(request.say, message); };
+  PsfLoad font;
+  const PsfFont* use_font = request.png ? font_of(request, font) : nullptr;
+  if (request.png && use_font == nullptr) return kPictureFailed;
+
+  for (const std::optional<std::string>* path : {&request.png, &request.html}) {
+    if (!*path) continue;
+    if (const std::string refused = same_file_as_input(state, request, **path); !refused.empty()) {
+      say(refused);
+      return kPictureFailed;
+    }
+  }
+
+  std::vector<std::unique_ptr<Output>> outputs;
+  for (const std::optional<std::string>* path : {&request.png, &request.html}) {
+    if (!*path) continue;
+    Output& o = *outputs.emplace_back(std::make_unique<Output>());
+    o.path = **path;
+    if (const int err = o.file.begin(o.path); err != kOk) {
+      say(cannot_write(o.path, err));
+      return kPictureFailed;
+    }
+    o.covered = std::make_unique<RemovedOnSignal>(o.file.directory_fd(), o.file.temporary_name());
+    const ByteSink bytes = output_sink(o);
+    if (path == &request.png) {
+      o.writer = std::make_unique<PngWriter>(*use_font, PngLook{}, bytes);
+    } else {
+      const std::string name = state.dos.ParamCount() >= 1 ? state.dos.ParamStr(1) : "";
+      const std::string title = name.substr(name.find_last_of("/\\") + 1);
+      o.writer = std::make_unique<HtmlWriter>(title, false, bytes);
+    }
+  }
+
+  TeeSink sink(outputs, request.png.has_value() && !request.font.has_value(), request.say);
+  std::string error;
+  const int code = record_viewer(state, OutputMode::kPicture, sink, error, request.say);
+  if (code != 0) return code;  // the outputs are abandoned: their targets stay as they were
+  if (!error.empty()) {
+    say(error);
+    return kPictureFailed;
+  }
+  for (auto& o : outputs) {
+    if (const int err = o->file.commit(); err != kOk) {
+      say(cannot_write(o->path, err, o->file.system_error()));
+      return kPictureFailed;
+    }
+  }
+  return 0;
+}
+
+}  // namespace tincta

@@ -1,0 +1,53 @@
+// The viewer's picture modes (--png, --html, --gif): the file rendered as the viewer
+// renders it, into one PNG drawn with a PSF console font and/or one web page, or into an
+// animated GIF of the display paced at the line's speed, without a terminal, keys or
+// anything on standard output. Each output is written beside its target and
+// renamed over it only when complete; a failure leaves any earlier picture as it was.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pictures/psf_font.h"
+
+namespace tincta {
+
+class FrameSink;
+class RowSink;
+struct ViewerState;
+enum class OutputMode : std::uint8_t;
+
+// The exit code of a picture that cannot be made: no usable font, or an output that
+// cannot be written. The viewer's own exit codes stay as they are.
+inline constexpr int kPictureFailed = 65;
+
+// Where a picture's messages go, whole lines at a time; none: standard error.
+using PictureMessages = std::function<void(std::string_view)>;
+
+struct PictureRequest {
+  std::optional<std::string> png;  // host paths
+  std::optional<std::string> html;
+  std::optional<std::string> gif;        // alone: the paced display (state.baud as set)
+  std::optional<std::string> font;       // none: the default font
+  const PsfFont* loaded_font = nullptr;  // the font, when it is loaded already
+  PictureMessages say;
+};
+
+// The font of --png: the one named, or the default.
+PsfLoad load_picture_font(const std::optional<std::string>& font);
+
+// Runs the viewer (state.ansi as set) into `sink` as one tall picture: continuous, no
+// banner, status line or prompts, messages on standard error. `mode` is kPicture or
+// kScreenText; `error` is what the sink's finish() said. With `frames`, the recorder hands
+// it a frame each time the display is presented (see recorder.h).
+int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::string& error,
+                  const PictureMessages& say = {}, FrameSink* frames = nullptr);
+
+// Runs the viewer (state.ansi and state.look as set) into the pictures and returns the
+// exit code; messages go to standard error.
+int run_pictures(ViewerState& state, const PictureRequest& request);
+
+}  // namespace tincta

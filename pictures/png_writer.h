@@ -1,0 +1,35 @@
+// A picture as a PNG of the VGA text screen: each cell drawn with a PSF font in the VGA
+// palette, blinking cells in their visible phase. The rows are spooled (see row_spool.h)
+// until finish() knows the height; then the image is encoded by libpng one pixel row at
+// a time, so memory stays bounded however tall the picture. A 16-colour palette image.
+#pragma once
+
+#include <string>
+
+#include "pictures/byte_sink.h"
+#include "pictures/cell_pixels.h"
+#include "pictures/psf_font.h"
+#include "pictures/row_sink.h"
+#include "pictures/row_spool.h"
+
+namespace tincta {
+
+class PngWriter final : public RowSink {
+ public:
+  // `font` must outlive the writer. A picture without rows is one blank row.
+  PngWriter(const PsfFont& font, PngLook look, ByteSink out);
+
+  // Takes the file's ice colours, cell width and columns over the look it was made with.
+  void set_look(const FileLook& look) override;
+
+  void add_row(const Cell* cells) override;
+  std::string finish() override;
+
+ private:
+  const PsfFont& font_;
+  PngLook look_;
+  ByteSink out_;
+  RowSpool spool_;
+};
+
+}  // namespace tincta

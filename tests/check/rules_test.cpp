@@ -1,0 +1,453 @@
+// Each rule of Tincta --check on a small file that shows it and one that does not; the
+// whole list of problems of each file is compared, so that a rule that fires where it
+// should not shows too. Then the messages word for word, and the checks' agreement with
+// what the renderer really does on the console.
+#include "check/rules.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shared/sauce.h"
+#include "tests/check/collected_problems.h"
+#include "tests/viewer/viewer_rig.h"
+#include "check/ctrl_z_tail.h"
+#include "check/file_check.h"
+#include "check/mci_codes.h"
+#include "viewer/kzstring.h"
+
+namespace tincta {
+namespace {
+
+using testing_rig::ViewerRig;
+
+using testing_check::brief;
+using testing_check::Collected;
+
+struct Checked {
+  int error = 0;
+  std::vector<Problem> problems;
+};
+
+// The rig's sample values: @A shows "Sam" (one wider than its code), @B nothing.
+Checked check(const std::string& content, bool ansi, ViewerRig& rig) {
+  rig.state.values.MHANDLE = "Sam";
+  rig.state.values.MREALNAME = "";
+  rig.dir.write("FILE.ASC", content);
+  Collected collected;
+  const MciCodes codes(rig.state);
+  const int error = check_file(rig.dos.host_path("FILE.ASC"), codes,
+                               {.ansi = ansi, .display_files_only = true}, collected);
+  return {error, collected.problems};
+}
+
+std::string sauce(int comments) {
+  std::string record = "SAUCE00" + std::string(128 - 7, ' ');
+  record.replace(90, 4, 4, '\0');  // no data size given
+  record[104] = static_cast<char>(comments);
+  return record;
+}
+
+// A record of character art giving the data's size and the width.
+std::string sauce_of(std::uint32_t data_size, int width) {
+  Sauce s;
+  s.data_type = kSauceCharacter;
+  s.file_type = 1;
+  s.file_size = data_size;
+  s.width = width;
+  return encode_sauce(s);
+}
+
+using List = std::vector<std::string>;
+
+struct RuleCase {
+  const char* rule;
+  const char* what;
+  std::string content;
+  bool ansi;
+  List expected;
+};
+
+const RuleCase kCases[] = {
+    {"stray-pipe", "a bar with a blank after it", "a | b\r\n", false, {"1:3 stray-pipe"}},
+    {"stray-pipe", "not: a colour code", "a |07b\r\n", false, {}},
+    {"unknown-pipe",
+     "|25 and |1x",
+     "|25x and |1x\r\n",
+     false,
+     {"1:1 unknown-pipe", "1:10 unknown-pipe"}},
+    {"unknown-pipe", "not: |22 and |00", "|22x|00y\r\n", false, {}},
+    {"stray-caret",
+     "a caret and Ctrl-C before letters",
+     "^X and \x03Q\r\n",
+     false,
+     {"1:1 stray-caret", "1:8 stray-caret"}},
+    {"stray-caret", "not: caret digits and Ctrl-C's control form", "^1 \x03\x05 ^9\r\n", false, {}},
+    {"cut-code",
+     "codes cut off by the end of the line",
+     "text |1\r\nend^\r\nend@",
+     false,
+     {"1:6 cut-code", "2:4 cut-code", "3:4 cut-code", "3:5 no-final-line-end"}},
+    {"cut-code",
+     "with --ansi, a code cut off by an ESC",
+     "|\x1b[31mX|1\x1b[0m\r\n",
+     true,
+     {"1:1 cut-code", "1:8 cut-code"}},
+    {"cut-code",
+     "not: whole codes, and a whole code before an ESC with --ansi",
+     "text |10\r\n|14\x1b[31mX\r\n",
+     true,
+     {}},
+    {"unknown-mci", "'@' and a blank", "mail @ 5\r\n", false, {"1:6 unknown-mci"}},
+    {"unknown-mci", "not: @p shows itself", "@p is itself\r\n", false, {}},
+    {"mci-width",
+     "a value wider than its code before a column of text, one that shows nothing before a "
+     "frame",
+     "Hi @A    Age\r\n@B\xb3x\r\n",
+     false,
+     {"1:4 mci-width", "2:1 mci-width"}},
+    {"mci-width",
+     "not: words that just go on after the value",
+     "Hello, @A! Welcome back, @B.\r\n",
+     false,
+     {}},
+    {"mci-width",
+     "not: nothing follows the value on its row",
+     "Name: @A\r\n@A@Mnext\r\n",
+     false,
+     {}},
+    {"wide-line",
+     "81 columns, and a value that reaches past column 80",
+     std::string(81, 'x') + "\r\n" + std::string(78, 'x') + "@A\r\n",
+     false,
+     {"1:81 wide-line", "2:79 wide-line"}},
+    {"wide-line",
+     "not: 79 columns and colour codes, a line end code in a long line",
+     std::string(79, 'x') + "|14|07\r\n" + std::string(40, 'x') + "@M" + std::string(50, 'x') +
+         "\r\n",
+     false,
+     {}},
+    {"line-of-80",
+     "80 columns and a line end, 80 columns and @M",
+     std::string(80, 'x') + "\r\n" + std::string(80, 'x') + "@Mnext\r\n",
+     false,
+     {"1:81 line-of-80", "2:81 line-of-80"}},
+    {"line-of-80", "not: 79 columns", std::string(79, 'x') + "\r\n", false, {}},
+    {"long-line",
+     "270 characters of colour codes",
+     [] {
+       std::string codes;
+       for (int i = 0; i < 90; ++i) codes += "|07";
+       return codes + "\r\n";
+     }(),
+     false,
+     {"1:256 long-line"}},
+    {"long-line",
+     "not: 255 characters, nor 300 with --ansi, which reads lines whole",
+     [] {
+       std::string codes;
+       for (int i = 0; i < 85; ++i) codes += "|07";
+       return codes + "\r\n" + std::string(79, 'y') + std::string(221, 'z') + "\r\n";
+     }(),
+     true,
+     {}},
+    {"escape-glyph", "ESC without --ansi", "a\x1b[31mb\x1b[0m\r\n", false, {"1:2 escape-glyph"}},
+    {"escape-glyph", "not: with --ansi", "a\x1b[31mb\x1b[0m\r\n", true, {}},
+    {"escape-glyph",
+     "once a file: then checked as --ansi shows it (a wrap, an unknown sequence)",
+     "|07\x1b[0m" + std::string(100, 'x') + "\r\n\x1b[?1049h\x1b\r\n",
+     false,
+     {"1:4 escape-glyph", "2:1 unknown-escape", "2:9 stray-escape"}},
+    {"bad-escape",
+     "a marker out of place, a sequence cut off by a bell and by the line end",
+     "\x1b[1?2mX\r\n\x1b[3\x07x\r\nab\x1b[31\r\n",
+     true,
+     {"1:1 bad-escape", "2:1 bad-escape", "3:3 bad-escape"}},
+    {"bad-escape", "not: well-formed colours", "\x1b[1;31mX\x1b[0m\r\n", true, {}},
+    {"unknown-escape",
+     "a mode of other terminals",
+     "\x1b[?1049hX\r\n",
+     true,
+     {"1:1 unknown-escape"}},
+    {"unknown-escape", "not: sequences swallowed on purpose", "\x1b[?25l\x1b[6nX\r\n", true, {}},
+    {"stray-escape",
+     "ESC ] (a title) and ESC at the line's end",
+     "\x1b]0;title\r\nab\x1b\r\n",
+     true,
+     {"1:1 stray-escape", "2:3 stray-escape"}},
+    {"stray-escape",
+     "not: ESC 7 and ESC 8",
+     "\x1b"
+     "7X\x1b"
+     "8\r\n",
+     true,
+     {}},
+    {"lf-line-ends", "LF alone, said once", "a\nbc\n", false, {"1:2 lf-line-ends"}},
+    {"lf-line-ends", "not: CR LF", "a\r\nbc\r\n", false, {}},
+    {"lone-lf", "a LF inside a line of a CR LF file", "a\r\nb\nc\nd\r\n", false, {"2:2 lone-lf"}},
+    {"lone-lf", "not: CR alone ends a line", "a\rb\r\n", false, {}},
+    {"no-final-line-end",
+     "the end of the file, a Ctrl-Z",
+     "a\r\nb",
+     false,
+     {"2:2 no-final-line-end"}},
+    {"no-final-line-end", "not: a Ctrl-Z after the last line end", "a\r\nb\r\n\x1a", false, {}},
+    {"after-ctrl-z",
+     "text after the Ctrl-Z, on its line and after the last",
+     "a\x1azz",
+     false,
+     {"1:2 no-final-line-end", "1:2 after-ctrl-z"}},
+    {"after-ctrl-z",
+     "text after a Ctrl-Z of its own line",
+     "a\r\n\x1ahidden",
+     false,
+     {"2:1 after-ctrl-z"}},
+    {"after-ctrl-z",
+     "not: padding, a SAUCE record, one with its comments",
+     "a\r\n\x1a\x1a" + sauce(0),
+     false,
+     {}},
+    {"after-ctrl-z",
+     "not: a SAUCE record after its comment block",
+     "a\r\n\x1a" + std::string("COMNT") + std::string(64, 'c') + sauce(1),
+     false,
+     {}},
+    {"not-display-file",
+     "NUL bytes, mostly control codes",
+     std::string("a\0b|x\r\n", 7),
+     false,
+     {"1:1 not-display-file"}},
+    {"not-display-file",
+     "mostly control codes",
+     "\x01\x02\x05\x06\x0e\x0f"
+     "ab\r\n",
+     false,
+     {"1:1 not-display-file"}},
+    {"not-display-file",
+     "not: a SAUCE record's NUL bytes after the Ctrl-Z",
+     "ok\r\n\x1a" +
+         [] {
+           std::string record = "SAUCE00" + std::string(128 - 7, '\0');
+           return record;
+         }(),
+     false,
+     {}},
+    {"foreign-code",
+     "Ctrl-A codes, said once for the file at the first",
+     "Hi\r\n\x01H\x01"
+     "BHi\r\n\x01N\r\n",
+     false,
+     {"2:1 foreign-code"}},
+    {"foreign-code",
+     "a Ctrl-B centring code first on a line of text, Ctrl-S codes",
+     "\x02"
+     "Centred\r\nx\x13"
+     "1y\x13"
+     "2\r\n",
+     false,
+     {"1:1 foreign-code", "2:2 foreign-code"}},
+    {"foreign-code",
+     "%-codes alone and with a width",
+     "Welcome to %BN, %UN{19!\r\n%CL\r\n",
+     false,
+     {"1:12 foreign-code"}},
+    {"foreign-code",
+     "@X codes with a hex letter, @-codes",
+     "@X07@X1Fhi @X0E\r\n@USER@ @0F@\r\n",
+     false,
+     // The board's own reports of the codes' bytes left out; @X07 counts once @X1F shows
+     // the file's dialect.
+     {"1:1 foreign-code", "2:1 foreign-code"}},
+    {"foreign-code",
+     "not: glyphs of art (one ☺ before a letter, ☻ first on a row of art), percentages; an "
+     "address and @X with a number are this board's",
+     "\x01 \x02\x13! x\x02y \x01K 50%OFF 100% %d sysop@board.com @X12\r\n\x02\xdb\xdb\r\n",
+     false,
+     {}},
+    {"sauce-size",
+     "a data size the text before the record has not",
+     "a\r\n\x1a" + sauce_of(10, 80),
+     false,
+     {"2:1 sauce-size"}},
+    {"sauce-size", "not: the size of the text", "a\r\n\x1a" + sauce_of(3, 80), false, {}},
+    {"sauce-size",
+     "not: the size of the text with its Ctrl-Z",
+     "a\r\n\x1a" + sauce_of(4, 80),
+     false,
+     {}},
+    {"sauce-width",
+     "a line wider than the record's width",
+     "short\r\n" + std::string(20, 'w') + "\r\n\x1a" + sauce_of(29, 10),
+     false,
+     {"3:1 sauce-width"}},
+    {"sauce-width",
+     "not: a line as wide as the width",
+     std::string(20, 'w') + "\r\n\x1a" + sauce_of(22, 20),
+     false,
+     {}},
+    {"sauce-width",
+     "with --ansi, a row drawn past the width by a move",
+     "\x1b[30Cab\r\n\x1a" + sauce_of(10, 31),
+     true,
+     {"2:1 sauce-width"}},
+    // Columns followed through escape sequences.
+    {"wide-line",
+     "not: with --ansi, a move forward and text past column 80 (art drawn for the wrap)",
+     "\x1b[70Cabcdefghijk\r\n" + std::string(639, 'x') + "\r\n",
+     true,
+     {}},
+    {"line-of-80",
+     "with --ansi, a move and text up to column 80",
+     "\x1b[75C12345\x1b[0m\r\n",
+     true,
+     {"1:15 line-of-80"}},
+    {"line-of-80", "not: with --ansi, a row that ends in column 79", "\x1b[75C1234\r\n", true, {}},
+};
+
+TEST(CheckRules, EachRuleShowsInItsFixtureAndNowhereElse) {
+  std::set<std::string> shown;
+  for (const RuleCase& c : kCases) {
+    SCOPED_TRACE(std::string(c.rule) + ": " + c.what);
+    ViewerRig rig;
+    const Checked checked = check(c.content, c.ansi, rig);
+    EXPECT_EQ(checked.error, 0);
+    EXPECT_EQ(brief(checked.problems), c.expected);
+    for (const std::string& p : c.expected) shown.insert(p.substr(p.find(' ') + 1));
+  }
+  for (const RuleRow& row : check_rules())
+    EXPECT_TRUE(shown.contains(std::string(row.name))) << row.name;
+}
+
+TEST(CheckRules, MessagesSayWhatTheViewerDoes) {
+  struct Case {
+    std::string content;
+    bool ansi;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a |b\r\n", false, "'|' followed by 'b' starts no code: the viewer shows neither"},
+      {"\x03Q\r\n", false, "Ctrl-C followed by 'Q' is no colour code: the viewer shows neither"},
+      {"|1", false,
+       "'|1' at the end of the line is a code cut off: the viewer shows nothing of it"},
+      {"Hi @A   !\r\n", false,
+       "'@A' shows 'Sam' (3 columns for 2): what follows on the row moves 1 right"},
+      {"@B   .\r\n", false,
+       "'@B' shows nothing (0 columns for 2): what follows on the row moves 2 left"},
+      {"@a   .\r\n", false,
+       "'@a' shows the date, '03/07/94' (8 columns for 2): what follows on the row moves 6 "
+       "right"},
+      {"@b   .\r\n", false,
+       "'@b' shows the time, '9:30 am' to '12:30 pm' (7 to 8 columns for 2): what follows on "
+       "the row moves 5 to 6 right"},
+      {std::string(93, 'x') + "\r\n", false,
+       "the line is 93 columns wide once expanded: the viewer wraps it at column 80"},
+      {std::string(300, 'x') + "\r\n", false,
+       "the line holds 300 characters: the viewer shows the first 255 and skips the rest"},
+      {"\x1b[?1049h\r\n", true,
+       "escape sequence '\\x1B[?1049h' is none the viewer knows: it does nothing"},
+      {"\x1b[" + std::string(70, '1') + "m\r\n", true,
+       "malformed escape sequence (more than 64 bytes): the viewer drops it"},
+      {"\r\n\x1axy", false,
+       "Ctrl-Z ends the file here: the viewer never shows the 2 bytes after it"},
+      {[] {
+         std::string codes;
+         for (int i = 0; i < 964; ++i)
+           codes +=
+               "\x01H\x01"
+               "Bx\r\n";
+         return codes;
+       }(),
+       false, "Ctrl-A code ^AH of another board: shows as \u263A here (1,928 in this file)"},
+      {"Hi %UN{19!\r\n", false,
+       "%-code %UN{19 of another board: shows as text here (1 in this file)"},
+      {"@X07@X1F\r\n", false,
+       "@X attribute code @X07 of another board: shows as the message base number and two "
+       "characters here (2 in this file)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.content.substr(0, 20)));
+    ViewerRig rig;
+    const Checked checked = check(c.content, c.ansi, rig);
+    bool found = false;
+    for (const Problem& p : checked.problems) found |= p.message == c.message;
+    EXPECT_TRUE(found) << ::testing::PrintToString(brief(checked.problems)) << "\n"
+                       << (checked.problems.empty() ? "" : checked.problems[0].message);
+  }
+}
+
+// The width checks must agree with the renderer itself: each line is drawn on the
+// headless console from column 1, and the cursor says whether it wrapped.
+TEST(CheckRules, WidthChecksAgreeWithWhatTheRendererDoesOnTheConsole) {
+  const char* const kTokens[] = {"abc ",       "|14", "|20", "^5", "@A", "@B",
+                                 "@a",         "@0",  "@p",  "@#", "@!",
+                                 "\x03\x31",  // Ctrl-C 1
+                                 "wide word ", "|1x", "@ ",  "| "};
+  std::uint32_t s = 7;
+  auto next = [&] {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+  };
+  for (int n = 0; n < 300; ++n) {
+    std::string line;
+    const std::size_t target = 60 + next() % 60;
+    while (line.size() < target) line += kTokens[next() % std::size(kTokens)];
+    SCOPED_TRACE(::testing::PrintToString(line));
+
+    ViewerRig rig;
+    const Checked checked = check(line + "\r\n", false, rig);
+    bool wide = false;
+    bool blank_row = false;
+    for (const Problem& p : checked.problems) {
+      wide |= p.rule == Rule::kWideLine;
+      blank_row |= p.rule == Rule::kLineOf80;
+    }
+    KZSTRING(rig.state, rig.console, line);
+    const int rows = rig.console.WhereY();  // the cursor's row once the line is drawn
+    const bool wrapped_at_end = rig.console.WhereX() == 1 && rows > 1;
+    EXPECT_EQ(wide, rows > 2 || (rows == 2 && !wrapped_at_end)) << rig.dump();
+    EXPECT_EQ(blank_row, wrapped_at_end) << rig.dump();
+  }
+}
+
+TEST(CtrlZTail, HidesNothingButPaddingAndASauceRecordWithItsComments) {
+  struct Case {
+    const char* what;
+    std::string tail;
+    std::uint64_t hidden;
+  };
+  const std::string comment = "COMNT" + std::string(64, 'c');
+  const Case cases[] = {
+      {"nothing", "", 0},
+      {"padding", std::string(300, '\x1a'), 0},
+      {"a record", sauce(0), 0},
+      {"padding and a record", "\x1a\x1a" + sauce(0), 0},
+      {"a record after its comment", comment + sauce(1), 0},
+      {"a comment block the record does not count", comment + sauce(0), 69},
+      {"text", "hidden", 6},
+      {"text before a record", "hidden" + sauce(0), 6},
+      {"a record cut short", sauce(0).substr(0, 100), 100},
+      {"a record that is not at the end", sauce(0) + "x", 129},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{100000}}) {
+      CtrlZTail tail;
+      for (std::size_t i = 0; i < c.tail.size(); i += piece)
+        tail.add(std::string_view(c.tail).substr(i, piece));
+      EXPECT_EQ(tail.hidden(), c.hidden) << "in pieces of " << piece;
+    }
+  }
+  // A long tail is followed in bounded memory and its record still found.
+  CtrlZTail tail;
+  const std::string padding(1 << 20, '\x1a');
+  for (int i = 0; i < 8; ++i) tail.add(padding);
+  tail.add(sauce(0));
+  EXPECT_EQ(tail.hidden(), 0u);
+}
+
+}  // namespace
+}  // namespace tincta
