@@ -9,62 +9,74 @@
 namespace tincta {
 namespace {
 
-// The parameters of one SGR sequence, gathered in place: a pen's change is asked for at
-// every colour change of a stream or a screen, so nothing here allocates.
-class Params {
- public:
-  void add(std::string_view param) {
-    if (len_ > 0) text_[len_++] = ';';
-    std::memcpy(text_.data() + len_, param.data(), param.size());
-    len_ += param.size();
+// One SGR parameter with the ';' before it, copied whole into place: a pen's change is
+// asked for at every colour change of a stream or a screen, so its sequence is put
+// together from tables without a branch for each parameter's length, and nothing here
+// allocates.
+struct Param {
+  std::array<char, 20> text;  // the longest: ";38;2;255;255;255"
+  std::uint8_t size;
+};
+
+constexpr Param param(std::string_view text) {
+  Param p{{';'}, static_cast<std::uint8_t>(text.size() + 1)};
+  for (std::size_t i = 0; i < text.size(); ++i) p.text[i + 1] = text[i];
+  return p;
+}
+
+constexpr Param rgb_param(int base, const Rgb& colour) {
+  Param p{{';'}, 1};
+  for (const int n : {base, 2, int{colour.r}, int{colour.g}, int{colour.b}}) {
+    if (p.size > 1) p.text[p.size++] = ';';
+    if (n >= 100) p.text[p.size++] = static_cast<char>('0' + n / 100);
+    if (n >= 10) p.text[p.size++] = static_cast<char>('0' + n / 10 % 10);
+    p.text[p.size++] = static_cast<char>('0' + n % 10);
   }
-  std::size_t size() const { return len_; }
-  std::string_view text() const { return {text_.data(), len_}; }
+  return p;
+}
 
- private:
-  // The longest: "0;1;38;2;255;255;255;48;2;255;255;255;5". Left uninitialised: only
-  // the first len_ bytes are ever read.
-  std::array<char, 48> text_;
-  std::size_t len_ = 0;
-};
+constexpr std::size_t kDefaultColour = 16;  // the index of the terminal's own colour
+constexpr std::size_t kDepths = 4;
+using ColourParams = std::array<std::array<Param, 17>, kDepths>;
 
-// The 24-bit SGR parameters of each VGA colour, written once: "38;2;r;g;b" (fg) and
-// "48;2;r;g;b" (bg).
-struct RgbParams {
-  std::array<std::string, 16> fg, bg;
-};
+constexpr std::size_t depth_index(ColourDepth depth) {
+  return static_cast<std::size_t>(depth);
+}
 
-const RgbParams& rgb_params() {
-  static const RgbParams params = [] {
-    RgbParams p;
-    for (std::size_t i = 0; i < kVgaPalette.size(); ++i) {
-      for (const int base : {38, 48}) {
-        std::string& s = base == 38 ? p.fg[i] : p.bg[i];
-        for (const int n :
-             {base, 2, int{kVgaPalette[i].r}, int{kVgaPalette[i].g}, int{kVgaPalette[i].b}}) {
-          if (!s.empty()) s.push_back(';');
-          append_decimal(s, n);
-        }
-      }
+// The colour parameters by depth and DOS colour, the terminal's own last. With bright by
+// bold a foreground's brightness is the bold, so its parameter is the dark colour's.
+constexpr ColourParams colour_params(const std::array<std::string_view, 16>& by_ansi, int rgb_base,
+                                     std::string_view own) {
+  ColourParams table{};
+  for (std::size_t d = 0; d < kDepths; ++d) {
+    const auto depth = static_cast<ColourDepth>(d);
+    for (int dos = 0; dos < 16; ++dos) {
+      const int ansi = ansi_index(dos);
+      const bool dark = depth == ColourDepth::kBoldBright && rgb_base == 38;
+      table[d][static_cast<std::size_t>(dos)] =
+          depth == ColourDepth::kTrueColour
+              ? rgb_param(rgb_base, kVgaPalette[static_cast<std::size_t>(dos)])
+              : param(by_ansi[static_cast<std::size_t>(dark ? ansi & 7 : ansi)]);
     }
-    return p;
-  }();
-  return params;
+    table[d][kDefaultColour] = param(own);
+  }
+  return table;
+}
+
+constexpr ColourParams kFg = colour_params(kSgrForeground, 38, "39");
+constexpr ColourParams kBg = colour_params(kSgrBackground, 48, "49");
+constexpr Param kReset = param("0");
+constexpr Param kBold = param("1");
+constexpr Param kNotBold = param("22");
+constexpr std::array<Param, 2> kBlink = {param("25"), param("5")};
+
+constexpr std::size_t colour_index(int colour) {
+  return colour == Pen::kDefault ? kDefaultColour : static_cast<std::size_t>(colour);
 }
 
 bool bold(const Pen& pen, ColourDepth depth) {
   const bool by_bold = depth == ColourDepth::kNone || depth == ColourDepth::kBoldBright;
   return by_bold && pen.fg != Pen::kDefault && pen.fg >= 8;
-}
-
-std::string_view fg_param(int fg, ColourDepth depth) {
-  if (fg == Pen::kDefault) return "39";
-  const auto dos = static_cast<std::size_t>(fg);
-  if (depth == ColourDepth::kTrueColour) return rgb_params().fg[dos];
-  const int ansi = ansi_index(fg);
-  // With bright by bold the brightness is the bold.
-  const int index = depth == ColourDepth::kBoldBright ? ansi & 7 : ansi;
-  return kSgrForeground[static_cast<std::size_t>(index)];
 }
 
 // The same foreground as far as the colour parameter goes (bold aside).
@@ -73,28 +85,53 @@ bool same_fg_colour(int a, int b, ColourDepth depth) {
   return (a & 7) == (b & 7);
 }
 
-std::string_view bg_param(int bg, ColourDepth depth) {
-  if (bg == Pen::kDefault) return "49";
-  if (depth == ColourDepth::kTrueColour) return rgb_params().bg[static_cast<std::size_t>(bg)];
-  return kSgrBackground[static_cast<std::size_t>(ansi_index(bg))];
+// The parameters of one sequence, gathered in place after room for the ESC; the first
+// parameter's ';' becomes the '['. Left uninitialised: only what was put is read.
+class Params {
+ public:
+  void add(const Param& p) {
+    std::memcpy(text_.data() + len_, p.text.data(), p.text.size());
+    len_ += p.size;
+  }
+  // Each parameter counted with its separator, as from_reset_size() counts them.
+  std::size_t size() const { return len_ - 1; }
+  // ESC [ parameters m.
+  char* put(char* out) {
+    text_[0] = '\x1b';
+    text_[1] = '[';
+    text_[len_++] = 'm';
+    std::memcpy(out, text_.data(), len_);
+    return out + len_;
+  }
+
+ private:
+  std::array<char, kLongestSgr + sizeof(Param::text)> text_;
+  std::size_t len_ = 1;
+};
+
+// The parameters that set `to` after a reset.
+void from_reset(const Pen& to, ColourDepth depth, Params& params) {
+  params.add(kReset);
+  if (bold(to, depth)) params.add(kBold);
+  if (depth != ColourDepth::kNone) {
+    const std::size_t d = depth_index(depth);
+    if (to.fg != Pen::kDefault) params.add(kFg[d][colour_index(to.fg)]);
+    if (to.bg != Pen::kDefault) params.add(kBg[d][colour_index(to.bg)]);
+  }
+  if (to.blink) params.add(kBlink[1]);
 }
 
-// The parameters that set `to` after a reset, or only their length when `params` is
-// null.
-std::size_t from_reset(const Pen& to, ColourDepth depth, Params* params) {
-  std::size_t length = 0;
-  auto add = [&](std::string_view param) {
-    length += (length > 0 ? 1 : 0) + param.size();
-    if (params != nullptr) params->add(param);
-  };
-  add("0");
-  if (bold(to, depth)) add("1");
+// The length of what from_reset() puts, without putting it.
+std::size_t from_reset_size(const Pen& to, ColourDepth depth) {
+  std::size_t size = kReset.size;
+  if (bold(to, depth)) size += kBold.size;
   if (depth != ColourDepth::kNone) {
-    if (to.fg != Pen::kDefault) add(fg_param(to.fg, depth));
-    if (to.bg != Pen::kDefault) add(bg_param(to.bg, depth));
+    const std::size_t d = depth_index(depth);
+    if (to.fg != Pen::kDefault) size += kFg[d][colour_index(to.fg)].size;
+    if (to.bg != Pen::kDefault) size += kBg[d][colour_index(to.bg)].size;
   }
-  if (to.blink) add("5");
-  return length;
+  if (to.blink) size += kBlink[1].size;
+  return size;
 }
 
 }  // namespace
@@ -121,26 +158,31 @@ ColourDepth colour_depth_for(int colours, bool bright_by_bold, bool true_colour)
   return bright_by_bold ? ColourDepth::kBoldBright : ColourDepth::kSixteen;
 }
 
-void append_sgr(std::string& out, const std::optional<Pen>& from, const Pen& to,
-                ColourDepth depth) {
-  if (from && *from == to) return;
+char* put_sgr(char* out, const Pen* from, const Pen& to, ColourDepth depth) {
+  if (from != nullptr && *from == to) return out;
   Params params;
   // A terminal without colours may know no SGR but 0, 1 and 5: always from a reset.
-  if (!from || depth == ColourDepth::kNone) {
-    from_reset(to, depth, &params);
-  } else {
-    if (bold(*from, depth) != bold(to, depth)) params.add(bold(to, depth) ? "1" : "22");
-    if (!same_fg_colour(from->fg, to.fg, depth)) params.add(fg_param(to.fg, depth));
-    if (from->bg != to.bg) params.add(bg_param(to.bg, depth));
-    if (from->blink != to.blink) params.add(to.blink ? "5" : "25");
-    if (from_reset(to, depth, nullptr) < params.size()) {
-      params = Params{};
-      from_reset(to, depth, &params);
-    }
+  if (from == nullptr || depth == ColourDepth::kNone) {
+    from_reset(to, depth, params);
+    return params.put(out);
   }
-  out += "\x1b[";
-  out += params.text();
-  out += 'm';
+  const std::size_t d = depth_index(depth);
+  if (bold(*from, depth) != bold(to, depth)) params.add(bold(to, depth) ? kBold : kNotBold);
+  if (!same_fg_colour(from->fg, to.fg, depth)) params.add(kFg[d][colour_index(to.fg)]);
+  if (from->bg != to.bg) params.add(kBg[d][colour_index(to.bg)]);
+  if (from->blink != to.blink) params.add(kBlink[to.blink ? 1 : 0]);
+  if (from_reset_size(to, depth) < params.size()) {
+    params = Params{};
+    from_reset(to, depth, params);
+  }
+  return params.put(out);
+}
+
+void append_sgr(std::string& out, const std::optional<Pen>& from, const Pen& to,
+                ColourDepth depth) {
+  char buf[kLongestSgr];
+  const char* const end = put_sgr(buf, from ? &*from : nullptr, to, depth);
+  out.append(buf, static_cast<std::size_t>(end - buf));
 }
 
 }  // namespace tincta

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,8 +63,13 @@ inline Pen shown_pen(const Pen& pen, ColourDepth depth) {
   return Pen{pen.fg != Pen::kDefault && pen.fg >= 8 ? 15 : Pen::kDefault, Pen::kDefault, pen.blink};
 }
 
-// Appends the SGR sequence that turns the pen `from` (nullopt: not known) into `to`;
-// nothing when they are the same. Both are pens as shown_pen() gives them.
+// The SGR sequence that turns the pen `from` (nullptr: not known) into `to`, the shortest
+// of the parameters that change and a reset followed by the whole of `to`; nothing when
+// they are the same. Both are pens as shown_pen() gives them. Puts it at `out`, which has
+// room for kLongestSgr bytes, and returns its end.
+inline constexpr std::size_t kLongestSgr = 48;
+char* put_sgr(char* out, const Pen* from, const Pen& to, ColourDepth depth);
+// The same, appended (nullopt: not known).
 void append_sgr(std::string& out, const std::optional<Pen>& from, const Pen& to, ColourDepth depth);
 
 }  // namespace tincta

@@ -1,11 +1,9 @@
 #include "console/vt/stream_format.h"
 
-#include <array>
 #include <bit>
 #include <cstring>
 
 #include "console/cp437.h"
-#include "console/vga_look.h"
 #include "console/vt/sgr.h"
 
 #if defined(__SSE2__)
@@ -17,7 +15,6 @@ namespace {
 
 constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kDefaultPair = 0x07;
-constexpr std::uint8_t kReadersColour = 16;
 
 // The glyphs of code page 437 that are ASCII as they stand, so that a run of them is
 // copied whole.
@@ -76,88 +73,18 @@ std::size_t ascii_run(const char* bytes, std::size_t n) {
   return i;
 }
 
-constexpr StreamFormat::PenKey pen_key(std::uint8_t fg, std::uint8_t bg, bool blink) {
-  return StreamFormat::PenKey{fg} | StreamFormat::PenKey{bg} << 8 |
-         StreamFormat::PenKey{blink} << 16;
-}
-
-// One SGR parameter with the ';' before it.
-struct Param {
-  std::array<char, 4> text;
-  std::uint8_t size;
-};
-
-constexpr Param param(std::string_view text) {
-  Param p{{';', 0, 0, 0}, static_cast<std::uint8_t>(text.size() + 1)};
-  for (std::size_t i = 0; i < text.size(); ++i) p.text[i + 1] = text[i];
-  return p;
-}
-
-// The sixteen-colour parameters by DOS colour, the reader's own last: a colour change
-// is asked for at nearly every colour code of a stream, so its sequence is put together
-// from these without a branch for each parameter's length.
-constexpr std::array<Param, 17> colour_params(const std::array<std::string_view, 16>& by_ansi,
-                                              std::string_view readers) {
-  std::array<Param, 17> table{};
-  for (int dos = 0; dos < 16; ++dos) table[dos] = param(by_ansi[ansi_index(dos)]);
-  table[kReadersColour] = param(readers);
-  return table;
-}
-constexpr std::array<Param, 17> kFg = colour_params(kSgrForeground, "39");
-constexpr std::array<Param, 17> kBg = colour_params(kSgrBackground, "49");
-constexpr std::array<Param, 2> kBlink = {param("25"), param("5")};
-constexpr Param kReset = param("0");
-
-// Appends the shortest SGR sequence that turns the pen `from` into `to` (which differ):
-// the parameters that change, or a reset and the whole of `to` when that is shorter.
-void append_pen_change(StreamFormat::PenKey from, StreamFormat::PenKey to, std::string& out) {
-  const auto fg = [](StreamFormat::PenKey pen) { return pen & 0xFF; };
-  const auto bg = [](StreamFormat::PenKey pen) { return (pen >> 8) & 0xFF; };
-  const auto blink = [](StreamFormat::PenKey pen) { return (pen >> 16) & 1; };
-  // ESC, then the parameters from buf[1] on, whose first ';' becomes the '['.
-  char buf[2 + 4 * sizeof(Param::text) + 1];
-  std::size_t len = 1;
-  auto add = [&](const Param& p) {
-    std::memcpy(buf + len, p.text.data(), p.text.size());
-    len += p.size;
-  };
-  std::size_t changes = 0;
-  if (fg(from) != fg(to)) changes += kFg[fg(to)].size;
-  if (bg(from) != bg(to)) changes += kBg[bg(to)].size;
-  if (blink(from) != blink(to)) changes += kBlink[blink(to)].size;
-  std::size_t whole = kReset.size;
-  if (fg(to) != kReadersColour) whole += kFg[fg(to)].size;
-  if (bg(to) != kReadersColour) whole += kBg[bg(to)].size;
-  if (blink(to) != 0) whole += kBlink[1].size;
-  if (whole < changes) {
-    add(kReset);
-    if (fg(to) != kReadersColour) add(kFg[fg(to)]);
-    if (bg(to) != kReadersColour) add(kBg[bg(to)]);
-    if (blink(to) != 0) add(kBlink[1]);
-  } else {
-    if (fg(from) != fg(to)) add(kFg[fg(to)]);
-    if (bg(from) != bg(to)) add(kBg[bg(to)]);
-    if (blink(from) != blink(to)) add(kBlink[blink(to)]);
-  }
-  buf[0] = '\x1b';
-  buf[1] = '[';
-  buf[len++] = 'm';
-  out.append(buf, len);
-}
-
 }  // namespace
 
 void StreamFormat::append(std::uint8_t attr, bool plain, std::string_view cp437, std::string& out) {
-  PenKey want = kReadersPen;
-  if (colour_ && !plain && attr != kDefaultPair) {
-    const CellLook look = look_of(attr, ice_);
-    want = pen_key(look.fg, look.bg, look.blink);
-  }
+  Pen want{};
+  if (colour_ && !plain && attr != kDefaultPair) want = pen_for(attr, false, ice_);
   // The pen is set before a line's first glyph: from the reader's pen a colour's
   // foreground and background both differ from it, so both go out.
-  const auto take_pen = [&](PenKey pen) {
+  const auto take_pen = [&](const Pen& pen) {
     if (sent_ == pen) return;
-    append_pen_change(sent_, pen, out);
+    char sgr[kLongestSgr];
+    out.append(sgr,
+               static_cast<std::size_t>(put_sgr(sgr, &sent_, pen, ColourDepth::kSixteen) - sgr));
     sent_ = pen;
   };
   const char* const bytes = cp437.data();
@@ -189,9 +116,9 @@ void StreamFormat::append(std::uint8_t attr, bool plain, std::string_view cp437,
 }
 
 void StreamFormat::reset(std::string& out) {
-  if (sent_ == kReadersPen) return;
+  if (sent_ == Pen{}) return;
   out += "\x1b[0m";
-  sent_ = kReadersPen;
+  sent_ = Pen{};
 }
 
 void StreamFormat::finish(std::string& out) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/vt/sgr.h"
+
 namespace tincta {
 
 class StreamFormat {
@@ -31,17 +33,12 @@ class StreamFormat {
   // Ends the stream: the colours are reset if any are in force.
   void finish(std::string& out);
 
-  // A pen of the stream as one number: foreground, background (16: the reader's own)
-  // and blink, a byte each.
-  using PenKey = std::uint32_t;
-  static constexpr PenKey kReadersPen = 16 | 16 << 8;
-
  private:
   void reset(std::string& out);
 
   bool colour_;
   bool ice_;
-  PenKey sent_ = kReadersPen;  // the pen the stream's SGR has set
+  Pen sent_;  // the pen the stream's SGR has set; at first the reader's own
 };
 
 }  // namespace tincta

@@ -56,8 +56,8 @@ TEST(StreamFormat, WithIceColoursTheBlinkBitIsABrightBackground) {
             "\x1b[91;100md\x1b[30;107me\x1b[93;44mf\x1b[0m");
 }
 
-// The stream puts its colour changes together from tables of its own; each must be the
-// shortest sequence the terminal's SGR writer gives for the same two pens.
+// The stream's colour changes are the terminal's SGR between the pens its attributes
+// stand for, sixteen colours deep, whatever came before.
 TEST(StreamFormat, EveryColourChangeIsTheShortestSgrBetweenThePens) {
   for (const bool ice : {false, true}) {
     for (int from = 0; from < 256; ++from) {
