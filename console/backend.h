@@ -12,8 +12,8 @@
 namespace tincta {
 
 struct StartInfo {
-  int rows = 25;       // screen rows of the model
-  Point cursor{0, 0};  // where the cursor stands at start-up
+  int rows = kScreenRows;  // screen rows of the model
+  Point cursor{0, 0};      // where the cursor stands at start-up
   std::uint8_t attr_under_cursor = 0x07;
   bool cells_known = true;  // false: cells start unknown (a terminal)
 };

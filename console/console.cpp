@@ -19,8 +19,6 @@ constexpr std::array<bool, 256> kActing = [] {
   return acting;
 }();
 
-constexpr int kImageRows = 25;
-
 }  // namespace
 
 Console::Console(Backend& backend)
@@ -343,7 +341,7 @@ void Console::write_number(std::int64_t n) {
 void Console::paint_screen(std::span<const std::uint8_t> image) {
   check_break();
   if (stream_) return;
-  const int rows = std::min(kImageRows, screen_.rows());
+  const int rows = std::min(kScreenRows, screen_.rows());
   const std::size_t cells =
       std::min(image.size() / 2, static_cast<std::size_t>(rows) * kScreenCols);
   for (std::size_t i = 0; i < cells; ++i) {

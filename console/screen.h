@@ -12,7 +12,9 @@
 
 namespace tincta {
 
+// The DOS screen: 80 columns of 25 rows.
 inline constexpr int kScreenCols = 80;
+inline constexpr int kScreenRows = 25;
 inline constexpr int kMaxScreenCols = 255;
 
 struct Cell {

@@ -161,7 +161,7 @@ int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::strin
                                      : open_fd_stream_backend(STDERR_FILENO, false);
   // The screen as text comes as the rows leave the screen, paced in the line's time.
   const bool real_time = mode == OutputMode::kScreenText;
-  ScreenRecorder recorder(sink, 25, frames, real_time ? err.get() : nullptr);
+  ScreenRecorder recorder(sink, kScreenRows, frames, real_time ? err.get() : nullptr);
   if (mode == OutputMode::kPicture) recorder.allow_columns();
   Console console(recorder);
   Console messages(*err);

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/screen.h"
 #include "pictures/frame_sink.h"
 #include "pictures/row_sink.h"
-#include "console/screen.h"
 
 namespace tincta {
 
@@ -29,7 +29,7 @@ class ScreenRecorder final : public Backend {
  public:
   // The console starts as `rows` rows of blanks in light grey on black, the cursor at
   // the top-left.
-  explicit ScreenRecorder(RowSink& sink, int rows = 25, FrameSink* frames = nullptr,
+  explicit ScreenRecorder(RowSink& sink, int rows = kScreenRows, FrameSink* frames = nullptr,
                           Backend* timekeeper = nullptr);
 
   // Hands on the rows still on `screen` (the console's, at the end), then finishes the

@@ -105,7 +105,7 @@ void VtRenderer::render(Screen& screen, std::string& out, bool settled) {
       // unless it has reached the window's bottom already.
       const bool scrolled = std::any_of(changes.scrolls.begin(), changes.scrolls.end(),
                                         [](const ScrollOp& op) { return op.top == 0; });
-      last_kept_ = needed(model, kBlockRows - 1);
+      last_kept_ = needed(model, kScreenRows - 1);
       fold_ = scrolled ? 0 : foldable(model);
     }
     need = height() - 1;
@@ -113,7 +113,8 @@ void VtRenderer::render(Screen& screen, std::string& out, bool settled) {
   const bool on_terminal = was_whole && !repaint;
   if (whole_) take_scrolls(changes.scrolls, on_terminal, out);
   left_.clear();
-  const bool push = whole_ && (settled || pending_.total() <= static_cast<std::size_t>(kBlockRows));
+  const bool push =
+      whole_ && (settled || pending_.total() <= static_cast<std::size_t>(kScreenRows));
   // Made whole now, what left its top goes out first, as output line by line, before the
   // block takes its rows.
   if (push && !was_whole) push_pending(model, false, out);
@@ -124,7 +125,7 @@ void VtRenderer::render(Screen& screen, std::string& out, bool settled) {
     // Cleared, the block's first rows come back onto the screen as far as rows it does
     // not need can be left out again.
     const bool before = last_kept_;
-    if (fold_ == 0) last_kept_ = needed(model, kBlockRows - 1);
+    if (fold_ == 0) last_kept_ = needed(model, kScreenRows - 1);
     const int want = foldable(model);
     const int back = std::min(want - fold_, -origin_);
     if (back > 0) {
@@ -153,7 +154,7 @@ void VtRenderer::render(Screen& screen, std::string& out, bool settled) {
   const int x = std::clamp(model.cursor.x, 0, writer_.visible_cols() - 1);
   int cursor_row = std::min(model.cursor.y, height() - 1);
   if (last_kept_ && model.cursor.y >= height() - 1) {
-    cursor_row = model.cursor.y == kBlockRows - 1 ? height() - 1 : height() - 2;
+    cursor_row = model.cursor.y == kScreenRows - 1 ? height() - 1 : height() - 2;
   }
   const int y = std::clamp(origin_ + cursor_row, 0, std::max(last_visible_row(), 0));
   writer_.move_to(x, y, out);
@@ -165,7 +166,7 @@ void VtRenderer::render(Screen& screen, std::string& out, bool settled) {
 // the program drew below the row its cursor is on, or scrolled a window that is not the
 // whole screen: neither is line-by-line output; or when it writes on the last row.
 int VtRenderer::rows_needed(const Screen& screen, const std::vector<ScrollOp>& scrolls) {
-  const int model_last = std::min(screen.rows(), kBlockRows) - 1;
+  const int model_last = std::min(screen.rows(), kScreenRows) - 1;
   for (const ScrollOp& op : scrolls) {
     if (op.top != 0 || op.bottom != model_last) whole_ = true;
   }
@@ -200,7 +201,7 @@ bool VtRenderer::shows_something(const Cell* cells) const {
 // How many of the rows at the block's bottom the text does not need: of those just above
 // its last row where that is kept (a status line), else from the last row itself.
 int VtRenderer::rows_to_leave_out(const Screen& screen) const {
-  const int last = std::min(screen.rows(), kBlockRows) - 1;
+  const int last = std::min(screen.rows(), kScreenRows) - 1;
   if (!last_kept_ && needed(screen, last)) return 0;
   int count = last_kept_ ? 0 : 1;
   for (int y = last - 1; y >= 0 && !needed(screen, y); --y) ++count;
@@ -208,7 +209,7 @@ int VtRenderer::rows_to_leave_out(const Screen& screen) const {
 }
 
 int VtRenderer::foldable(const Screen& screen) const {
-  return std::min(std::max(kBlockRows - rows_, 0), rows_to_leave_out(screen));
+  return std::min(std::max(kScreenRows - rows_, 0), rows_to_leave_out(screen));
 }
 
 // The model's rows moved up by `count`: the block moves down as far, its rows staying
@@ -285,7 +286,7 @@ void VtRenderer::place_after_resize(const Screen& screen, std::string& out) {
   // On a terminal shorter than the block, its first rows that are still on the screen go
   // into the history, as the program has them.
   const int above = std::max(origin_, 0);
-  const int leaving = std::min(-lowest, kBlockRows) - std::max(-origin_, 0);
+  const int leaving = std::min(-lowest, kScreenRows) - std::max(-origin_, 0);
   if (lowest < 0 && leaving > 0) {
     for (int j = 0; j < leaving; ++j) {
       writer_.diff_row(screen.row(std::max(-origin_, 0) + j), above + j, out);

@@ -43,8 +43,6 @@
 
 namespace tincta {
 
-// The rows of the model, and so of the block on the terminal.
-inline constexpr int kBlockRows = 25;
 // A terminal of fewer rows is refused; with fewer columns than 80 or fewer rows than this
 // after a resize the screen is clipped. 23: a 24-row terminal under a one-row status bar
 // (tmux) still shows the rows that matter most, the bottom ones.
@@ -110,9 +108,9 @@ class VtRenderer {
  private:
   int last_visible_row() const;  // the terminal's last row that shows the block
   // The block's rows on the terminal: all 25, less those left out at its bottom.
-  int height() const { return kBlockRows - fold_; }
+  int height() const { return kScreenRows - fold_; }
   // The model's row shown on the block's terminal row d (0 is the block's first).
-  int model_row(int d) const { return last_kept_ && d == height() - 1 ? kBlockRows - 1 : d; }
+  int model_row(int d) const { return last_kept_ && d == height() - 1 ? kScreenRows - 1 : d; }
   bool visible(int d) const;  // the block's terminal row d is on the screen
   int first_on_screen() const { return std::max(0, -origin_); }
 
@@ -167,7 +165,7 @@ class VtRenderer {
   // the terminal row that output last reached (reached_ < 0: above the block's first row).
   int reached_ = 0;
   // On a short terminal, the block's rows at its bottom that are left out (those just
-  // above its last row where that is kept); at most kBlockRows - rows_, and only while
+  // above its last row where that is kept); at most kScreenRows - rows_, and only while
   // the block is whole and its text needs none of them.
   int fold_ = 0;
   // The block's last row is shown below the rows left out (a status line), or is one of

@@ -44,7 +44,7 @@ class StreamBackend final : public Backend {
     failure_.report();
   }
 
-  StartInfo start() override { return StartInfo{25, Point{0, 0}, 0x07, true}; }
+  StartInfo start() override { return StartInfo{kScreenRows, Point{0, 0}, 0x07, true}; }
   bool is_stream() const override { return true; }
   void set_look(const FileLook& look) override { format_.set_ice(look.ice); }
 

@@ -40,7 +40,7 @@ std::pair<int, int> size_of(int fd, int other_fd) {
   if (other_fd >= 0) {
     if (auto size = posix::terminal_size(other_fd)) return *size;
   }
-  return {kMinCols, kBlockRows};  // a terminal that does not say is taken as 80x25
+  return {kMinCols, kScreenRows};  // a terminal that does not say is taken as 80x25
 }
 
 class VtBackend final : public Backend {
@@ -74,7 +74,7 @@ class VtBackend final : public Backend {
     } else {
       renderer_.assume_cursor(rows_ - 1);  // the bottom row, where a shell usually is
     }
-    return StartInfo{kBlockRows, cursor, 0x07, false};
+    return StartInfo{kScreenRows, cursor, 0x07, false};
   }
 
   void present(Screen& screen) override { show(screen, true); }

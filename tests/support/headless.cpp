@@ -27,7 +27,8 @@ void HeadlessBackend::press_break_now() {
   break_now_ = true;
 }
 
-HeadlessBackend::HeadlessBackend(UnknownCells, Point cursor) : HeadlessBackend(25, cursor) {
+HeadlessBackend::HeadlessBackend(UnknownCells, Point cursor)
+    : HeadlessBackend(kScreenRows, cursor) {
   start_.cells_known = false;
 }
 

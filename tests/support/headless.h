@@ -15,7 +15,7 @@ namespace tincta {
 
 class HeadlessBackend : public Backend {
  public:
-  explicit HeadlessBackend(int rows = 25, Point cursor = {0, 0}, std::uint8_t attr = 0x07);
+  explicit HeadlessBackend(int rows = kScreenRows, Point cursor = {0, 0}, std::uint8_t attr = 0x07);
 
   // A stand-in for a terminal: 25 rows whose cells start unknown, as the cells a terminal
   // showed before the program.

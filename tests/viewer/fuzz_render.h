@@ -49,7 +49,7 @@ inline int render_fuzz(const std::uint8_t* data, std::size_t size, Renderer rend
   if (size > 0) std::memcpy(text.get(), data, size);
 
   HeadlessBackend backend =
-      stream ? HeadlessBackend(HeadlessBackend::Stream{}) : HeadlessBackend(25);
+      stream ? HeadlessBackend(HeadlessBackend::Stream{}) : HeadlessBackend(kScreenRows);
   // Keys: a few of each kind a prompt may meet; the script's end reads as a break.
   backend.push_keys(std::string_view(reinterpret_cast<const char*>(record.data() + 333), 8));
   Console console(backend);

@@ -39,7 +39,7 @@ class EmulatedBackend : public Backend {
     renderer.set_cursor(cursor_);
   }
 
-  StartInfo start() override { return StartInfo{kBlockRows, Point{cursor_.x, 0}, 0x07, false}; }
+  StartInfo start() override { return StartInfo{kScreenRows, Point{cursor_.x, 0}, 0x07, false}; }
   void present(Screen& screen) override {
     last.clear();
     renderer.render(screen, last);
