@@ -29,6 +29,19 @@ std::uint8_t nearest_colour(int r, int g, int b, int colours) {
   return static_cast<std::uint8_t>(best);
 }
 
+// The colour n of the 256 that terminals took over from xterm: the sixteen (in ANSI
+// order, as the VGA shows them), a 6 x 6 x 6 cube, then 24 greys.
+Rgb colour_256(int n) {
+  if (n < 16) return kVgaPalette[static_cast<std::size_t>(ansi_index(n))];
+  if (n >= 232) {
+    const auto grey = static_cast<std::uint8_t>(8 + 10 * (n - 232));
+    return Rgb{grey, grey, grey};
+  }
+  constexpr std::uint8_t kLevels[6] = {0, 95, 135, 175, 215, 255};
+  const int i = n - 16;
+  return Rgb{kLevels[i / 36], kLevels[i / 6 % 6], kLevels[i % 6]};
+}
+
 // The rendition's bits (see rendition_): the attribute byte's, then reverse and concealed.
 constexpr std::uint16_t kFgBits = 0x0F;  // colour and intensity
 constexpr std::uint16_t kColourBits = 0x07;
@@ -119,10 +132,9 @@ const std::array<AnsiInterpreter::Handler, 63> AnsiInterpreter::kFinals = [] {
 
 // Sequences with a private marker and one parameter that act; every other one does nothing.
 const AnsiInterpreter::PrivateMode AnsiInterpreter::kPrivateModes[] = {
-    {'?', 7, 'h', &AnsiInterpreter::wrap_on},
-    {'?', 7, 'l', &AnsiInterpreter::wrap_off},
-    {'=', 7, 'h', &AnsiInterpreter::wrap_on},
-    {'=', 7, 'l', &AnsiInterpreter::wrap_off},
+    {'?', 7, 'h', &AnsiInterpreter::wrap_on}, {'?', 7, 'l', &AnsiInterpreter::wrap_off},
+    {'=', 7, 'h', &AnsiInterpreter::wrap_on}, {'=', 7, 'l', &AnsiInterpreter::wrap_off},
+    {'?', 33, 'h', &AnsiInterpreter::ice_on}, {'?', 33, 'l', &AnsiInterpreter::ice_off},
 };
 
 // Sequences with an intermediate byte that act; every other one does nothing.
@@ -278,8 +290,10 @@ AnsiColumnMove AnsiInterpreter::column_move(const AnsiSequence& sequence) {
   if (sequence.form == Form::kSave) return {ColumnKind::kSave, 0, false};
   if (sequence.form == Form::kRestore) return {ColumnKind::kRestore, 0, true};
   if (use_of(sequence) != AnsiUse::kActs || sequence.intermediate != 0) return {};
-  if (sequence.marker != 0)
+  if (sequence.marker != 0) {
+    if (sequence.params[0] != 7) return {};
     return {sequence.final == 'h' ? ColumnKind::kWrapOn : ColumnKind::kWrapOff, 0, false};
+  }
   if (sequence.final == 'J' && sequence.params[0] == 2) return {ColumnKind::kTo, 1, true};
   for (const ColumnRow& row : kColumnRows) {
     if (row.final != sequence.final) continue;
@@ -402,6 +416,13 @@ void AnsiInterpreter::wrap_off() {
   console_.set_wrap(false);
 }
 
+void AnsiInterpreter::ice_on() {
+  console_.set_ice(true);
+}
+void AnsiInterpreter::ice_off() {
+  console_.set_ice(false);
+}
+
 void AnsiInterpreter::line_speed() {
   if (seq().params[0] != 0) return;  // another line's speed than the one the file comes on
   const int n = seq().count >= 2 ? seq().params[1] : 0;
@@ -428,6 +449,10 @@ void AnsiInterpreter::select_graphic_rendition() {
     if (code == 38 || code == 48) {
       // 5;n or 2;r;g;b follow; taken one by one they would read as blink or bright.
       const int kind = param_or(i + 1, 0);
+      if (kind == 5 && i + 2 <= last) {
+        const Rgb rgb = colour_256(std::min<int>(seq.params[static_cast<std::size_t>(i + 2)], 255));
+        set_colour(code == 38, rgb.r, rgb.g, rgb.b);
+      }
       i += kind == 5 ? 2 : kind == 2 ? 4 : last;
       continue;
     }
@@ -445,13 +470,23 @@ void AnsiInterpreter::true_colour() {
   const int g = std::min<int>(seq.params[2], 255);
   const int b = std::min<int>(seq.params[3], 255);
   take_rendition();
-  if (seq.params[0] == 1) {
-    rendition_ = static_cast<std::uint16_t>((rendition_ & ~kFgBits) | nearest_colour(r, g, b, 16));
-  } else {
-    rendition_ =
-        static_cast<std::uint16_t>((rendition_ & ~kBgBits) | nearest_colour(r, g, b, 8) << 4);
-  }
+  set_colour(seq.params[0] == 1, r, g, b);
   apply_rendition();
+}
+
+// A background takes the nearest of the 8 an attribute's background holds, or with ice
+// colours of the 16, its intensity in the blink bit; without them the blink bit is never
+// set for it, or the cell would blink.
+void AnsiInterpreter::set_colour(bool foreground, int r, int g, int b) {
+  if (foreground) {
+    rendition_ = static_cast<std::uint16_t>((rendition_ & ~kFgBits) | nearest_colour(r, g, b, 16));
+    return;
+  }
+  const bool ice = console_.look().ice;
+  const std::uint8_t colour = nearest_colour(r, g, b, ice ? 16 : 8);
+  const std::uint16_t keep = ice ? kAllBits & ~kBgBits & ~kBlink : kAllBits & ~kBgBits;
+  rendition_ = static_cast<std::uint16_t>((rendition_ & keep) | (colour & 7) << 4 |
+                                          ((colour & 8) != 0 ? kBlink : 0));
 }
 
 }  // namespace tincta

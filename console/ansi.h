@@ -13,7 +13,8 @@
 //   0/1/2 K the same on the cursor's row; n X erase characters; n L/M insert/delete lines;
 //   n @/P insert/delete characters. All within the window, blanks in TextAttr.
 //   ?7 h/l (also =7 h/l, as DOS wrote it) wrapping at the window's right edge on/off;
-//   with it off, output past the edge overwrites the edge column.
+//   with it off, output past the edge overwrites the edge column. ?33 h/l ice colours
+//   on/off (the blink bit gives a bright background) for what is drawn from then on.
 //   0;n * r sets the line's speed for what follows, for a program that paces its output
 //   (see Console::set_pace): n 0 as fast as can be, 1 to 11 300, 600, 1200, 2400, 4800,
 //   9600, 19200, 38400, 57600, 76800 and 115200 bits a second (an empty first parameter
@@ -21,7 +22,7 @@
 //   SGR m, below. PabloDraw's 24-bit colours 0;r;g;b t (background) and 1;r;g;b t
 //   (foreground) take the nearest VGA colour: of the 16 for a foreground, of the 8 that
 //   an attribute's background can hold for a background (the blink bit is never set for
-//   it, or the cell would blink wherever iCE colours are off).
+//   it, or the cell would blink), or of the 16 while ice colours are on.
 //
 // SGR works on a rendition (foreground 0-7, background 0-7, bright, blink, reverse,
 // concealed) that becomes the attribute as a DOS driver made it: bright is the
@@ -30,8 +31,10 @@
 // shown background's colour without intensity; blink is bit 7 whatever else is on.
 // 0 is light grey on black with all else off; 1, 5, 7, 8 on and 22, 25, 27, 28 off;
 // 30-37 and 40-47 in ANSI order (31 red is DOS 4, 34 blue is DOS 1, 33 is brown: bright
-// makes it yellow); 39 light grey; 49 black; an empty parameter is 0; 38 and 48 are
-// passed over with their arguments; other codes are ignored one by one. Where the program
+// makes it yellow); 39 light grey; 49 black; an empty parameter is 0; 38;5;n and 48;5;n
+// (one of 256 colours: the 16, a 6x6x6 cube, 24 greys) take the nearest VGA colour as
+// 24-bit colours do; 38;2;r;g;b and 48;2;r;g;b are passed over with their arguments;
+// other codes are ignored one by one. Where the program
 // has set TextAttr itself since the last SGR (a pipe code, say), the rendition is taken
 // afresh from TextAttr (reverse and concealed off), so mixed files keep their colours.
 //
@@ -157,6 +160,10 @@ class AnsiInterpreter {
   void delete_characters();
   void select_graphic_rendition();
   void true_colour();
+  // Sets the rendition's foreground or background to the VGA colour nearest (r, g, b).
+  void set_colour(bool foreground, int r, int g, int b);
+  void ice_on();
+  void ice_off();
   void wrap_on();
   void wrap_off();
   void line_speed();

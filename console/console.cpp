@@ -59,7 +59,14 @@ void Console::set_look(const FileLook& look) {
     wind_max_ = Point{screen_.cols() - 1, screen_.rows() - 1};
     screen_.cursor = Point{0, 0};
   }
+  look_ = look;
   backend_.set_look(look);
+}
+
+void Console::set_ice(bool on) {
+  if (look_.ice == on) return;
+  look_.ice = on;
+  backend_.set_look(look_);
 }
 
 void Console::Window(int x1, int y1, int x2, int y2) {

@@ -62,6 +62,10 @@ class Console {
   // with a back end that takes the look's columns the screen is made that wide, blank,
   // the window the whole of it and the cursor at its top-left.
   void set_look(const FileLook& look);
+  const FileLook& look() const { return look_; }
+  // Ice colours on or off from here on (a file's own mode sequence): the back end is
+  // handed the look with it changed.
+  void set_ice(bool on);
   bool ansi() const { return ansi_ != nullptr; }
   // Paced output (none at start): while a pace is set, write() passes on what it is given
   // as the pace allows, and in ANSI mode, while the pace is limited, reads each escape
@@ -157,6 +161,7 @@ class Console {
   std::uint8_t text_attr_ = 0x07;
   Point wind_min_{0, 0};
   Point wind_max_{kScreenCols - 1, 24};
+  FileLook look_{};
   std::string previous_line_;  // for Ctrl-D / Ctrl-F recall
   bool plain_ = true;
   bool wrap_ = true;

@@ -79,10 +79,18 @@ std::optional<long> line_speed(const ViewerState& state, Console& messages) {
   return std::nullopt;
 }
 
+// The window the file is shown in: the rows above the status line; with escape sequences
+// acting and no status line (a picture, the screen as text), the whole screen, as an
+// ANSI driver's screen has no row it keeps for itself.
+int window_rows(const ViewerState& state, const Console& console) {
+  if (state.ansi && !watched(state.output)) return console.screen().rows();
+  return kPageLines;
+}
+
 void set_up_screen(ViewerState& state, Console& console) {
   if (watched(state.output)) write_status_line(console, state.multitasker);
   state.TASKING = state.multitasker.MULTITASKER != MULTITYPE::NONE;
-  console.Window(1, 1, console.screen().cols(), kPageLines);
+  console.Window(1, 1, console.screen().cols(), window_rows(state, console));
   COLORCHNG(console, 7, 0);
   console.ClrScr();
 }
@@ -99,8 +107,19 @@ void display_loop(ViewerState& state, Console& console, Console& messages, TextF
   LineReader lines(F, state.ansi);
   while (!F.Eof()) {
     check_io(messages, lines.read_line(render));
-    // On an ANSI terminal the colours in force carry over a line end; art relies on it.
-    if (!state.ansi) COLORCHNG(console, kColourUnchanged, 0);
+    if (state.ansi) {
+      // As an ANSI driver has it: a lone CR returns the carriage, and where the file ends
+      // without a line end nothing more is written (a line end would scroll a last row in,
+      // in the colours in force). The colours carry over a line end; art relies on it.
+      const TextFile::LineEnd end = F.line_end();
+      if (end == TextFile::LineEnd::kCr) {
+        console.write('\r');
+        continue;
+      }
+      if (end == TextFile::LineEnd::kEndOfFile || end == TextFile::LineEnd::kCtrlZ) break;
+    } else {
+      COLORCHNG(console, kColourUnchanged, 0);
+    }
     console.write_line_end();
     ++state.PCOUNT;
     if (state.values.MPAUSEOFF) state.PCOUNT = 0;

@@ -169,6 +169,48 @@ TEST(ViewerPicture, ClearingTheWindowStartsAFreshScreenBelowTheOldOne) {
 
 // --- Escape sequences in the viewer's display loop --------------------------------------
 
+// With escape sequences acting, a file is drawn as a DOS ANSI driver draws it: a lone CR
+// returns the carriage, the screen of a picture has all 25 rows (no status line takes
+// the last), and a file that ends without a line end scrolls nothing in.
+TEST(ViewerAnsi, APictureIsTheScreenADosAnsiDriverDraws) {
+  std::string rows23;
+  for (int i = 1; i <= 23; ++i) rows23 += "row " + std::to_string(i) + "\r\n";
+  std::string rows24 = rows23 + "row 24\r\n";
+  struct Case {
+    const char* what;
+    std::string file;
+    std::size_t rows;  // in the picture, blank rows at its end left out
+    std::size_t row;   // one of them
+    const char* text;  // and its text
+  };
+  const Case cases[] = {
+      {"a lone CR", "ABC\rX\r\nD\r\n", 2, 0, "XBC"},
+      {"a lone CR on the last row", rows24 + "ABC\rX", 25, 24, "XBC"},
+      {"row 25 by position", "top\x1b[25;1Hbottom", 25, 24, "bottom"},
+      {"row 25 by moves", "top\x1b[255A\x1b[24Bbottom", 25, 24, "   bottom"},
+      {"a line end on row 24", rows24 + "row 25", 25, 0, "row 1"},
+      {"the last row ended by the file", rows23 + "\x1b[47mab", 24, 23, "ab"},
+      {"ended by Ctrl-Z", rows23 + "\x1b[47mab\x1a", 24, 23, "ab"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Row> picture = picture_of(c.file, true);
+    const std::vector<std::string> shown = looks(picture);
+    ASSERT_EQ(shown.size(), c.rows) << c.what;
+    EXPECT_EQ(text_of(picture[c.row]), c.text) << c.what;
+  }
+}
+
+// On a terminal the window stays above the status line: 24 rows.
+TEST(ViewerAnsi, OnATerminalTheWindowIsTheRowsAboveTheStatusLine) {
+  ViewerRun run("top\x1b[25;1Hbottom\rB", true);
+  HeadlessBackend backend;
+  Console console(backend);
+  EXPECT_EQ(run.on(console), 0);
+  EXPECT_EQ(row_trimmed(console.screen(), 0), "top");
+  EXPECT_EQ(row_trimmed(console.screen(), 23), "Bottom");
+  EXPECT_EQ(console.screen().cursor.y, 23) << "the file's end scrolled nothing in";
+}
+
 TEST(ViewerAnsi, ColoursSetBySequencesOrCodesCarryOverALineEnd) {
   ViewerRun run("\x1b[44;33mA\r\nB\r\n\x1b[7mC\r\nD\r\n|17|14E\r\nF\r\n", true);
   HeadlessBackend backend;
