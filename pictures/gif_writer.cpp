@@ -16,18 +16,15 @@ constexpr std::int64_t kGifMaxDelay = 0xFFFF;  // hundredths of a second
 // Rows that left the screen between two frames are kept in memory up to this many.
 constexpr std::size_t kLeftRowsInMemory = 256;
 
-using PackedRow = std::array<std::uint8_t, kSpoolRowBytes>;
+using PackedRow = std::array<std::uint8_t, 2 * kMaxScreenCols>;
 
-PackedRow pack(const Cell* cells) {
-  PackedRow row;
-  pack_cells(cells, kScreenCols, row.data());
-  return row;
-}
-
-// A row of blanks in light grey on black, what the recorder hands on for a blank row.
+// A row of blanks in light grey on black, what the recorder hands on for a blank row, as
+// wide as the widest picture.
 const PackedRow kBlankRow = [] {
-  const Cell blank[kScreenCols] = {};
-  return pack(blank);
+  const Cell blank[kMaxScreenCols] = {};
+  PackedRow row{};
+  pack_cells(blank, kMaxScreenCols, row.data());
+  return row;
 }();
 
 std::string gif_error(int code) {
@@ -61,7 +58,7 @@ struct GifWriter::Wanted {
     const std::size_t r = next++;
     if (r < w.added_) return w.left_->next(row.data());
     if (screen != nullptr && r >= top && r - top < static_cast<std::size_t>(screen->rows())) {
-      row = pack(screen->row(static_cast<int>(r - top)));
+      row = w.pack(screen->row(static_cast<int>(r - top)));
     } else {
       row = kBlankRow;
     }
@@ -95,7 +92,7 @@ GifWriter::~GifWriter() {
 // The encoder, and the GIF's header, once the look is settled.
 bool GifWriter::open() {
   if (gif_ != nullptr) return true;
-  pixels_.resize(static_cast<std::size_t>(kScreenCols * look_.cell_width) + 8);
+  pixels_.resize(static_cast<std::size_t>(cols_ * look_.cell_width) + 8);
   int err = 0;
   gif_ = EGifOpen(this, gif_output, &err);
   if (gif_ == nullptr) {
@@ -109,14 +106,23 @@ bool GifWriter::open() {
   ColorMapObject* map = GifMakeMapObject(16, colours);
   const int put = map == nullptr
                       ? GIF_ERROR
-                      : EGifPutScreenDesc(gif_, kScreenCols * look_.cell_width,
+                      : EGifPutScreenDesc(gif_, cols_ * look_.cell_width,
                                           static_cast<int>(rows_) * font_.height, 8, 0, map);
   GifFreeMapObject(map);
   return put != GIF_ERROR || fail("cannot start the GIF encoder");
 }
 
 void GifWriter::set_look(const FileLook& look) {
-  if (gif_ == nullptr) look_ = PngLook{look.cell_width == 8 ? 8 : 9, look.ice};
+  if (gif_ != nullptr || added_ > 0) return;
+  look_ = PngLook{look.cell_width == 8 ? 8 : 9, look.ice};
+  cols_ = std::clamp(look.columns, 1, kMaxScreenCols);
+  left_->set_cols(cols_);
+}
+
+GifWriter::PackedRow GifWriter::pack(const Cell* cells) const {
+  PackedRow row = kBlankRow;
+  pack_cells(cells, cols_, row.data());
+  return row;
 }
 
 bool GifWriter::fail(std::string what) {
@@ -176,7 +182,7 @@ void GifWriter::image(const Screen* screen, std::size_t top, std::int64_t cs) {
     return;
   }
   std::size_t r0 = end, r1 = 0;
-  int c0 = kScreenCols, c1 = -1;
+  int c0 = cols_, c1 = -1;
   PackedRow row;
   for (std::size_t r = drawn_; r < end; ++r) {
     if (!wanted.take(row)) {
@@ -184,10 +190,10 @@ void GifWriter::image(const Screen* screen, std::size_t top, std::int64_t cs) {
       return;
     }
     const PackedRow* now = showing(r);
-    int left = 0, right = kScreenCols - 1;
+    int left = 0, right = cols_ - 1;
     if (now != nullptr) {
-      while (left < kScreenCols && std::memcmp(&row[2 * left], &(*now)[2 * left], 2) == 0) ++left;
-      if (left == kScreenCols) continue;
+      while (left < cols_ && std::memcmp(&row[2 * left], &(*now)[2 * left], 2) == 0) ++left;
+      if (left == cols_) continue;
       while (std::memcmp(&row[2 * right], &(*now)[2 * right], 2) == 0) --right;
     }
     r0 = std::min(r0, r);
@@ -247,6 +253,7 @@ void GifWriter::image(const Screen* screen, std::size_t top, std::int64_t cs) {
   }
   blank_from_ = first ? end : std::max(blank_from_, end);
   left_ = std::make_unique<RowSpool>(kLeftRowsInMemory);
+  left_->set_cols(cols_);
 }
 
 std::string GifWriter::finish() {

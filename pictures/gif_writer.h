@@ -34,7 +34,7 @@ class GifWriter final : public RowSink, public FrameSink {
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
 
-  // Before the first frame: the file's cell width and ice colours.
+  // Before the first frame: the file's width in columns, cell width and ice colours.
   void set_look(const FileLook& look) override;
   // A row that left the screen for good, below those before (the recorder's rows).
   void add_row(const Cell* cells) override;
@@ -45,9 +45,11 @@ class GifWriter final : public RowSink, public FrameSink {
   std::string finish() override;
 
  private:
-  using PackedRow = std::array<std::uint8_t, kSpoolRowBytes>;
+  // A row as the spool keeps it, the cells beyond the picture's columns blank.
+  using PackedRow = std::array<std::uint8_t, 2 * kMaxScreenCols>;
   struct Wanted;
 
+  PackedRow pack(const Cell* cells) const;
   bool open();
   void image(const Screen* screen, std::size_t top, std::int64_t cs);
   void release_held(std::int64_t until_cs);
@@ -56,6 +58,7 @@ class GifWriter final : public RowSink, public FrameSink {
 
   const PsfFont& font_;
   PngLook look_;
+  int cols_ = kScreenCols;  // cells a row, as the look says
   ByteSink out_;
   std::size_t rows_;  // of the canvas
   GifFileType* gif_ = nullptr;

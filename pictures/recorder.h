@@ -42,9 +42,9 @@ class ScreenRecorder final : public Backend {
   // With allow_columns(), the look's width in columns is the picture's too.
   void set_look(const FileLook& look) override;
   bool takes_columns() const override { return columns_allowed_; }
-  // The console may be made as wide as the file was drawn (a picture; never with
-  // frames, which are drawn 80 columns wide).
-  void allow_columns() { columns_allowed_ = frames_ == nullptr; }
+  // The console may be made as wide as the file was drawn: a picture, and the frames of
+  // one, are as wide as its look says.
+  void allow_columns() { columns_allowed_ = true; }
   void bell() override {}
   void delay(int ms) override {
     if (timekeeper_ != nullptr) {

@@ -456,6 +456,35 @@ TEST(ViewerPictures, AreAsWideAsTheSauceRecordSaysOrAsColumnsSays) {
   }
 }
 
+// The GIF is as wide as the PNG of the same file, in both of its runs: its last frame is
+// that PNG, whether the record makes the picture wider or narrower than 80 columns.
+TEST(ViewerPictures, TheGifOfAWideOrNarrowFileEndsInItsPng) {
+  for (const int width : {132, 40}) {
+    SCOPED_TRACE(width);
+    Sauce sauce;
+    sauce.data_type = kSauceCharacter;
+    sauce.file_type = 1;
+    sauce.width = static_cast<std::uint16_t>(width);
+    std::string file;
+    for (int i = 0; i < 30; ++i) file += std::to_string(i) + std::string(100, 'x') + "\r\n";
+    ShowDir show(file + "\x1b[44mlast\r\n\x1a" + encode_sauce(sauce));
+    const Finished gif =
+        run({kViewer, "--gif", "out.gif", "--font", "F.psf", "SHOW.ANS"}, show.dir.root());
+    ASSERT_EQ(gif.code, 0) << gif.err;
+    const Finished png =
+        run({kViewer, "--png", "out.png", "--font", "F.psf", "SHOW.ANS"}, show.dir.root());
+    ASSERT_EQ(png.code, 0) << png.err;
+    const picture_test::Animation got = picture_test::decode_gif(show.dir.read("out.gif"));
+    ASSERT_EQ(got.error, "");
+    const picture_test::Image want = picture_test::decode_png(show.dir.read("out.png"));
+    ASSERT_EQ(want.error, "");
+    EXPECT_EQ(want.width, static_cast<std::uint32_t>(width * 9));
+    EXPECT_EQ(got.last.width, want.width);
+    EXPECT_EQ(got.last.height, want.height);
+    EXPECT_TRUE(got.last.rgb == want.rgb) << "the last frame differs from the PNG";
+  }
+}
+
 // Blinking light red: with --ice a dark grey background instead, on the plain stream and
 // in the screen as text alike.
 TEST(ViewerStreams, IceColoursTurnTheBlinkBitIntoABrightBackground) {
