@@ -34,6 +34,7 @@ struct ViewerOptions : StandardOptions {
   std::optional<std::string> format;
   std::optional<std::string> baud;
   std::optional<std::string> gif;
+  bool loop = false;
 
   // The picture modes: no terminal, no keys, nothing on standard output.
   bool pictures() const { return png.has_value() || html.has_value(); }
@@ -83,6 +84,7 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
     {"html", 0, "OUT.html", "write the file as a web page instead (no terminal)",
      &ViewerOptions::html},
     {"gif", 0, "OUT.gif", "write the paced display as an animated GIF", &ViewerOptions::gif},
+    {"loop", 0, {}, "with --gif: play the GIF over and over", &ViewerOptions::loop},
     {"baud", 0, "RATE", "pace the file as RATE bits/s bring it (or: caller)", &ViewerOptions::baud},
     {"font", 0, "FILE", "the PSF font of --png and --gif (default8x16.psf.gz)",
      &ViewerOptions::font},
@@ -140,6 +142,7 @@ inline std::string check_viewer_options(const ViewerOptions& o) {
   if (o.sauce && (o.check || o.pictures() || o.gif || o.baud))
     return "option '--sauce' does not go with --check, --png, --html, --gif or --baud";
   if (o.jobs && !o.check && !o.pictures()) return "option '--jobs' needs --check, --png or --html";
+  if (o.loop && !o.gif) return "option '--loop' needs --gif";
   if (o.font && !o.png && !o.gif) return "option '--font' needs --png or --gif";
   if (o.font_width && !o.png && !o.gif) return "option '--font-width' needs --png or --gif";
   if (o.columns && !o.pictures()) return "option '--columns' needs --png or --html";

@@ -15,11 +15,10 @@
 #include "apps/config_hint.h"
 #include "apps/escape_hint.h"
 #include "apps/on_terminal.h"
-#include "pictures/picture_batch.h"
-#include "pictures/picture_run.h"
 #include "apps/screen_text.h"
 #include "apps/tincta_command.h"
-#include "viewer/viewer_world.h"
+#include "check/check_command.h"
+#include "check/sauce_command.h"
 #include "console/console.h"
 #include "console/dos/dos.h"
 #include "console/program_exit.h"
@@ -28,11 +27,12 @@
 #include "console/vt/terminal.h"
 #include "console/vt/write_failure.h"
 #include "multitask/mulaware.h"
-#include "check/check_command.h"
-#include "check/sauce_command.h"
+#include "pictures/picture_batch.h"
+#include "pictures/picture_run.h"
 #include "viewer/driver.h"
 #include "viewer/pacing.h"
 #include "viewer/viewer_state.h"
+#include "viewer/viewer_world.h"
 
 namespace {
 
@@ -139,6 +139,7 @@ Shown show(const ViewerOptions& options, std::vector<std::string> args, SystemCl
     request.png = options.png;
     request.html = options.html;
     request.gif = options.gif;
+    request.loop = options.loop;
     request.font = options.font;
     code = run_pictures(state, request);
   } else if (stdout_is_terminal()) {

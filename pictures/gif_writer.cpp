@@ -66,11 +66,13 @@ struct GifWriter::Wanted {
   }
 };
 
-GifWriter::GifWriter(const PsfFont& font, PngLook look, std::size_t picture_rows, ByteSink out)
+GifWriter::GifWriter(const PsfFont& font, PngLook look, std::size_t picture_rows, ByteSink out,
+                     bool loop)
     : font_(font),
       look_(look),
       out_(std::move(out)),
       rows_(std::max<std::size_t>(picture_rows, 1)),
+      loop_(loop),
       left_(std::make_unique<RowSpool>(kLeftRowsInMemory)) {
   if (look_.cell_width != 8) look_.cell_width = 9;
   if (font_.height < 1 || font_.height > kPsfMaxHeight ||
@@ -109,7 +111,19 @@ bool GifWriter::open() {
                       : EGifPutScreenDesc(gif_, cols_ * look_.cell_width,
                                           static_cast<int>(rows_) * font_.height, 8, 0, map);
   GifFreeMapObject(map);
-  return put != GIF_ERROR || fail("cannot start the GIF encoder");
+  if (put == GIF_ERROR) return fail("cannot start the GIF encoder");
+  return !loop_ || put_loop() || fail("cannot start the GIF encoder");
+}
+
+// The application extension that asks a player to loop: its name, then sub-block 1 with
+// the count of plays after the first, 0 for ever. It must come before the first image.
+bool GifWriter::put_loop() {
+  static constexpr GifByteType kName[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+  static constexpr GifByteType kForEver[] = {1, 0, 0};
+  return EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
+         EGifPutExtensionBlock(gif_, sizeof kName, kName) != GIF_ERROR &&
+         EGifPutExtensionBlock(gif_, sizeof kForEver, kForEver) != GIF_ERROR &&
+         EGifPutExtensionTrailer(gif_) != GIF_ERROR;
 }
 
 void GifWriter::set_look(const FileLook& look) {

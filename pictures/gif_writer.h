@@ -4,7 +4,8 @@
 // rectangle of cells that changed since the frame before, left in place, and each
 // frame's delay is the time until the next. Frames are written as they come: only the
 // last one is held back until its delay is known, and the rows that left the screen
-// since it are spooled (see row_spool.h), so memory stays bounded.
+// since it are spooled (see row_spool.h), so memory stays bounded. It plays once, or with
+// `loop` over and over (the application extension browsers read for it).
 #pragma once
 
 #include <array>
@@ -29,7 +30,8 @@ class GifWriter final : public RowSink, public FrameSink {
  public:
   // `picture_rows`: the height of the picture in rows of cells, as its PNG has it (at
   // least one). `font` must outlive the writer.
-  GifWriter(const PsfFont& font, PngLook look, std::size_t picture_rows, ByteSink out);
+  GifWriter(const PsfFont& font, PngLook look, std::size_t picture_rows, ByteSink out,
+            bool loop = false);
   ~GifWriter() override;
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
@@ -51,6 +53,7 @@ class GifWriter final : public RowSink, public FrameSink {
 
   PackedRow pack(const Cell* cells) const;
   bool open();
+  bool put_loop();
   void image(const Screen* screen, std::size_t top, std::int64_t cs);
   void release_held(std::int64_t until_cs);
   bool fail(std::string what);
@@ -61,6 +64,7 @@ class GifWriter final : public RowSink, public FrameSink {
   int cols_ = kScreenCols;  // cells a row, as the look says
   ByteSink out_;
   std::size_t rows_;  // of the canvas
+  bool loop_;
   GifFileType* gif_ = nullptr;
   std::string error_;
   bool finished_ = false;

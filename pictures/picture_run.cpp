@@ -216,7 +216,7 @@ int run_gif(ViewerState& state, const PictureRequest& request) {
     return kPictureFailed;
   }
   o.covered = std::make_unique<RemovedOnSignal>(o.file.directory_fd(), o.file.temporary_name());
-  GifWriter gif(*use_font, PngLook{}, rows.rows(), output_sink(o));
+  GifWriter gif(*use_font, PngLook{}, rows.rows(), output_sink(o), request.loop);
   const int code = record_viewer(state, OutputMode::kPicture, gif, error, request.say, &gif);
   if (code != 0) return code;  // the GIF is abandoned: its target stays as it was
   if (!error.empty()) {

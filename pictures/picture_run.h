@@ -31,6 +31,7 @@ struct PictureRequest {
   std::optional<std::string> png;  // host paths
   std::optional<std::string> html;
   std::optional<std::string> gif;        // alone: the paced display (state.baud as set)
+  bool loop = false;                     // the GIF plays over and over
   std::optional<std::string> font;       // none: the default font
   const PsfFont* loaded_font = nullptr;  // the font, when it is loaded already
   PictureMessages say;

@@ -140,6 +140,7 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
        "file at once"},
       {{"--gif", "A.gif", "--baud", "2400", "ART.ANS"}, "runs [ART.ANS]"},
       {{"--gif="}, "error: Tincta: option '--gif' needs a file name"},
+      {{"--loop", "--png", "A.png", "ART.ANS"}, "error: Tincta: option '--loop' needs --gif"},
       {{"--gif", "A.gif", "--png", "A.png", "ART.ANS"},
        "error: Tincta: option '--gif' does not go with --png or --html: it makes its own "
        "picture"},
@@ -167,6 +168,7 @@ std::string set_by(const std::vector<std::string>& args) {
   if (o.font) set += " font=" + *o.font;
   if (o.gif) set += " gif=" + *o.gif;
   if (o.baud) set += " baud=" + *o.baud;
+  if (o.loop) set += " loop";
   if (o.pictures() || o.gif) set += " width=" + std::to_string(o.cell_width());
   return set.empty() ? "none" : set.substr(1);
 }
@@ -189,6 +191,7 @@ TEST(ViewerCommandLine, TheModesCombineAsTheManPageSays) {
       {{"--no-ice", "-a", "ICEART.ANS"}, "ansi no-ice"},
       {{"--baud", "9600", "-a", "ART.ANS"}, "ansi baud=9600"},
       {{"--gif", "A.gif", "--font-width", "8", "ART.ANS"}, "gif=A.gif width=8"},
+      {{"--loop", "--gif", "A.gif", "ART.ANS"}, "gif=A.gif loop width=9"},
       {{"--html=A.html", "--columns", "132", "ART.ANS"}, "columns=132 html=A.html width=9"},
   };
   for (const Case& c : cases) {

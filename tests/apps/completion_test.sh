@@ -41,6 +41,7 @@ expect() {
 }
 
 expect "--check" Tincta --ch
+expect "--loop" Tincta --gif out.gif --lo
 expect "--font --font-width --format" tincta --fo
 expect "--help --html" Tincta WELCOME.ASC --h
 expect "mci-width" Tincta --ignore mci

@@ -369,7 +369,8 @@ TEST(ViewerPictures, TheGifIsThePacedDisplayEndingInThePngOfTheFile) {
     std::vector<std::string> speed;
     long bits;
   };
-  for (const Case& c : {Case{{}, 2400}, Case{{"--baud", "9600"}, 9600}}) {
+  for (const Case& c :
+       {Case{{}, 2400}, Case{{"--baud", "9600"}, 9600}, Case{{"--baud", "9600", "--loop"}, 9600}}) {
     std::vector<std::string> argv = {kViewer, "--ansi", "--gif", "out.gif", "--font", "F.psf"};
     argv.insert(argv.end(), c.speed.begin(), c.speed.end());
     argv.push_back("SHOW.ANS");
@@ -392,6 +393,8 @@ TEST(ViewerPictures, TheGifIsThePacedDisplayEndingInThePngOfTheFile) {
     const long line = static_cast<long>(file.size()) * 10 * 100 / c.bits;
     EXPECT_NEAR(hundredths, line, 3) << c.bits;
     EXPECT_GT(got.frames.size(), 10u);
+    EXPECT_EQ(got.loops, !c.speed.empty() && c.speed.back() == "--loop" ? 0 : -1)
+        << "once, unless --loop";
   }
   const Finished missing = run({kViewer, "--gif", "new.gif", "NOPE.ANS"}, show.dir.root());
   EXPECT_EQ(missing.code, 2);

@@ -45,7 +45,7 @@ struct Made {
   std::string gif_error;
 };
 
-Made Make(const Display& display, const PsfFont& font, PngLook look = {}) {
+Made Make(const Display& display, const PsfFont& font, PngLook look = {}, bool loop = false) {
   Made made;
   RowCount count;
   {
@@ -61,7 +61,7 @@ Made Make(const Display& display, const PsfFont& font, PngLook look = {}) {
     display(console);
     EXPECT_EQ(recorder.finish_picture(console.screen()), "");
   }
-  GifWriter gif(font, look, count.rows(), into(made.gif));
+  GifWriter gif(font, look, count.rows(), into(made.gif), loop);
   ScreenRecorder recorder(gif, 25, &gif);
   Console console(recorder);
   display(console);
@@ -186,6 +186,19 @@ TEST(GifWriter, WithoutFramesTheGifIsOneFrameOfTheWholePicture) {
     ASSERT_EQ(gif.error, "");
     ASSERT_EQ(gif.frames.size(), 1u);
     EXPECT_EQ(gif.frames[0].delay_cs, 0);
+    ExpectSameImage(gif.last, decode_png(made.png));
+  }
+}
+
+TEST(GifWriter, PlaysOnceUnlessAskedToLoopForEver) {
+  const PsfFont font = test_font();
+  for (const bool loop : {false, true}) {
+    SCOPED_TRACE(loop);
+    const Made made = Make(Busy, font, {}, loop);
+    const Animation gif = decode_gif(made.gif);
+    ASSERT_EQ(gif.error, "");
+    EXPECT_EQ(gif.loops, loop ? 0 : -1);
+    EXPECT_GT(gif.frames.size(), 4u) << "the extension leaves the frames as they were";
     ExpectSameImage(gif.last, decode_png(made.png));
   }
 }

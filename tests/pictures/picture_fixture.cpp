@@ -66,8 +66,7 @@ std::vector<Row> fixture_rows() {
 }
 
 std::string Golden(const std::string& name, const std::string& fresh) {
-  const std::filesystem::path path =
-      test_support::source_path("tests/pictures/golden/" + name);
+  const std::filesystem::path path = test_support::source_path("tests/pictures/golden/" + name);
   const char* update = std::getenv("TINCTA_UPDATE_GOLDENS");
   if (update != nullptr && std::string_view(update) == "1") {
     std::ofstream(path, std::ios::binary) << fresh;
@@ -99,6 +98,26 @@ Image decode_png(const std::string& bytes) {
   return image;
 }
 
+namespace {
+
+// The plays after the first that the loop extension among `blocks` asks for; -1 without one.
+int loop_count(const ExtensionBlock* blocks, int count) {
+  constexpr std::string_view kName = "NETSCAPE2.0";
+  for (int i = 0; i + 1 < count; ++i) {
+    const ExtensionBlock& name = blocks[i];
+    const ExtensionBlock& data = blocks[i + 1];
+    if (name.Function != APPLICATION_EXT_FUNC_CODE ||
+        std::string_view(reinterpret_cast<const char*>(name.Bytes),
+                         static_cast<std::size_t>(name.ByteCount)) != kName)
+      continue;
+    if (data.Function == CONTINUE_EXT_FUNC_CODE && data.ByteCount == 3 && data.Bytes[0] == 1)
+      return data.Bytes[1] | data.Bytes[2] << 8;
+  }
+  return -1;
+}
+
+}  // namespace
+
 Animation decode_gif(const std::string& bytes) {
   Animation animation;
   struct Reading {
@@ -127,6 +146,7 @@ Animation decode_gif(const std::string& bytes) {
                                   static_cast<std::uint8_t>(gif->SBackGroundColor));
   for (int i = 0; i < gif->ImageCount; ++i) {
     const SavedImage& image = gif->SavedImages[i];
+    if (i == 0) animation.loops = loop_count(image.ExtensionBlocks, image.ExtensionBlockCount);
     const GifImageDesc& d = image.ImageDesc;
     GifFrame frame{d.Left, d.Top, d.Width, d.Height, 0};
     GraphicsControlBlock control{};

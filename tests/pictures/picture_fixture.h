@@ -43,6 +43,7 @@ struct GifFrame {
 struct Animation {
   std::vector<GifFrame> frames;
   Image last;         // the canvas after the last frame
+  int loops = -1;     // the loop extension's plays after the first (0: for ever); -1: none
   std::string error;  // set when the bytes are no GIF
 };
 Animation decode_gif(const std::string& bytes);
