@@ -4,9 +4,9 @@
 #include <array>
 #include <string>
 
+#include "check/mci_codes.h"
 #include "shared/code_scan.h"
 #include "shared/colour_codes.h"
-#include "check/mci_codes.h"
 
 namespace tincta {
 namespace {
@@ -16,21 +16,6 @@ constexpr std::uint8_t kCtrlC = 3;
 
 std::string number(long long n) {
   return std::to_string(n);
-}
-
-// The rules of this board's own codes.
-bool is_code_rule(Rule rule) {
-  switch (rule) {
-    case Rule::kStrayPipe:
-    case Rule::kUnknownPipe:
-    case Rule::kStrayCaret:
-    case Rule::kCutCode:
-    case Rule::kUnknownMci:
-    case Rule::kMciWidth:
-      return true;
-    default:
-      return false;
-  }
 }
 
 // 1928 as "1,928".
@@ -88,7 +73,7 @@ std::size_t LineChecker::piece(std::string_view bytes, bool last) {
 }
 
 void LineChecker::add(std::size_t column, Rule rule, std::string message) {
-  if (!foreign_spans_.empty() && is_code_rule(rule)) {
+  if (!foreign_spans_.empty() && rule_row(rule).scope == RuleScope::kOwnCode) {
     for (const auto& [first, last] : foreign_spans_)
       if (column >= first && column <= last) return;
   }

@@ -9,49 +9,56 @@ namespace {
 constexpr Severity kError = Severity::kError;
 constexpr Severity kWarning = Severity::kWarning;
 constexpr Severity kNote = Severity::kNote;
+constexpr RuleScope kOwnCode = RuleScope::kOwnCode;
+constexpr RuleScope kLayout = RuleScope::kLayout;
+constexpr RuleScope kEscape = RuleScope::kEscape;
+constexpr RuleScope kFile = RuleScope::kFile;
+constexpr RuleScope kSauce = RuleScope::kSauce;
 
 constexpr std::array<RuleRow, kRuleCount> kRules{{
-    {Rule::kStrayPipe, "stray-pipe", kError,
+    {Rule::kStrayPipe, "stray-pipe", kError, kOwnCode,
      "'|' followed by {} starts no code: the viewer shows neither"},
-    {Rule::kUnknownPipe, "unknown-pipe", kError,
+    {Rule::kUnknownPipe, "unknown-pipe", kError, kOwnCode,
      "{} is no colour code: the viewer shows none of its three characters"},
-    {Rule::kStrayCaret, "stray-caret", kError,
+    {Rule::kStrayCaret, "stray-caret", kError, kOwnCode,
      "{} followed by {} is no colour code: the viewer shows neither"},
-    {Rule::kCutCode, "cut-code", kError, "{} {} is a code cut off: the viewer shows nothing of it"},
-    {Rule::kUnknownMci, "unknown-mci", kError,
+    {Rule::kCutCode, "cut-code", kError, kOwnCode,
+     "{} {} is a code cut off: the viewer shows nothing of it"},
+    {Rule::kUnknownMci, "unknown-mci", kError, kOwnCode,
      "'@' followed by {} is no MCI code: the viewer shows neither"},
-    {Rule::kMciWidth, "mci-width", kWarning,
+    {Rule::kMciWidth, "mci-width", kWarning, kOwnCode,
      "{} shows {} ({} for 2): what follows on the row moves {} {}"},
-    {Rule::kWideLine, "wide-line", kWarning,
+    {Rule::kWideLine, "wide-line", kWarning, kLayout,
      "the line is {} columns wide once expanded: the viewer wraps it at column 80"},
-    {Rule::kLineOf80, "line-of-80", kWarning,
+    {Rule::kLineOf80, "line-of-80", kWarning, kLayout,
      "the row ends in column 80: the console wraps there and the line end leaves a blank row"},
-    {Rule::kLongLine, "long-line", kError,
+    {Rule::kLongLine, "long-line", kError, kLayout,
      "the line holds {} characters: the viewer shows the first 255 and skips the rest"},
-    {Rule::kEscapeGlyph, "escape-glyph", kNote,
+    {Rule::kEscapeGlyph, "escape-glyph", kNote, kEscape,
      "the file holds escape sequences: without --ansi the viewer shows each ESC as a glyph, "
      "an arrow; the file is checked as --ansi shows it"},
-    {Rule::kBadEscape, "bad-escape", kWarning,
+    {Rule::kBadEscape, "bad-escape", kWarning, kEscape,
      "malformed escape sequence ({}): the viewer drops it"},
-    {Rule::kUnknownEscape, "unknown-escape", kNote,
+    {Rule::kUnknownEscape, "unknown-escape", kNote, kEscape,
      "escape sequence {} is none the viewer knows: it does nothing"},
-    {Rule::kStrayEscape, "stray-escape", kError,
+    {Rule::kStrayEscape, "stray-escape", kError, kEscape,
      "ESC followed by {} starts no escape sequence: the viewer shows the ESC as an arrow"},
-    {Rule::kLfLineEnds, "lf-line-ends", kNote,
+    {Rule::kLfLineEnds, "lf-line-ends", kNote, kLayout,
      "the lines end in LF alone: the viewer reads them line by line (no CR in the first 64 KB), "
      "DOS software as one long line"},
-    {Rule::kLoneLf, "lone-lf", kWarning,
+    {Rule::kLoneLf, "lone-lf", kWarning, kLayout,
      "a LF without CR: the viewer moves down a row without going back to column 1"},
-    {Rule::kNoFinalLineEnd, "no-final-line-end", kNote,
+    {Rule::kNoFinalLineEnd, "no-final-line-end", kNote, kLayout,
      "the last line has no line end: the viewer ends it as if it had one"},
-    {Rule::kAfterCtrlZ, "after-ctrl-z", kNote,
+    {Rule::kAfterCtrlZ, "after-ctrl-z", kNote, kFile,
      "Ctrl-Z ends the file here: the viewer never shows the {} after it"},
-    {Rule::kForeignCode, "foreign-code", kWarning,
+    {Rule::kForeignCode, "foreign-code", kWarning, kFile,
      "{} {} of another board: {} here ({} in this file)"},
-    {Rule::kNotDisplayFile, "not-display-file", kNote, "not a display file ({}): passed over"},
-    {Rule::kSauceSize, "sauce-size", kNote,
+    {Rule::kNotDisplayFile, "not-display-file", kNote, kFile,
+     "not a display file ({}): passed over"},
+    {Rule::kSauceSize, "sauce-size", kNote, kSauce,
      "the SAUCE record gives the data's size as {} bytes, but {} come before it"},
-    {Rule::kSauceWidth, "sauce-width", kNote,
+    {Rule::kSauceWidth, "sauce-width", kNote, kSauce,
      "the SAUCE record gives the width as {} columns, but a line is {} wide"},
 }};
 
