@@ -6,9 +6,8 @@ namespace tincta {
 
 VtRenderer::VtRenderer(int cols, int rows, const TerminalCaps& caps, TerminalCharset charset,
                        bool ice)
-    : rows_(std::max(rows, 1)),
-      writer_(cols, rows_, caps, std::move(charset), ice),
-      origin_(rows_ - 1) {}
+    : writer_(cols, std::max(rows, 1), caps, std::move(charset), ice),
+      origin_(writer_.rows() - 1) {}
 
 void VtRenderer::RowRing::add(const Cell* cells) {
   // Until it is full the ring starts at 0: a row more is added at the end.
@@ -29,7 +28,7 @@ void VtRenderer::RowRing::drop(std::size_t count) {
 }
 
 void VtRenderer::set_cursor(Point p) {
-  const Point at{std::clamp(p.x, 0, writer_.cols() - 1), std::clamp(p.y, 0, rows_ - 1)};
+  const Point at{std::clamp(p.x, 0, writer_.cols() - 1), std::clamp(p.y, 0, terminal_rows() - 1)};
   origin_ = at.y;
   reached_ = 0;
   writer_.know_cursor(at);
@@ -38,7 +37,7 @@ void VtRenderer::set_cursor(Point p) {
 }
 
 void VtRenderer::assume_cursor(int row) {
-  origin_ = std::clamp(row, 0, rows_ - 1);
+  origin_ = std::clamp(row, 0, terminal_rows() - 1);
   reached_ = 0;
 }
 
@@ -47,10 +46,9 @@ void VtRenderer::resize(int cols, int rows, std::optional<Point> cursor) {
   // pushes rows into the scrollback, a taller one may take them back). A whole block is
   // placed again whatever the terminal did (see place_after_resize()).
   if (cursor && final_cursor_) origin_ += cursor->y - final_cursor_->y;
-  rows_ = std::max(rows, 1);
+  writer_.resize(cols, std::max(rows, 1));
   // Rows below the screen are gone; a whole block is made whole again by line feeds.
-  reached_ = std::min(reached_, rows_ - 1 - origin_);
-  writer_.resize(cols, rows_);
+  reached_ = std::min(reached_, terminal_rows() - 1 - origin_);
   below_clean_ = false;
   repaint_pending_ = true;
 }
@@ -75,7 +73,7 @@ void VtRenderer::window_clearing(Point min, Point max) {
 
 int VtRenderer::last_visible_row() const {
   // While clipped the terminal's last row holds the notice.
-  return clipped() ? rows_ - 2 : rows_ - 1;
+  return clipped() ? terminal_rows() - 2 : terminal_rows() - 1;
 }
 
 bool VtRenderer::visible(int d) const {
@@ -209,7 +207,7 @@ int VtRenderer::rows_to_leave_out(const Screen& screen) const {
 }
 
 int VtRenderer::foldable(const Screen& screen) const {
-  return std::min(std::max(kScreenRows - rows_, 0), rows_to_leave_out(screen));
+  return std::min(std::max(kScreenRows - terminal_rows(), 0), rows_to_leave_out(screen));
 }
 
 // The model's rows moved up by `count`: the block moves down as far, its rows staying
@@ -226,7 +224,8 @@ void VtRenderer::follow_output(int count) {
 // block the rows about to go above the screen are painted first, so that the scrollback
 // keeps them as the program has them.
 void VtRenderer::make_room(const Screen& screen, int need, std::string& out) {
-  const int fits = rows_ - 1 - std::min(origin_, 0);  // the last row that stays on the screen
+  const int fits =
+      terminal_rows() - 1 - std::min(origin_, 0);  // the last row that stays on the screen
   if (need > fits && fits > reached_ && !clipped()) {
     grow(fits, out);
     const int leaving = need - fits;  // rows that go above the screen
@@ -243,7 +242,7 @@ void VtRenderer::make_room(const Screen& screen, int need, std::string& out) {
 // which push the rows above into the scrollback.
 void VtRenderer::grow(int last_row, std::string& out) {
   if (last_row <= reached_) return;
-  const int bottom = rows_ - 1;
+  const int bottom = terminal_rows() - 1;
   const int first_new = std::max(reached_ + 1, -origin_);
   const int last_on_screen = std::min(last_row, bottom - origin_);
   if (first_new <= last_on_screen) {
@@ -282,7 +281,7 @@ void VtRenderer::place_after_resize(const Screen& screen, std::string& out) {
     return;
   }
   fold_ = std::min(fold_, foldable(screen));
-  const int lowest = rows_ - height();
+  const int lowest = terminal_rows() - height();
   // On a terminal shorter than the block, its first rows that are still on the screen go
   // into the history, as the program has them.
   const int above = std::max(origin_, 0);
@@ -303,7 +302,7 @@ void VtRenderer::place_after_resize(const Screen& screen, std::string& out) {
 void VtRenderer::erase_block(std::string& out) {
   if (reached_ < 0) return;
   const int top = std::max(origin_, 0);
-  if (top > rows_ - 1) return;
+  if (top > terminal_rows() - 1) return;
   writer_.erase_below(top, out);
   below_clean_ = true;
 }
@@ -372,7 +371,7 @@ void VtRenderer::push_pending(const Screen& screen, bool on_terminal, std::strin
   }
   // At most the window's rows on the screen at a time.
   const int top = origin_ + first_on_screen();
-  const int window = std::min(pending_bottom_ + 1 - first_on_screen(), rows_ - top);
+  const int window = std::min(pending_bottom_ + 1 - first_on_screen(), terminal_rows() - top);
   const int below = on_terminal ? pending_bottom_ : height() - 1;
   if (window > 0) push_rows(rows, below, window, pending_fill_, out);
 }
@@ -392,7 +391,7 @@ void VtRenderer::push_rows(const std::vector<const Cell*>& rows, int bottom, int
     for (int j = 0; j < n; ++j) {
       writer_.diff_row(rows[static_cast<std::size_t>(at + j)], top + j, out);
     }
-    const int room = rows_ - (origin_ + height());
+    const int room = terminal_rows() - (origin_ + height());
     const int slide = std::clamp(room, 0, n);
     if (slide > 0) {
       if (!below_clean_) {
@@ -441,7 +440,7 @@ void VtRenderer::replay(const ScrollOp& op, std::string& out) {
   if (fold_ > 0 && op.bottom >= height() - 1) return;
   const int bottom = origin_ + op.bottom;
   const int first = std::max(op.top, -origin_);  // rows above the screen are gone already
-  if (bottom > rows_ - 1 || first > op.bottom) return;
+  if (bottom > terminal_rows() - 1 || first > op.bottom) return;
   writer_.scroll(origin_ + first, bottom, op.count, op.fill_attr, op.fill_plain, out);
 }
 
@@ -459,7 +458,7 @@ void VtRenderer::settle_end(const Screen& screen) {
     }
     row = std::max(last + 1, screen.cursor.y + (screen.cursor.x > 0 ? 1 : 0));
   }
-  end_ = Point{0, std::clamp(origin_ + row, 0, rows_)};
+  end_ = Point{0, std::clamp(origin_ + row, 0, terminal_rows())};
 }
 
 std::string VtRenderer::restore_sequence() const {

@@ -101,9 +101,13 @@ class VtRenderer {
   std::string restore_sequence() const;
 
   // True while the terminal is too small to show the model as it should be.
-  bool clipped() const { return writer_.cols() < kScreenCols || rows_ < kMinTerminalRows; }
+  bool clipped() const {
+    return writer_.cols() < kScreenCols || terminal_rows() < kMinTerminalRows;
+  }
   // The terminal row of the block's first row (negative: above the screen).
   int block_top() const { return origin_; }
+  // The terminal's height, which the row writer keeps for both.
+  int terminal_rows() const { return writer_.rows(); }
 
  private:
   int last_visible_row() const;  // the terminal's last row that shows the block
@@ -158,15 +162,14 @@ class VtRenderer {
     std::size_t dropped_ = 0;
   };
 
-  int rows_;
   RowWriter writer_;
   int origin_;  // the terminal row of the block's first row
   // The block's rows 0..reached_ on the terminal are there; origin_ + reached_ is always
   // the terminal row that output last reached (reached_ < 0: above the block's first row).
   int reached_ = 0;
   // On a short terminal, the block's rows at its bottom that are left out (those just
-  // above its last row where that is kept); at most kScreenRows - rows_, and only while
-  // the block is whole and its text needs none of them.
+  // above its last row where that is kept); at most as many as the terminal lacks, and
+  // only while the block is whole and its text needs none of them.
   int fold_ = 0;
   // The block's last row is shown below the rows left out (a status line), or is one of
   // them (nothing on it).
@@ -176,8 +179,8 @@ class VtRenderer {
   bool below_clean_ = false;  // the terminal's rows below the block's last are blank
   bool repaint_pending_ = false;
   std::optional<Point> final_cursor_;  // where the last render left the cursor
-  // Where the shell continues (terminal coordinates; row rows_ is one line feed below the
-  // last row); nullopt while nothing was drawn.
+  // Where the shell continues (terminal coordinates; the row below the terminal's last
+  // is one line feed below it); nullopt while nothing was drawn.
   std::optional<Point> end_;
   // The full-width rows that scrolled out of a window's top since the last render.
   RowRing left_{static_cast<std::size_t>(kMaxRowsPushed)};

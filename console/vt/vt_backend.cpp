@@ -50,7 +50,6 @@ class VtBackend final : public Backend {
       : guard_(std::move(guard)),
         key_fd_(key_fd),
         owns_key_fd_(owns_key_fd),
-        rows_(rows),
         keyboard_(key_fd, guard_->wake_fd(), charset.key_bytes()),
         renderer_(cols, rows, caps, std::move(charset)) {
     guard_->set_restore_bytes(kOutFd, renderer_.restore_sequence());
@@ -72,7 +71,8 @@ class VtBackend final : public Backend {
       renderer_.set_cursor(*where);
       guard_->set_restore_bytes(kOutFd, renderer_.restore_sequence());
     } else {
-      renderer_.assume_cursor(rows_ - 1);  // the bottom row, where a shell usually is
+      renderer_.assume_cursor(renderer_.terminal_rows() -
+                              1);  // the bottom row, where a shell usually is
     }
     return StartInfo{kScreenRows, cursor, 0x07, false};
   }
@@ -150,7 +150,6 @@ class VtBackend final : public Backend {
     const unsigned events = guard_->take_events();
     if (events & posix::kResized) {
       const auto [cols, rows] = size_of(kOutFd, key_fd_);
-      rows_ = rows;
       renderer_.resize(cols, rows, ask_cursor_position());
     } else if (events & posix::kContinued) {
       renderer_.forget(ask_cursor_position());
@@ -193,7 +192,6 @@ class VtBackend final : public Backend {
   std::unique_ptr<posix::TerminalGuard> guard_;
   int key_fd_;
   bool owns_key_fd_;
-  int rows_;
   VtKeyboard keyboard_;  // before the renderer, which takes the charset over
   VtRenderer renderer_;
   Screen* screen_ = nullptr;
