@@ -714,12 +714,38 @@ TEST(ViewerPictures, ASignalThatEndsThePictureLeavesNoTemporaryFile) {
   EXPECT_EQ(show.dir.entries(), (Names{"F.psf", "SHOW.ANS", "TINCTA.CFG", "out.png"}));
 }
 
+// The viewer as `uid` may run it: a copy in a folder of its own that every user may
+// enter, since the checkout may lie under a folder only its owner may (as mkdtemp makes
+// them). Empty when `uid` cannot run even the copy (a temporary folder under such a one).
+struct ViewerCopy {
+  explicit ViewerCopy(uid_t uid) {
+    const std::string copy = dir.path("Tincta");
+    std::error_code ec;
+    std::filesystem::copy_file(kViewer, copy, ec);
+    if (ec || ::chmod(dir.root().c_str(), 0755) != 0 || ::chmod(copy.c_str(), 0755) != 0) return;
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const bool can =
+          ::setgid(uid) == 0 && ::setuid(uid) == 0 && ::access(copy.c_str(), X_OK) == 0;
+      ::_exit(can ? 0 : 1);
+    }
+    int status = 0;
+    if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+        WEXITSTATUS(status) == 0)
+      path = copy;
+  }
+  test_support::TempDir dir{"viewer-copy"};
+  std::string path;
+};
+
 // "Not Found" is all the viewer's message says of a file that is there but cannot be
 // used: the reason follows it on standard error, on a line of its own. A file that is
 // simply missing needs none.
 TEST(ViewerErrors, AFileThatIsThereButUnusableIsReportedWithItsReason) {
   constexpr uid_t kNobody = 65534;
   const bool root = ::geteuid() == 0;
+  const ViewerCopy for_nobody(kNobody);
+  bool passed_over = false;
   struct Case {
     const char* what;
     std::string name;
@@ -737,6 +763,10 @@ TEST(ViewerErrors, AFileThatIsThereButUnusableIsReportedWithItsReason) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.as_nobody && for_nobody.path.empty()) {
+      passed_over = true;
+      continue;
+    }
     ShowDir show("Hi\r\n");
     show.dir.mkdir("adir");
     ASSERT_EQ(::mkfifo(show.dir.path("fifo").c_str(), 0600), 0);
@@ -746,9 +776,10 @@ TEST(ViewerErrors, AFileThatIsThereButUnusableIsReportedWithItsReason) {
       ASSERT_EQ(::chmod(show.dir.path("TINCTA.CFG").c_str(), 0), 0);
     }
     ASSERT_EQ(::chmod(show.dir.root().c_str(), 0755), 0);
-    const Finished f = run({kViewer, c.name}, show.dir.root(), nullptr, [&] {
-      if (c.as_nobody && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(99);
-    });
+    const Finished f =
+        run({c.as_nobody ? for_nobody.path : kViewer, c.name}, show.dir.root(), nullptr, [&] {
+          if (c.as_nobody && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(99);
+        });
     if (c.err.empty()) {  // named as it was found
       EXPECT_EQ(f.code, 1);
       EXPECT_NE(
@@ -760,6 +791,10 @@ TEST(ViewerErrors, AFileThatIsThereButUnusableIsReportedWithItsReason) {
       EXPECT_TRUE(f.err.ends_with(c.err)) << f.err;
     }
   }
+  if (passed_over)
+    GTEST_SKIP() << "the cases run as uid " << kNobody
+                 << " were passed over: that user cannot reach a copy of the viewer in the "
+                    "temporary folder";
 }
 
 // Into a pipe: with --ansi the screen the sequences drew, as text; without, the plain
