@@ -1,6 +1,9 @@
 // What a console back end offers: a real terminal (vt), a plain stream (output that is
-// not a terminal) or the headless one of the tests. The Console drives it; nothing above
-// the console sees a back end's bytes.
+// not a terminal), a picture or the headless one of the tests. The Console drives it;
+// nothing above the console sees a back end's bytes. Each part is an interface of its
+// own, with nothing left to a default: presenting, the clock, the keys, and the two
+// kinds of output a presenter may hand over instead of or beside its screen (a stream's
+// text, the rows leaving the screen).
 #pragma once
 
 #include <cstdint>
@@ -24,10 +27,35 @@ struct KeyInput {
   std::uint8_t code = 0;  // a DOS key byte: a code page 437 character, or 0 then a scan code
 };
 
-class Backend {
+// Where a stream's text goes (output that is not a terminal): it keeps no screen, so the
+// console hands it the characters written, with the attribute in force and whether it is
+// plain (see Cell::plain), and its screen operations do nothing.
+class TextStream {
  public:
-  virtual ~Backend() = default;
+  virtual void text(std::uint8_t attr, bool plain, std::string_view cp437) = 0;
 
+ protected:
+  ~TextStream() = default;
+};
+
+// What a back end that keeps the rows leaving the screen is told (a terminal's history,
+// a picture of a whole file).
+class RowKeeper {
+ public:
+  // Before a row scrolls out of the top of the window: `cells` is the whole screen row
+  // at the window's top; the window spans columns left..right (0-based, inclusive), the
+  // part that scrolls away.
+  virtual void row_leaving(const Cell* cells, int left, int right) = 0;
+  // Before the window min..max (0-based screen corners, inclusive) is blanked by ClrScr.
+  virtual void window_clearing(const Screen& screen, Point min, Point max) = 0;
+
+ protected:
+  ~RowKeeper() = default;
+};
+
+// Presenting the console: the screen's rows on a display, or a stream's text.
+class Presenter {
+ public:
   // Called once by the Console's constructor.
   virtual StartInfo start() = 0;
 
@@ -35,26 +63,46 @@ class Backend {
   // (called before a key read, a delay, a bell and at the end), maybe_present() may
   // do so when the back end judges it due (called after output; bounded rate).
   virtual void present(Screen& screen) = 0;
-  virtual void maybe_present(Screen& screen) { (void)screen; }
+  virtual void maybe_present(Screen& screen) = 0;
   // The program's output ends: what is left goes out, a stream's closing bytes too.
   // Like every call that writes, it may end the program when a write fails.
-  virtual void finish(Screen& screen) { present(screen); }
+  virtual void finish(Screen& screen) = 0;
+  virtual void bell() = 0;
 
   // The look of the file shown, settled once it is open and before its first cell is
   // drawn (see console/file_look.h): cells drawn from then on take it. Until then a back
-  // end draws as FileLook{} says. Back ends without a look of their own ignore it.
-  virtual void set_look(const FileLook& look) { (void)look; }
+  // end draws as FileLook{} says.
+  virtual void set_look(const FileLook& look) = 0;
   // True for a back end that draws the console as wide as the look's columns (a
   // picture): the console's screen is then made that wide. Every other draws 80.
-  virtual bool takes_columns() const { return false; }
+  virtual bool takes_columns() const = 0;
 
-  virtual void bell() = 0;
+  // Asked once, at the console's start: the stream the text goes to instead of a screen,
+  // nullptr for a screen back end; the keeper of the rows leaving the screen, nullptr
+  // for a back end that keeps none.
+  virtual TextStream* text_stream() = 0;
+  virtual RowKeeper* row_keeper() = 0;
+
+ protected:
+  ~Presenter() = default;
+};
+
+// The clock that output paced in time is measured against, and waits.
+class Timekeeper {
+ public:
   virtual void delay(int ms) = 0;
-  // Milliseconds on a clock that only goes forward, from an arbitrary start: what output
-  // paced in time is measured against. Back ends that sleep in delay() read the host's
-  // monotonic clock; those that do not (a picture, the tests) count their delays.
-  virtual std::int64_t clock_ms() { return 0; }
+  // Milliseconds on a clock that only goes forward, from an arbitrary start. Back ends
+  // that sleep in delay() read the host's monotonic clock; those that do not (a picture,
+  // the tests) count their delays.
+  virtual std::int64_t clock_ms() = 0;
 
+ protected:
+  ~Timekeeper() = default;
+};
+
+// The keyboard.
+class KeySource {
+ public:
   // Blocks until a key code is available. Break when Ctrl-Break was pressed, or when no
   // keyboard can be read any more (input ended).
   virtual KeyInput read_key() = 0;
@@ -63,34 +111,14 @@ class Backend {
   virtual bool break_pending() = 0;
   virtual void discard_typeahead() = 0;
 
-  // Stream back ends (output that is not a terminal) keep no screen: the console hands
-  // them the characters written, with the attribute in force and whether it is plain
-  // (see Cell::plain), and its screen operations do nothing.
-  virtual bool is_stream() const { return false; }
-  virtual void stream_text(std::uint8_t attr, bool plain, std::string_view cp437) {
-    (void)attr;
-    (void)plain;
-    (void)cp437;
-  }
+ protected:
+  ~KeySource() = default;
+};
 
-  // Back ends that keep what leaves the screen (a picture of a whole file) are told before
-  // a row scrolls out of the top of the window and before ClrScr blanks the window.
-  // keeps_rows() is asked once, at the console's start; the others are never called when
-  // it is false.
-  virtual bool keeps_rows() const { return false; }
-  // `cells` is the whole screen row at the window's top; the window spans columns
-  // left..right (0-based, inclusive), the part that scrolls away.
-  virtual void row_leaving(const Cell* cells, int left, int right) {
-    (void)cells;
-    (void)left;
-    (void)right;
-  }
-  // The window min..max (0-based screen corners, inclusive) is about to be blanked.
-  virtual void window_clearing(const Screen& screen, Point min, Point max) {
-    (void)screen;
-    (void)min;
-    (void)max;
-  }
+// A whole back end, as the Console drives it.
+class Backend : public Presenter, public Timekeeper, public KeySource {
+ public:
+  virtual ~Backend() = default;
 };
 
 }  // namespace tincta

@@ -25,8 +25,8 @@ Console::Console(Backend& backend)
     : backend_(backend),
       start_(backend.start()),
       screen_(start_.rows, start_.cells_known),
-      stream_(backend.is_stream()),
-      keeps_rows_(backend.keeps_rows()),
+      stream_(backend.text_stream()),
+      row_keeper_(backend.row_keeper()),
       text_attr_(static_cast<std::uint8_t>(start_.attr_under_cursor & 0x7F)),
       wind_max_{kScreenCols - 1, screen_.rows() - 1} {
   screen_.cursor.x = std::clamp(start_.cursor.x, 0, kScreenCols - 1);
@@ -70,7 +70,7 @@ void Console::set_ice(bool on) {
 }
 
 void Console::Window(int x1, int y1, int x2, int y2) {
-  if (stream_) return;
+  if (stream_ != nullptr) return;
   if (x2 < x1 || y2 < y1 || x1 < 1 || y1 < 1 || x2 > screen_.cols() || y2 > screen_.rows()) return;
   wind_min_ = {x1 - 1, y1 - 1};
   wind_max_ = {x2 - 1, y2 - 1};
@@ -84,14 +84,14 @@ void Console::fill_blank(int y, int left, int right) {
 }
 
 void Console::ClrScr() {
-  if (stream_) return;
-  if (keeps_rows_) backend_.window_clearing(screen_, wind_min_, wind_max_);
+  if (stream_ != nullptr) return;
+  if (row_keeper_ != nullptr) row_keeper_->window_clearing(screen_, wind_min_, wind_max_);
   for (int y = wind_min_.y; y <= wind_max_.y; ++y) fill_blank(y, wind_min_.x, wind_max_.x);
   screen_.cursor = wind_min_;
 }
 
 void Console::ClrEol() {
-  if (stream_) return;
+  if (stream_ != nullptr) return;
   fill_blank(screen_.cursor.y, screen_.cursor.x, wind_max_.x);
 }
 
@@ -100,35 +100,35 @@ void Console::set_wrap(bool on) {
 }
 
 void Console::clear_to_window_end() {
-  if (stream_) return;
+  if (stream_ != nullptr) return;
   ClrEol();
   for (int y = screen_.cursor.y + 1; y <= wind_max_.y; ++y) fill_blank(y, wind_min_.x, wind_max_.x);
 }
 
 void Console::clear_from_window_start() {
-  if (stream_) return;
+  if (stream_ != nullptr) return;
   for (int y = wind_min_.y; y < screen_.cursor.y; ++y) fill_blank(y, wind_min_.x, wind_max_.x);
   clear_to_line_start();
 }
 
 void Console::clear_to_line_start() {
-  if (stream_) return;
+  if (stream_ != nullptr) return;
   fill_blank(screen_.cursor.y, wind_min_.x, screen_.cursor.x);
 }
 
 void Console::clear_window_row() {
-  if (stream_) return;
+  if (stream_ != nullptr) return;
   fill_blank(screen_.cursor.y, wind_min_.x, wind_max_.x);
 }
 
 void Console::erase_chars(int n) {
-  if (stream_ || n < 1) return;
+  if (stream_ != nullptr || n < 1) return;
   const int x = screen_.cursor.x;
   fill_blank(screen_.cursor.y, x, x + std::min(n, wind_max_.x - x + 1) - 1);
 }
 
 void Console::insert_chars(int n) {
-  if (stream_ || n < 1) return;
+  if (stream_ != nullptr || n < 1) return;
   const Point cur = screen_.cursor;
   n = std::min(n, wind_max_.x - cur.x + 1);
   screen_.move_cells(cur.x, cur.y, cur.x + n, cur.y, wind_max_.x - cur.x + 1 - n);
@@ -136,7 +136,7 @@ void Console::insert_chars(int n) {
 }
 
 void Console::delete_chars(int n) {
-  if (stream_ || n < 1) return;
+  if (stream_ != nullptr || n < 1) return;
   const Point cur = screen_.cursor;
   n = std::min(n, wind_max_.x - cur.x + 1);
   screen_.move_cells(cur.x + n, cur.y, cur.x, cur.y, wind_max_.x - cur.x + 1 - n);
@@ -144,7 +144,7 @@ void Console::delete_chars(int n) {
 }
 
 void Console::insert_lines(int n) {
-  if (stream_ || n < 1) return;
+  if (stream_ != nullptr || n < 1) return;
   const int top = screen_.cursor.y;
   n = std::min(n, wind_max_.y - top + 1);
   const int width = wind_max_.x - wind_min_.x + 1;
@@ -154,7 +154,7 @@ void Console::insert_lines(int n) {
 }
 
 void Console::delete_lines(int n) {
-  if (stream_ || n < 1) return;
+  if (stream_ != nullptr || n < 1) return;
   const int top = screen_.cursor.y;
   n = std::min(n, wind_max_.y - top + 1);
   // Recorded as scrolls of the rows below the cursor, which a back end replays cheaply.
@@ -164,7 +164,7 @@ void Console::delete_lines(int n) {
 }
 
 void Console::GotoXY(int x, int y) {
-  if (stream_) return;
+  if (stream_ != nullptr) return;
   const int sx = wind_min_.x + x - 1;
   const int sy = wind_min_.y + y - 1;
   if (x < 1 || y < 1 || sx > wind_max_.x || sy > wind_max_.y) return;
@@ -172,7 +172,7 @@ void Console::GotoXY(int x, int y) {
 }
 
 bool Console::at_line_start() const {
-  return stream_ ? stream_at_line_start_ : screen_.cursor.x == wind_min_.x;
+  return stream_ != nullptr ? stream_at_line_start_ : screen_.cursor.x == wind_min_.x;
 }
 
 int Console::WhereX() const {
@@ -187,8 +187,8 @@ void Console::line_feed() {
     ++screen_.cursor.y;
     return;
   }
-  if (keeps_rows_) {
-    backend_.row_leaving(std::as_const(screen_).row(wind_min_.y), wind_min_.x, wind_max_.x);
+  if (row_keeper_ != nullptr) {
+    row_keeper_->row_leaving(std::as_const(screen_).row(wind_min_.y), wind_min_.x, wind_max_.x);
   }
   screen_.scroll_up_rect(wind_min_.x, wind_min_.y, wind_max_.x, wind_max_.y, text_attr_, plain_);
 }
@@ -347,7 +347,7 @@ void Console::write_number(std::int64_t n) {
 
 void Console::paint_screen(std::span<const std::uint8_t> image) {
   check_break();
-  if (stream_) return;
+  if (stream_ != nullptr) return;
   const int rows = std::min(kScreenRows, screen_.rows());
   const std::size_t cells =
       std::min(image.size() / 2, static_cast<std::size_t>(rows) * kScreenCols);

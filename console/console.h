@@ -122,7 +122,7 @@ class Console {
   // buffer and writes ^C and a line end first). Called by every write and key read.
   void check_break();
 
-  bool is_stream() const { return stream_; }
+  bool is_stream() const { return stream_ != nullptr; }
   // True when the next character starts a row: on the screen the cursor is at the
   // window's left edge; on a stream nothing has been written yet or a line end was last.
   bool at_line_start() const;
@@ -141,8 +141,8 @@ class Console {
   // Output without the Ctrl-Break check, to the stream or the model. Inline: every run
   // of text written passes here.
   void emit(std::string_view cp437) {
-    if (stream_) {
-      backend_.stream_text(text_attr_, plain_, cp437);
+    if (stream_ != nullptr) {
+      stream_->text(text_attr_, plain_, cp437);
       if (!cp437.empty()) stream_at_line_start_ = cp437.back() == '\n' || cp437.back() == '\r';
       return;
     }
@@ -156,8 +156,8 @@ class Console {
   Backend& backend_;
   StartInfo start_;
   Screen screen_;
-  bool stream_;
-  bool keeps_rows_;  // the back end is told of rows leaving the screen
+  TextStream* stream_;     // the back end's stream, nullptr for a screen
+  RowKeeper* row_keeper_;  // told of rows leaving the screen, when the back end keeps them
   std::uint8_t text_attr_ = 0x07;
   Point wind_min_{0, 0};
   Point wind_max_{kScreenCols - 1, 24};

@@ -3,7 +3,7 @@
 // picture, and how many columns the file was drawn for. Settled by the viewer once the
 // file is open and before its first cell is drawn (viewer/file_look.h), and handed to the
 // back end through Console::set_look(), which every presenting back end obeys from then
-// on (see Backend::set_look).
+// on (see Presenter::set_look in console/backend.h).
 #pragma once
 
 #include <string>
@@ -19,7 +19,7 @@ struct FileLook {
   // Pixels across a character cell in a picture: 9 as the VGA draws text, or 8.
   int cell_width = 9;
   // The width the file was drawn for. A back end that takes it (a picture, see
-  // Backend::takes_columns) draws that many columns; every other draws kScreenCols.
+  // Presenter::takes_columns) draws that many columns; every other draws kScreenCols.
   int columns = kScreenCols;
   // The console font the file was drawn for, as the file names it ("IBM VGA"); empty
   // when it names none. A picture drawn with a font of its own takes the one that

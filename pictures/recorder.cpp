@@ -17,7 +17,7 @@ bool is_blank(const Cell& cell) {
 }  // namespace
 
 // Rows of blanks are light grey on black (what Cell{} is).
-ScreenRecorder::ScreenRecorder(RowSink& sink, int rows, FrameSink* frames, Backend* timekeeper)
+ScreenRecorder::ScreenRecorder(RowSink& sink, int rows, FrameSink* frames, Timekeeper* timekeeper)
     : sink_(sink),
       frames_(frames),
       timekeeper_(timekeeper),

@@ -25,12 +25,12 @@
 
 namespace tincta {
 
-class ScreenRecorder final : public Backend {
+class ScreenRecorder final : public Backend, public RowKeeper {
  public:
   // The console starts as `rows` rows of blanks in light grey on black, the cursor at
   // the top-left.
   explicit ScreenRecorder(RowSink& sink, int rows = kScreenRows, FrameSink* frames = nullptr,
-                          Backend* timekeeper = nullptr);
+                          Timekeeper* timekeeper = nullptr);
 
   // Hands on the rows still on `screen` (the console's, at the end), then finishes the
   // sink and returns what it reports: empty when the picture was written.
@@ -42,6 +42,8 @@ class ScreenRecorder final : public Backend {
   // With allow_columns(), the look's width in columns is the picture's too.
   void set_look(const FileLook& look) override;
   bool takes_columns() const override { return columns_allowed_; }
+  void finish(Screen& screen) override { present(screen); }
+  TextStream* text_stream() override { return nullptr; }
   // The console may be made as wide as the file was drawn: a picture, and the frames of
   // one, are as wide as its look says.
   void allow_columns() { columns_allowed_ = true; }
@@ -59,7 +61,7 @@ class ScreenRecorder final : public Backend {
   KeyInput read_key() override { return KeyInput{KeyInput::Kind::Break, 0}; }
   bool break_pending() override { return false; }
   void discard_typeahead() override {}
-  bool keeps_rows() const override { return true; }
+  RowKeeper* row_keeper() override { return this; }
   void row_leaving(const Cell* cells, int left, int right) override;
   void window_clearing(const Screen& screen, Point min, Point max) override;
 
@@ -77,7 +79,7 @@ class ScreenRecorder final : public Backend {
 
   RowSink& sink_;
   FrameSink* frames_;
-  Backend* timekeeper_;
+  Timekeeper* timekeeper_;
   int rows_;
   std::size_t rows_out_ = 0;  // rows handed to the sink
   std::int64_t clock_ms_ = 0;

@@ -28,7 +28,7 @@ namespace {
 constexpr std::int64_t kFlushIntervalMs = 30;
 constexpr std::size_t kFlushBytes = 64 * 1024;
 
-class StreamBackend final : public Backend {
+class StreamBackend final : public Backend, public TextStream {
  public:
   StreamBackend(std::function<int(std::string_view)> sink, bool colour)
       : sink_(std::move(sink)), format_(colour) {}
@@ -45,10 +45,12 @@ class StreamBackend final : public Backend {
   }
 
   StartInfo start() override { return StartInfo{kScreenRows, Point{0, 0}, 0x07, true}; }
-  bool is_stream() const override { return true; }
   void set_look(const FileLook& look) override { format_.set_ice(look.ice); }
+  bool takes_columns() const override { return false; }
+  TextStream* text_stream() override { return this; }
+  RowKeeper* row_keeper() override { return nullptr; }
 
-  void stream_text(std::uint8_t attr, bool plain, std::string_view cp437) override {
+  void text(std::uint8_t attr, bool plain, std::string_view cp437) override {
     format_.append(attr, plain, cp437, buffer_);
   }
 

@@ -43,7 +43,7 @@ std::pair<int, int> size_of(int fd, int other_fd) {
   return {kMinCols, kScreenRows};  // a terminal that does not say is taken as 80x25
 }
 
-class VtBackend final : public Backend {
+class VtBackend final : public Backend, public RowKeeper {
  public:
   VtBackend(std::unique_ptr<posix::TerminalGuard> guard, int key_fd, bool owns_key_fd, int cols,
             int rows, const TerminalCaps& caps, TerminalCharset charset)
@@ -91,7 +91,10 @@ class VtBackend final : public Backend {
     }
   }
 
+  void finish(Screen& screen) override { present(screen); }
   void set_look(const FileLook& look) override { renderer_.set_ice(look.ice); }
+  bool takes_columns() const override { return false; }
+  TextStream* text_stream() override { return nullptr; }
 
   void bell() override { send("\a"); }
 
@@ -119,7 +122,7 @@ class VtBackend final : public Backend {
   void discard_typeahead() override { keyboard_.discard(); }
 
   // The rows that scroll out of the block's top go into the terminal's history.
-  bool keeps_rows() const override { return true; }
+  RowKeeper* row_keeper() override { return this; }
   void row_leaving(const Cell* cells, int left, int right) override {
     renderer_.row_leaving(cells, left, right);
   }

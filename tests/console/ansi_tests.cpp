@@ -555,8 +555,8 @@ TEST(AnsiMode, PacedOutputIsTheSameOutputInThePacesPieces) {
 
 // A stream back end keeps no screen: the text reaches it, the sequences never do.
 struct StreamBackend : HeadlessBackend {
-  bool is_stream() const override { return true; }
-  void stream_text(std::uint8_t attr, bool, std::string_view cp437) override {
+  TextStream* text_stream() override { return this; }
+  void text(std::uint8_t attr, bool, std::string_view cp437) override {
     chunks.emplace_back(attr, std::string(cp437));
   }
   std::vector<std::pair<std::uint8_t, std::string>> chunks;

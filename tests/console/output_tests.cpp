@@ -381,8 +381,8 @@ TEST(Output, ALongWriteChecksForBreakAndOffersToPresentOnce) {
 // A stream back end keeps no screen: the text goes to it with the attribute in force and
 // whether it is plain.
 struct StreamBackend : HeadlessBackend {
-  bool is_stream() const override { return true; }
-  void stream_text(std::uint8_t attr, bool plain, std::string_view cp437) override {
+  TextStream* text_stream() override { return this; }
+  void text(std::uint8_t attr, bool plain, std::string_view cp437) override {
     chunks.push_back({attr, plain, std::string(cp437)});
   }
   struct Chunk {

@@ -14,10 +14,10 @@ namespace {
 
 // A headless back end that notes each row it is told of, as the text of the part that
 // leaves, and each clear, with the window's corners and the screen's top row then.
-class RowNotingBackend : public HeadlessBackend {
+class RowNotingBackend : public HeadlessBackend, public RowKeeper {
  public:
   explicit RowNotingBackend(bool keeps) : keeps_(keeps) {}
-  bool keeps_rows() const override { return keeps_; }
+  RowKeeper* row_keeper() override { return keeps_ ? this : nullptr; }
   void row_leaving(const Cell* cells, int left, int right) override {
     std::string text;
     for (int x = left; x <= right; ++x) text += static_cast<char>(cells[x].ch);

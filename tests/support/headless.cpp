@@ -36,7 +36,7 @@ HeadlessBackend::HeadlessBackend(Stream) : HeadlessBackend() {
   stream_ = true;
 }
 
-void HeadlessBackend::stream_text(std::uint8_t, bool, std::string_view cp437) {
+void HeadlessBackend::text(std::uint8_t, bool, std::string_view cp437) {
   streamed_ += cp437;
 }
 

@@ -13,7 +13,7 @@
 
 namespace tincta {
 
-class HeadlessBackend : public Backend {
+class HeadlessBackend : public Backend, public TextStream {
  public:
   explicit HeadlessBackend(int rows = kScreenRows, Point cursor = {0, 0}, std::uint8_t attr = 0x07);
 
@@ -51,13 +51,18 @@ class HeadlessBackend : public Backend {
   StartInfo start() override;
   void present(Screen& screen) override;
   void maybe_present(Screen& screen) override;
+  void finish(Screen& screen) override { present(screen); }
+  void set_look(const FileLook&) override {}
+  bool takes_columns() const override { return false; }
   void bell() override;
   void delay(int ms) override;
   KeyInput read_key() override;  // Break when the script is used up
   bool break_pending() override;
   void discard_typeahead() override;
-  bool is_stream() const override { return stream_; }
-  void stream_text(std::uint8_t attr, bool plain, std::string_view cp437) override;
+  bool is_stream() const { return stream_; }
+  TextStream* text_stream() override { return stream_ ? this : nullptr; }
+  RowKeeper* row_keeper() override { return nullptr; }
+  void text(std::uint8_t attr, bool plain, std::string_view cp437) override;
 
  private:
   void note(std::string event);

@@ -32,12 +32,13 @@ struct Rows final : RowSink {
 
 // The headless console that also keeps every row scrolling out of the window, as a tall
 // terminal would show it.
-struct KeepingHeadless final : HeadlessBackend {
-  bool keeps_rows() const override { return true; }
+struct KeepingHeadless final : HeadlessBackend, RowKeeper {
+  RowKeeper* row_keeper() override { return this; }
   void row_leaving(const Cell* cells, int left, int right) override {
     Row& row = left_rows.emplace_back();
     std::copy(cells + left, cells + right + 1, row.begin() + left);
   }
+  void window_clearing(const Screen&, Point, Point) override {}
   std::vector<Row> left_rows;
 };
 

@@ -29,7 +29,7 @@ using e2e::TerminalEmulator;
 
 // A back end that renders the console into an emulated terminal, as the vt back end
 // renders into the real one.
-class EmulatedBackend : public Backend {
+class EmulatedBackend : public Backend, public RowKeeper {
  public:
   EmulatedBackend(TerminalEmulator& term, const TerminalCaps& caps, std::string_view codeset,
                   bool ice = false)
@@ -46,19 +46,29 @@ class EmulatedBackend : public Backend {
     all += last;
     term_.feed(last);
   }
+  void maybe_present(Screen&) override {}
+  void finish(Screen& screen) override { present(screen); }
+  void set_look(const FileLook&) override {}
+  bool takes_columns() const override { return false; }
+  TextStream* text_stream() override { return nullptr; }
   void bell() override {}
-  void delay(int) override {}
+  void delay(int ms) override { clock_ms_ += ms; }
+  std::int64_t clock_ms() override { return clock_ms_; }
   KeyInput read_key() override { return KeyInput{KeyInput::Kind::Break, 0}; }
   bool break_pending() override { return false; }
   void discard_typeahead() override {}
-  bool keeps_rows() const override { return true; }
+  RowKeeper* row_keeper() override { return this; }
   void row_leaving(const Cell* cells, int left, int right) override {
     renderer.row_leaving(cells, left, right);
+  }
+  void window_clearing(const Screen&, Point min, Point max) override {
+    renderer.window_clearing(min, max);
   }
 
  private:
   TerminalEmulator& term_;
   Point cursor_;
+  std::int64_t clock_ms_ = 0;
 
  public:
   VtRenderer renderer;
