@@ -1,7 +1,6 @@
 #include "console/ansi.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "console/console.h"
@@ -12,21 +11,11 @@ namespace {
 
 constexpr char kEsc = 0x1B;
 
-// The DOS colour among the first `colours` nearest to (r, g, b); ties go to the lower.
+// The DOS colour among the first `colours` nearest to (r, g, b) (0-255 each).
 std::uint8_t nearest_colour(int r, int g, int b, int colours) {
-  int best = 0;
-  int best_distance = std::numeric_limits<int>::max();
-  for (int i = 0; i < colours; ++i) {
-    const int dr = r - kVgaPalette[i].r;
-    const int dg = g - kVgaPalette[i].g;
-    const int db = b - kVgaPalette[i].b;
-    const int distance = dr * dr + dg * dg + db * db;
-    if (distance < best_distance) {
-      best = i;
-      best_distance = distance;
-    }
-  }
-  return static_cast<std::uint8_t>(best);
+  return nearest_vga_colour(
+      Rgb{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)},
+      colours);
 }
 
 // The colour n of the 256 that terminals took over from xterm: the sixteen (in ANSI

@@ -1,0 +1,25 @@
+// TundraDraw (.TND): a 9-byte header (24, then "TUNDRA24"), then bytes that are either a
+// character, drawn at the pen's place in the pen's colours before the pen moves on (a row
+// is 80 cells), or one of four codes: 1 moves the pen (a row, then a column, each a
+// big-endian 32-bit number), 2 sets the foreground, 4 the background and 6 both (each
+// colour a big-endian 32-bit 0x00RRGGBB) and draws the character that follows them.
+// Each cell keeps its own 24-bit colours; its attribute holds the nearest of the sixteen
+// VGA colours, for whatever can show no more.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "formats/text_image.h"
+
+namespace tincta {
+
+inline constexpr int kTundraWidth = 80;
+inline constexpr std::size_t kTundraHeaderSize = 9;
+
+bool is_tundra(std::span<const std::uint8_t> data);
+
+// `data` is the file without its SAUCE record; `width` the record's, if it gives one.
+TextImage load_tundra(std::span<const std::uint8_t> data, int width = kTundraWidth);
+
+}  // namespace tincta

@@ -1,0 +1,13 @@
+// Any bytes read as this format keep to the loader's bounds: whole rows, at most the
+// cells the file's size allows, a font of the size it says, no read outside the bytes.
+#include <cstdlib>
+#include <span>
+
+#include "formats/binary_text.h"
+#include "tests/formats/fuzz_image_bounds.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::span<const std::uint8_t> bytes(data, size);
+  tincta::check_image_bounds(tincta::load_binary_text(bytes), size);
+  return 0;
+}

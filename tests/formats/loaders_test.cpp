@@ -1,0 +1,210 @@
+// Each loader reads back the fixtures written as its format's definition lays a file
+// out, cell by cell, with the palette, the font and the ice colours; and says what is
+// wrong with a file that breaks the definition, keeping what it could read.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "formats/artworx.h"
+#include "formats/binary_text.h"
+#include "formats/format_choice.h"
+#include "formats/ice_draw.h"
+#include "formats/tundra.h"
+#include "formats/xbin.h"
+#include "tools/sampleformats/format_fixtures.h"
+
+namespace tincta {
+namespace {
+
+std::span<const std::uint8_t> bytes_of(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+bool same_palette(const std::optional<Palette16>& a, const std::optional<Palette16>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  if (!a) return true;
+  for (std::size_t i = 0; i < a->size(); ++i)
+    if ((*a)[i].r != (*b)[i].r || (*a)[i].g != (*b)[i].g || (*a)[i].b != (*b)[i].b) return false;
+  return true;
+}
+
+TextImage load(const fixtures::Fixture& f, const std::optional<Sauce>& sauce = std::nullopt) {
+  std::optional<Sauce> record = sauce;
+  if (!record && f.format == FileFormat::kBinaryText) {
+    // Binary text's width is the record's: twice its file type.
+    record.emplace();
+    record->data_type = kSauceBinaryText;
+    record->file_type = static_cast<std::uint8_t>(f.image.width / 2);
+  }
+  TextImage image = load_format(f.format, bytes_of(f.bytes), record);
+  return image;
+}
+
+TEST(FormatLoaders, EveryFixtureReadsBackCellForCell) {
+  for (const fixtures::Fixture& f : fixtures::all_fixtures()) {
+    SCOPED_TRACE(f.name);
+    const TextImage image = load(f);
+    EXPECT_TRUE(image.problems.empty()) << image.problems.front().text;
+    EXPECT_EQ(image.width, f.image.width);
+    ASSERT_EQ(image.rows(), f.image.rows());
+    for (std::size_t i = 0; i < image.cells.size(); ++i) {
+      ASSERT_EQ(image.cells[i], f.image.cells[i])
+          << "cell " << i % static_cast<std::size_t>(image.width) << ","
+          << i / static_cast<std::size_t>(image.width);
+    }
+    EXPECT_EQ(image.colours, f.image.colours);
+    EXPECT_TRUE(same_palette(image.palette, f.image.palette));
+    ASSERT_EQ(image.font.has_value(), f.image.font.has_value());
+    if (image.font) {
+      EXPECT_EQ(image.font->height, f.image.font->height);
+      EXPECT_EQ(image.font->glyphs, f.image.font->glyphs);
+      EXPECT_EQ(image.font->rows, f.image.font->rows);
+    }
+    EXPECT_EQ(image.ice, f.image.ice);
+  }
+}
+
+TEST(FormatLoaders, BinaryTextTakesItsWidthFromTheRecordOr160) {
+  const TextImage cells = fixtures::pattern(40, 3);
+  const std::string file = fixtures::binary_text_file(cells);
+  Sauce record;
+  record.data_type = kSauceBinaryText;
+  record.file_type = 20;
+  record.ice = true;
+  const TextImage by_record = load_format(FileFormat::kBinaryText, bytes_of(file), record);
+  EXPECT_EQ(by_record.width, 40);
+  EXPECT_EQ(by_record.rows(), 3u);
+  EXPECT_TRUE(by_record.ice);
+  EXPECT_EQ(by_record.cells, cells.cells);
+
+  // 120 cells at 160 a row: one row, its last 40 cells blank.
+  const TextImage alone = load_format(FileFormat::kBinaryText, bytes_of(file), std::nullopt);
+  EXPECT_EQ(alone.width, kBinaryTextWidth);
+  ASSERT_EQ(alone.rows(), 1u);
+  EXPECT_EQ(alone.cells[119], cells.cells[119]);
+  EXPECT_EQ(alone.cells[120], ImageCell{});
+  EXPECT_FALSE(alone.ice);
+  EXPECT_TRUE(alone.problems.empty());
+}
+
+struct Broken {
+  const char* what;
+  FileFormat format;
+  std::string bytes;
+  FormatProblem::Kind kind;
+  std::size_t rows;  // what is kept
+};
+
+std::string xbin_header(unsigned width, unsigned height, int font_height, std::uint8_t flags) {
+  std::string h = "XBIN\x1a";
+  h += static_cast<char>(width & 0xFF);
+  h += static_cast<char>(width >> 8);
+  h += static_cast<char>(height & 0xFF);
+  h += static_cast<char>(height >> 8);
+  h += static_cast<char>(font_height);
+  h += static_cast<char>(flags);
+  return h;
+}
+
+std::string ice_header(unsigned x2, unsigned y2) {
+  std::string h =
+      "\x04"
+      "1.4";
+  h += std::string(4, '\0');
+  h += static_cast<char>(x2 & 0xFF);
+  h += static_cast<char>(x2 >> 8);
+  h += static_cast<char>(y2 & 0xFF);
+  h += static_cast<char>(y2 >> 8);
+  return h;
+}
+
+TEST(FormatLoaders, ABrokenFileIsSaidToBeSoAndKeepsWhatItHas) {
+  const std::string trailer(kIceDrawTrailerSize, '\0');
+  const Broken cases[] = {
+      {"no XBin header", FileFormat::kXbin, "XBIM\x1a and more", FormatProblem::Kind::kHeader, 0},
+      {"an XBin's rows cut short", FileFormat::kXbin, xbin_header(2, 3, 16, 0) + "AaBbCcDd",
+       FormatProblem::Kind::kTruncated, 2},
+      {"bytes after an XBin's rows", FileFormat::kXbin, xbin_header(2, 1, 16, 0) + "AaBbCc",
+       FormatProblem::Kind::kSize, 1},
+      {"an XBin run longer than its row", FileFormat::kXbin,
+       xbin_header(2, 2, 16, 0x04) + "\xC3"
+                                     "Aa"
+                                     "\xC1"
+                                     "Bb",
+       FormatProblem::Kind::kRunPastEnd, 2},
+      {"an XBin run cut by the file's end", FileFormat::kXbin,
+       xbin_header(4, 1, 16, 0x04) + "\x03"
+                                     "AaBb",
+       FormatProblem::Kind::kRunPastEnd, 1},
+      {"an XBin font cut short", FileFormat::kXbin,
+       xbin_header(1, 1, 8, 0x02) + std::string(100, 'x'), FormatProblem::Kind::kTruncated, 0},
+      {"an XBin font 33 rows high", FileFormat::kXbin, xbin_header(1, 1, 33, 0x02),
+       FormatProblem::Kind::kHeader, 0},
+      {"an ADF shorter than its font", FileFormat::kArtworx, std::string(1000, '\x01'),
+       FormatProblem::Kind::kTruncated, 0},
+      {"an IDF without its font and palette", FileFormat::kIceDraw, ice_header(1, 0) + "AaBb",
+       FormatProblem::Kind::kTruncated, 1},
+      {"an IDF run past its drawing", FileFormat::kIceDraw,
+       ice_header(1, 1) + std::string("\x01\x00\x09\x00Aa", 6) + trailer,
+       FormatProblem::Kind::kRunPastEnd, 2},
+      {"an IDF whose corners make no drawing", FileFormat::kIceDraw,
+       ice_header(0, 0).replace(4, 1, "\x05"), FormatProblem::Kind::kHeader, 0},
+      {"a TundraDraw code cut by the file's end", FileFormat::kTundra,
+       std::string("\x18TUNDRA24"
+                   "AB\x02"
+                   "C\x00",
+                   14),
+       FormatProblem::Kind::kTruncated, 1},
+      {"a TundraDraw move beyond what the file can draw", FileFormat::kTundra,
+       std::string("\x18TUNDRA24\x01\x00\x10\x00\x00\x00\x00\x00\x00X", 19),
+       FormatProblem::Kind::kSize, 1},
+      {"binary text of an odd size", FileFormat::kBinaryText, "AaB", FormatProblem::Kind::kSize, 1},
+  };
+  for (const Broken& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TextImage image = load_format(c.format, bytes_of(c.bytes), std::nullopt);
+    ASSERT_FALSE(image.problems.empty());
+    EXPECT_EQ(image.problems.front().kind, c.kind) << image.problems.front().text;
+    EXPECT_EQ(image.rows(), c.rows);
+  }
+}
+
+TEST(FormatLoaders, AHeaderNeverSizesMemoryBeyondWhatTheFileHolds) {
+  // 65535 x 65535 cells announced, four given.
+  const std::string xbin = xbin_header(65535, 65535, 16, 0) + "AaBbCcDd";
+  const TextImage x = load_xbin(bytes_of(xbin));
+  EXPECT_EQ(x.cells.size(), 65535u);  // the one row begun, filled with blanks
+  EXPECT_LE(x.cells.capacity(), 2u * 65535u);
+  const std::string packed = xbin_header(65535, 65535, 16, 0x04) +
+                             "\xFF"
+                             "Aa";
+  EXPECT_LE(load_xbin(bytes_of(packed)).cells.capacity(), 2u * 65535u);
+
+  const std::string idf = ice_header(65535, 65535) +
+                          std::string(
+                              "\x01\x00\xFF\xFF"
+                              "Aa",
+                              6) +
+                          std::string(kIceDrawTrailerSize, '\0');
+  const TextImage i = load_ice_draw(bytes_of(idf));
+  EXPECT_LE(i.cells.size(), kMostCellsPerByte * idf.size() + 65536u);
+}
+
+TEST(FormatLoaders, TundraColoursFallToTheNearestVgaColourInTheAttribute) {
+  EXPECT_EQ(nearest_vga_colour(Rgb{0xAA, 0x55, 0x00}), 6);
+  EXPECT_EQ(nearest_vga_colour(Rgb{0xF0, 0xF0, 0xF0}), 15);
+  EXPECT_EQ(nearest_vga_colour(Rgb{0x10, 0x00, 0x90}), 1);
+  const std::string file = std::string(
+      "\x18TUNDRA24\x06"
+      "A\x00\xFF\x55\x55\x00\x00\x00\xAA",
+      19);
+  const TextImage image = load_tundra(bytes_of(file));
+  ASSERT_EQ(image.rows(), 1u);
+  EXPECT_EQ(image.cells[0], (ImageCell{'A', 0x1C}));
+  EXPECT_EQ(image.colours[0], (CellColours{{0xFF, 0x55, 0x55}, {0, 0, 0xAA}}));
+}
+
+}  // namespace
+}  // namespace tincta
