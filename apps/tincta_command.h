@@ -11,10 +11,25 @@
 #include "apps/options.h"
 #include "batch/ordered_jobs.h"
 #include "check/check_options.h"
+#include "shared/code_scan.h"
 #include "viewer/pacing.h"
 #include "viewer/viewer_state.h"
 
 namespace tincta {
+
+// --dialect auto: each file's dialect from its SAUCE record, its name and its codes.
+inline constexpr std::string_view kAutoDialect = "auto";
+
+// "ctrl-a, pcboard, ...": the names --dialect takes, auto aside.
+inline std::string dialect_names() {
+  std::string names;
+  for (const DialectRow& row : kDialects) {
+    if (row.name.empty()) continue;
+    if (!names.empty()) names += ", ";
+    names += row.name;
+  }
+  return names;
+}
 
 struct ViewerOptions : StandardOptions {
   bool ansi = false;
@@ -35,6 +50,7 @@ struct ViewerOptions : StandardOptions {
   std::optional<std::string> baud;
   std::optional<std::string> gif;
   bool loop = false;
+  std::optional<std::string> dialect;
 
   // The picture modes: no terminal, no keys, nothing on standard output.
   bool pictures() const { return png.has_value() || html.has_value(); }
@@ -56,6 +72,8 @@ struct ViewerOptions : StandardOptions {
   // What the options set in the viewer's state for every mode.
   void set_up(ViewerState& state) const {
     state.ansi = ansi;
+    state.dialect_auto = dialect == kAutoDialect;
+    if (const DialectRow* row = dialect ? find_dialect(*dialect) : nullptr) state.dialect = row->id;
     state.look = look();
     state.look_given = look_given();
   }
@@ -73,6 +91,8 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
      {},
      "let ANSI escape sequences act, as on a caller's terminal",
      &ViewerOptions::ansi},
+    {"dialect", 0, "NAME", "read another board's codes (ctrl-a, pcboard, auto...)",
+     &ViewerOptions::dialect},
     {"ice", 0, {}, "ice colours: the blink bit makes a bright background", &ViewerOptions::ice},
     {"no-ice",
      0,
@@ -130,6 +150,8 @@ inline std::string check_viewer_options(const ViewerOptions& o) {
   if (o.font_width && *o.font_width != "8" && *o.font_width != "9")
     return "option '--font-width' takes 8 or 9, not '" + *o.font_width + "'";
   if (o.gif && o.gif->empty()) return "option '--gif' needs a file name";
+  if (o.dialect && *o.dialect != kAutoDialect && !find_dialect(*o.dialect))
+    return "option '--dialect' takes " + dialect_names() + " or auto, not '" + *o.dialect + "'";
   if (o.baud && *o.baud != "caller" && !parse_baud(*o.baud))
     return "option '--baud' takes a speed of " + std::to_string(kMinBaud) + " to " +
            std::to_string(kMaxBaud) + " bits a second, or caller, not '" + *o.baud + "'";

@@ -145,7 +145,8 @@ Shown show(const ViewerOptions& options, std::vector<std::string> args, SystemCl
   } else if (stdout_is_terminal()) {
     code = run_on_terminal(state);
   } else {
-    code = options.ansi ? run_screen_on_stream(state) : run_on_stream(state);
+    // Escape sequences and other boards' codes move the cursor: the screen as text.
+    code = options.ansi || options.dialect ? run_screen_on_stream(state) : run_on_stream(state);
   }
   // Below the message, with the console given back: why the file could not be used.
   if (!state.reason.empty()) std::fprintf(stderr, "Tincta: %s\n", state.reason.c_str());

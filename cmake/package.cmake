@@ -64,15 +64,24 @@ License: Expat
  ${tincta_licence}
 ")
 
-# The rule names the completion offers after --select and --ignore, from the rules table.
-file(STRINGS ${PROJECT_SOURCE_DIR}/check/rules.cpp tincta_rule_rows
-     REGEX "{Rule::k[A-Za-z0-9]+, \"[a-z0-9-]+\"")
-set(TINCTA_RULES)
-foreach(row ${tincta_rule_rows})
-  string(REGEX MATCH "{Rule::k[A-Za-z0-9]+, \"([a-z0-9-]+)\"" _ "${row}")
-  list(APPEND TINCTA_RULES ${CMAKE_MATCH_1})
-endforeach()
-list(JOIN TINCTA_RULES " " TINCTA_RULES)
+# The names a table of the sources holds, one a row: what `pattern`'s group matches in
+# each line of `file` that matches it, joined by blanks into `out`.
+function(tincta_table_names file pattern out)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/${file} rows REGEX "${pattern}")
+  set(names)
+  foreach(row ${rows})
+    string(REGEX MATCH "${pattern}" _ "${row}")
+    list(APPEND names ${CMAKE_MATCH_1})
+  endforeach()
+  list(JOIN names " " names)
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+# The rule names the completion offers after --select and --ignore, from the rules table,
+# and the names --dialect takes, from the dialects table (and auto).
+tincta_table_names(check/rules.cpp "{Rule::k[A-Za-z0-9]+, \"([a-z0-9-]+)\"" TINCTA_RULES)
+tincta_table_names(shared/code_scan.h "{Dialect::k[A-Za-z]+, \"([a-z-]+)\"" TINCTA_DIALECTS)
+string(APPEND TINCTA_DIALECTS " auto")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/tincta.bash-completion.in
                ${tincta_package_dir}/completion/tincta @ONLY)
 

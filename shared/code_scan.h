@@ -18,6 +18,10 @@
 //   cut_by_escape(std::size_t at, std::size_t length)  with escape sequences acting, a
 //                                    code of `length` characters cut off by an ESC, which
 //                                    is then text; the code shows nothing
+//   code(std::size_t at, std::string_view code, CodeKind kind)  in another board's
+//                                    dialect (kDialects), one of its codes whole; what
+//                                    it does is shared/dialect_codes.h's. A visitor
+//                                    without this member passes over such codes.
 // A code cut off by the end of the string is handed to no one: the scan returns its
 // position (the string's length when there is none).
 #pragma once
@@ -36,7 +40,21 @@ enum class CodeKind : std::uint8_t {
   kPipe,   // a colour by number, |00 to |22
   kCaret,  // a colour pair, ^0 to ^9
   kMci,    // an MCI code: a sample value, the date or time, or an action
+  // Other boards' codes (kDialects): the scan finds how far each goes.
+  kCtrlA,     // Ctrl-A and one character
+  kAtCode,    // '@': "@X" and two hex digits, or a word of capitals between two '@'s
+              // ("@CLS@", "@POS:20@": arguments after a ':')
+  kAvatar,    // Ctrl-V, a command byte and its arguments (any bytes, 13 and 26 too)
+  kRepeat,    // Ctrl-Y, a character and a count
+  kClear,     // Ctrl-L alone
+  kHeart,     // Ctrl-C and one character
+  kPipeCode,  // '|' and two digits, '#' or '@' and one character (heart), two capitals
+              // or '[', a letter and two digits (pipe-extended)
+  kPercent,   // '%' and two capitals standing alone
 };
+
+// The dialects --dialect names; kBoard is this board's own.
+enum class Dialect : std::uint8_t { kBoard, kCtrlA, kPcboard, kAvatar, kHeart, kPipeExtended };
 
 struct Introducer {
   std::uint8_t byte;
@@ -53,6 +71,7 @@ struct CodeDialect {
   bool pause_prompt = false;
   // Escape sequences act (the console interprets them), so a code never takes an ESC.
   bool ansi = false;
+  Dialect family = Dialect::kBoard;
 };
 
 // A dialect whose introducers are `live`, with the rules' defaults.
@@ -114,6 +133,80 @@ constexpr const CodeDialect& pause_prompt(bool ansi) {
   return ansi ? kPausePromptAnsi : kPausePrompt;
 }
 
+// --- Other boards' dialects ---------------------------------------------------------------
+//
+// A dialect is a row: the name --dialect takes, what a note calls its codes, the bytes that
+// introduce them, how its files are read and what the file's own signs of it are (the
+// extension, the SAUCE file type of character art). What each code does is
+// shared/dialect_codes.h's table, read by the renderer and the check alike.
+
+struct DialectRow {
+  Dialect id;
+  std::string_view name;   // as --dialect takes it
+  std::string_view title;  // what a note calls the codes: "Ctrl-A codes"
+  CodeDialect codes;
+  // Read as bytes: a code may hold any byte, so CR ends a line and Ctrl-Z the file only
+  // outside codes (a line end inside a code is one of its arguments).
+  bool binary = false;
+  std::string_view extension{};      // ".PCB"; empty for none
+  std::uint8_t sauce_file_type = 0;  // of character art (SAUCE data type 1); 0 for none
+};
+
+constexpr CodeDialect dialect_of(Dialect family, std::span<const Introducer> live) {
+  CodeDialect dialect = make_dialect(live);
+  dialect.family = family;
+  return dialect;
+}
+
+inline constexpr std::array<Introducer, 2> kCtrlAIntroducers{{
+    {1, CodeKind::kCtrlA},
+    {'@', CodeKind::kAtCode},
+}};
+inline constexpr std::array<Introducer, 1> kPcboardIntroducers{{
+    {'@', CodeKind::kAtCode},
+}};
+inline constexpr std::array<Introducer, 3> kAvatarIntroducers{{
+    {0x16, CodeKind::kAvatar},
+    {0x19, CodeKind::kRepeat},
+    {0x0C, CodeKind::kClear},
+}};
+inline constexpr std::array<Introducer, 2> kHeartIntroducers{{
+    {3, CodeKind::kHeart},
+    {'|', CodeKind::kPipeCode},
+}};
+inline constexpr std::array<Introducer, 2> kPipeExtendedIntroducers{{
+    {'|', CodeKind::kPipeCode},
+    {'%', CodeKind::kPercent},
+}};
+
+inline constexpr std::array<DialectRow, 6> kDialects{{
+    {Dialect::kBoard, {}, "pipe, caret and MCI codes", kViewedLine},
+    {Dialect::kCtrlA, "ctrl-a", "Ctrl-A codes", dialect_of(Dialect::kCtrlA, kCtrlAIntroducers)},
+    {Dialect::kPcboard, "pcboard", "PCBoard @X codes",
+     dialect_of(Dialect::kPcboard, kPcboardIntroducers), false, ".PCB", 4},
+    {Dialect::kAvatar, "avatar", "Avatar codes", dialect_of(Dialect::kAvatar, kAvatarIntroducers),
+     true, ".AVT", 5},
+    {Dialect::kHeart, "heart", "heart codes", dialect_of(Dialect::kHeart, kHeartIntroducers)},
+    {Dialect::kPipeExtended, "pipe-extended", "extended pipe codes",
+     dialect_of(Dialect::kPipeExtended, kPipeExtendedIntroducers)},
+}};
+
+constexpr const DialectRow& dialect_row(Dialect id) {
+  return kDialects[static_cast<std::size_t>(id)];
+}
+// The row --dialect NAME names, or null.
+constexpr const DialectRow* find_dialect(std::string_view name) {
+  for (const DialectRow& row : kDialects)
+    if (!row.name.empty() && row.name == name) return &row;
+  return nullptr;
+}
+// The codes of a viewed line in `id`, with escape sequences acting or not.
+constexpr CodeDialect viewed_line(Dialect id, bool ansi) {
+  CodeDialect dialect = dialect_row(id).codes;
+  dialect.ansi = ansi;
+  return dialect;
+}
+
 namespace code_scan_detail {
 
 inline constexpr char kEsc = '\x1b';
@@ -124,12 +217,150 @@ constexpr bool is_pipe_tens(char c) {
 constexpr bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
+constexpr bool is_upper(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+constexpr bool is_hex(char c) {
+  return is_digit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+constexpr bool is_alnum(char c) {
+  return is_digit(c) || is_upper(c) || (c >= 'a' && c <= 'z');
+}
+
+// What dialect_code_length answers for a code that the string's end cuts off.
+inline constexpr std::size_t kCodeCutOff = static_cast<std::size_t>(-1);
+// The longest "@WORD@" or "@WORD:ARGUMENTS@" taken as one code.
+inline constexpr std::size_t kLongestAtCode = 32;
+
+// Avatar's Ctrl-V commands: the bytes each takes, the command byte with them; 0 where
+// the length is in the arguments (the pattern repeat, 25).
+constexpr std::size_t avatar_length(std::uint8_t command) {
+  switch (command) {
+    case 1:
+      return 3;
+    case 8:
+      return 4;
+    case 10:
+    case 11:
+      return 7;
+    case 12:
+      return 5;
+    case 13:
+      return 6;
+    case 25:
+      return 0;
+    default:
+      return 2;
+  }
+}
+
+// How many bytes the code of `kind` at `at` takes: 0 for none (the introducer is text),
+// kCodeCutOff for one the end cuts off. `final`: nothing follows the string, so a word
+// that the end leaves open is text.
+constexpr std::size_t dialect_code_length(std::string_view s, std::size_t at, CodeKind kind,
+                                          const CodeDialect& dialect, bool final) {
+  const std::size_t n = s.size();
+  const std::size_t left = n - at;
+  const auto byte = [&](std::size_t i) { return at + i < n ? s[at + i] : '\0'; };
+  const auto needs = [&](std::size_t length) { return left < length ? kCodeCutOff : length; };
+  switch (kind) {
+    case CodeKind::kCtrlA:
+    case CodeKind::kHeart:
+      if (left >= 2 && dialect.ansi && s[at + 1] == kEsc) return 1;
+      return needs(2);
+    case CodeKind::kClear:
+      return 1;
+    case CodeKind::kRepeat:
+      return needs(3);
+    case CodeKind::kAvatar: {
+      if (left < 2) return kCodeCutOff;
+      const std::size_t length = avatar_length(static_cast<std::uint8_t>(s[at + 1]));
+      if (length != 0) return needs(length);
+      if (left < 3) return kCodeCutOff;
+      return needs(4 + static_cast<std::uint8_t>(s[at + 2]));
+    }
+    case CodeKind::kAtCode: {
+      if (left < 2) return final ? 0 : kCodeCutOff;
+      if (byte(1) == 'X') {
+        if (left < 4 && !final && (left < 3 || is_hex(byte(2)))) return kCodeCutOff;
+        if (is_hex(byte(2)) && is_hex(byte(3))) return 4;
+      }
+      if (!is_upper(byte(1))) return 0;
+      bool arguments = false;
+      for (std::size_t i = 2; i < kLongestAtCode; ++i) {
+        if (at + i >= n) return final ? 0 : kCodeCutOff;
+        const char c = s[at + i];
+        if (c == '@') return i + 1;
+        if (c == ':' && !arguments) {
+          arguments = true;
+        } else if (!(is_upper(c) || is_digit(c) || c == '_' || (arguments && is_alnum(c)))) {
+          return 0;
+        }
+      }
+      return 0;
+    }
+    case CodeKind::kPipeCode: {
+      if (left < 3) {
+        const bool could = left == 1 || is_digit(byte(1)) || is_upper(byte(1)) || byte(1) == '#' ||
+                           byte(1) == '@' || byte(1) == '[';
+        return could && !final ? kCodeCutOff : 0;
+      }
+      const char a = byte(1);
+      const char b = byte(2);
+      if (is_digit(a) && is_digit(b)) return 3;
+      if (dialect.family == Dialect::kHeart) return a == '#' || a == '@' ? 3 : 0;
+      if (is_upper(a) && is_upper(b)) return 3;
+      if (a == '[' && (b == 'X' || b == 'Y' || (b >= 'A' && b <= 'D'))) {
+        if (left < 5) return final ? 0 : kCodeCutOff;
+        return is_digit(byte(3)) && is_digit(byte(4)) ? 5 : 0;
+      }
+      return 0;
+    }
+    case CodeKind::kPercent: {
+      if (at > 0 && is_alnum(s[at - 1])) return 0;
+      if (left < 4 && !final) return kCodeCutOff;
+      return is_upper(byte(1)) && is_upper(byte(2)) && !is_alnum(byte(3)) ? 3 : 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+// scan_codes for another board's dialect (`dialect.family` is not kBoard).
+template <class Visitor>
+std::size_t scan_other_dialect(std::string_view codes, const CodeDialect& dialect, Visitor& visitor,
+                               bool final) {
+  const std::size_t n = codes.size();
+  std::size_t run = 0;
+  std::size_t i = 0;
+  while (i < n) {
+    const CodeKind kind = dialect.starts[static_cast<std::uint8_t>(codes[i])];
+    const std::size_t length =
+        kind == CodeKind::kNone ? 0 : dialect_code_length(codes, i, kind, dialect, final);
+    if (length == 0) {
+      ++i;
+      continue;
+    }
+    if (i > run) visitor.text(run, codes.substr(run, i - run));
+    if (length == kCodeCutOff) return i;
+    if constexpr (requires { visitor.code(i, codes.substr(i, length), kind); })
+      visitor.code(i, codes.substr(i, length), kind);
+    i += length;
+    run = i;
+  }
+  if (n > run) visitor.text(run, codes.substr(run));
+  return n;
+}
 
 }  // namespace code_scan_detail
 
+// `final`: nothing follows `codes` (a line's last piece), so that another board's word
+// code left open by the end is text; this board's codes are cut off either way.
 template <class Visitor>
-std::size_t scan_codes(std::string_view codes, const CodeDialect& dialect, Visitor& visitor) {
+std::size_t scan_codes(std::string_view codes, const CodeDialect& dialect, Visitor& visitor,
+                       bool final = true) {
   using namespace code_scan_detail;
+  if (dialect.family != Dialect::kBoard) return scan_other_dialect(codes, dialect, visitor, final);
   const std::size_t n = codes.size();
   const auto kind_of = [&](std::size_t at) {
     return dialect.starts[static_cast<std::uint8_t>(codes[at])];
@@ -174,14 +405,22 @@ std::size_t scan_codes(std::string_view codes, const CodeDialect& dialect, Visit
         visitor.mci(i, static_cast<std::uint8_t>(d));
         i += 2;
         break;
-      case CodeKind::kCaret:
-      case CodeKind::kNone:  // not reached: the run above took it
+      default:  // kCaret; kNone is not reached (the run above took it), nor are the
+                // other boards' kinds (a dialect of this board has none)
         visitor.caret(i, static_cast<std::uint8_t>(d));
         i += 2;
         break;
     }
   }
   return n;
+}
+
+// scan_codes for another board's dialect (`dialect.family` is not kBoard), for a visitor
+// of its codes alone: text and code.
+template <class Visitor>
+std::size_t scan_dialect_codes(std::string_view codes, const CodeDialect& dialect, Visitor& visitor,
+                               bool final = true) {
+  return code_scan_detail::scan_other_dialect(codes, dialect, visitor, final);
 }
 
 // --- Other boards' codes ----------------------------------------------------------------

@@ -1,19 +1,25 @@
 #include "viewer/driver.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "console/console.h"
 #include "console/dos/text_file.h"
 #include "console/program_exit.h"
 #include "shared/colorchng.h"
 #include "shared/colour_codes.h"
+#include "shared/dialect_guess.h"
 #include "shared/errorhandler.h"
 #include "shared/run_error.h"
 #include "shared/tncrec.h"
 #include "viewer/config_file.h"
 #include "viewer/continue_prompt.h"
+#include "viewer/dialect_renderer.h"
 #include "viewer/file_look.h"
 #include "viewer/kzstring.h"
 #include "viewer/line_reader.h"
@@ -83,7 +89,8 @@ std::optional<long> line_speed(const ViewerState& state, Console& messages) {
 // acting and no status line (a picture, the screen as text), the whole screen, as an
 // ANSI driver's screen has no row it keeps for itself.
 int window_rows(const ViewerState& state, const Console& console) {
-  if (state.ansi && !watched(state.output)) return console.screen().rows();
+  if ((state.ansi || state.dialect != Dialect::kBoard) && !watched(state.output))
+    return console.screen().rows();
   return kPageLines;
 }
 
@@ -95,36 +102,86 @@ void set_up_screen(ViewerState& state, Console& console) {
   console.ClrScr();
 }
 
+// What follows each line of the file: the line end, counted towards the page.
+void end_line(ViewerState& state, Console& console) {
+  // On an ANSI terminal the colours in force carry over a line end; art relies on it, and
+  // other boards' files do too.
+  if (!state.ansi && state.dialect == Dialect::kBoard) COLORCHNG(console, kColourUnchanged, 0);
+  console.write_line_end();
+  ++state.PCOUNT;
+  if (state.values.MPAUSEOFF) state.PCOUNT = 0;
+  if (state.PCOUNT == kPageLines) continue_prompt(state, console);
+}
+
 void display_loop(ViewerState& state, Console& console, Console& messages, TextFile& F) {
   // With escape sequences acting, a line of ANSI art may run to thousands of bytes: it is
   // rendered piece by piece, a code cut off by a piece's end carried over to the next.
-  const auto render = [&](std::string_view S, bool) -> std::size_t {
+  // So is a line of another board's dialect, which its board reads whole.
+  const bool dialect = state.dialect != Dialect::kBoard;
+  const auto render = [&](std::string_view S, bool last) -> std::size_t {
+    if (dialect) return render_dialect_piece(state, console, S, last);
     if (state.ansi) return render_line_piece(state, console, S);
     if (!state.holds_escapes) state.holds_escapes = S.find("\x1b[") != std::string_view::npos;
     KZSTRING(state, console, S);
     return S.size();
   };
-  LineReader lines(F, state.ansi);
-  while (!F.Eof()) {
+  LineReader lines(F, state.ansi || dialect);
+  while (!F.Eof() && !state.dialect_run.ended) {
     check_io(messages, lines.read_line(render));
-    if (state.ansi) {
+    if (state.ansi || dialect) {
       // As an ANSI driver has it: a lone CR returns the carriage, and where the file ends
       // without a line end nothing more is written (a line end would scroll a last row in,
-      // in the colours in force). The colours carry over a line end; art relies on it.
+      // in the colours in force). Other boards' files are sent to a terminal as they are.
       const TextFile::LineEnd end = F.line_end();
       if (end == TextFile::LineEnd::kCr) {
         console.write('\r');
         continue;
       }
       if (end == TextFile::LineEnd::kEndOfFile || end == TextFile::LineEnd::kCtrlZ) break;
-    } else {
-      COLORCHNG(console, kColourUnchanged, 0);
     }
-    console.write_line_end();
-    ++state.PCOUNT;
-    if (state.values.MPAUSEOFF) state.PCOUNT = 0;
-    if (state.PCOUNT == kPageLines) continue_prompt(state, console);
+    end_line(state, console);
   }
+}
+
+// A dialect read as bytes: the file's data to its SAUCE record (or its end), CRs and
+// Ctrl-Z acting only outside codes.
+void display_bytes(ViewerState& state, Console& console, Console& messages, TextFile& F) {
+  FileEnd end;
+  std::optional<std::uint64_t> data_size;
+  if (F.read_end(kSauceTailMax, end) == kOk && !end.bytes.empty())
+    if (const std::optional<Sauce> sauce = read_sauce(end.bytes, end.size))
+      data_size = sauce->data_size;
+  const std::function<void()> line_end = [&] { end_line(state, console); };
+  std::string piece;
+  std::uint64_t left = data_size.value_or(UINT64_MAX);
+  while (left > 0 && !state.dialect_run.ended) {
+    const std::size_t before = piece.size();
+    check_io(messages,
+             F.ReadRaw(piece, static_cast<std::size_t>(std::min<std::uint64_t>(left, kLinePiece))));
+    const std::size_t got = piece.size() - before;
+    left -= got;
+    const bool last = got == 0 || left == 0;
+    const std::size_t used = render_dialect_piece(state, console, piece, last, line_end);
+    if (last) break;
+    piece.erase(0, used);
+  }
+  // A CR last of all returns the carriage.
+  if (std::exchange(state.dialect_run.pending_cr, false)) console.write('\r');
+}
+
+// --dialect auto: the dialect of the file open, from its record, its name and its first
+// bytes; the file is read from its start again.
+Dialect choose_dialect(const std::string& name, TextFile& F, Console& messages) {
+  FileEnd end;
+  std::optional<Sauce> sauce;
+  if (F.read_end(kSauceTailMax, end) == kOk && !end.bytes.empty())
+    sauce = read_sauce(end.bytes, end.size);
+  std::string head;
+  if (name != "-") {
+    check_io(messages, F.ReadRaw(head, kGuessHead));
+    check_io(messages, F.Rewind());
+  }
+  return guess_dialect(sauce, name, head);
 }
 
 void Run(ViewerState& state, Console& console, Console& messages) {
@@ -151,6 +208,8 @@ void Run(ViewerState& state, Console& console, Console& messages) {
     ERRORHANDLER(messages, kFileNotFound, name, true, kFileMissingExit);
   }
 
+  if (state.dialect_auto) state.dialect = choose_dialect(name, F, messages);
+  state.dialect_run = {};
   fill_substitution_values(TNCR, state.values);
   const std::optional<long> speed = line_speed(state, messages);
 
@@ -166,7 +225,10 @@ void Run(ViewerState& state, Console& console, Console& messages) {
   std::optional<Pacer> pacer;
   if (speed) console.set_pace(&pacer.emplace(console, *speed));
   console.set_ansi(state.ansi);
-  display_loop(state, console, messages, F);
+  if (dialect_row(state.dialect).binary)
+    display_bytes(state, console, messages, F);
+  else
+    display_loop(state, console, messages, F);
   console.set_ansi(false);
   if (pacer) {
     pacer->catch_up();

@@ -22,7 +22,8 @@ FileLook look_with_record(const ViewerState& state, const std::optional<Sauce>& 
 FileLook settle_look(const ViewerState& state, TextFile& file) {
   // The record tells how art was meant to look; a file shown as DOS shows it (codes as
   // glyphs on the terminal or stream) keeps the look the options give.
-  if (!state.ansi && state.output != OutputMode::kPicture) return state.look;
+  if (!state.ansi && state.dialect == Dialect::kBoard && state.output != OutputMode::kPicture)
+    return state.look;
   FileEnd end;
   // A record that cannot be read is none: the file's own reading reports the error.
   if (file.read_end(kSauceTailMax, end) != kOk) return state.look;

@@ -15,12 +15,12 @@ void test_key(ViewerState& state, std::uint8_t key) {
   }
 }
 
-constexpr Prompt kPausePrompt{MCI, test_key, true};
+constexpr Prompt kPauseKeys{MCI, test_key, true};
 
 }  // namespace
 
 void PAUSEIT(ViewerState& state, Console& console) {
-  run_prompt(state, console, state.values.MPAUSE, kPausePrompt);
+  run_prompt(state, console, state.values.MPAUSE, kPauseKeys);
 }
 
 }  // namespace tincta

@@ -11,6 +11,7 @@
 #include "console/dos/dos.h"
 #include "console/file_look.h"
 #include "multitask/mulaware.h"
+#include "shared/code_scan.h"
 #include "shared/tncrec.h"
 
 namespace tincta {
@@ -47,6 +48,13 @@ struct LookGiven {
   bool columns = false;
 };
 
+// Where the reading of a file in another board's dialect stands, between pieces.
+struct DialectRun {
+  bool insert = false;     // Avatar's insert mode
+  bool after_cr = false;   // a CR ended the last piece: a LF first in the next is passed over
+  bool ended = false;      // a code or a Ctrl-Z ended the file's text
+};
+
 struct ViewerState {
   Dos& dos;
   Multitasker& multitasker;
@@ -64,6 +72,12 @@ struct ViewerState {
   // Escape sequences act as an ANSI driver has them act (the console interprets them);
   // lines are then read whole, however long, and a code never takes an ESC.
   bool ansi = false;
+  // The dialect the file's codes are read in (--dialect); with dialect_auto it is chosen
+  // for each file (shared/dialect_guess.h). Other boards' files are read line by line
+  // whole, and their colours carry over a line end, as on their boards.
+  Dialect dialect = Dialect::kBoard;
+  bool dialect_auto = false;
+  DialectRun dialect_run{};
   // Must agree with the console's back end: kStream exactly when it is a stream.
   OutputMode output = OutputMode::kTerminal;
   // The line's speed the file is paced at, in bits a second (--baud, --gif); 0: as fast

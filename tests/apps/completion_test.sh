@@ -49,6 +49,8 @@ expect "mci-width,cut-code" Tincta --check --select mci-width,cut
 expect "stray-pipe" Tincta --ignore=stray-p
 expect "json text" Tincta --format ""
 expect "8 9" Tincta --font-width ""
+expect "auto avatar ctrl-a heart pcboard pipe-extended" Tincta --dialect ""
+expect "pcboard pipe-extended" Tincta --dialect=p
 expect "WELCOME.ASC" Tincta WEL
 expect "WELCOME.ASC" Tincta --png WEL
 expect "--help" TNCCFG --he

@@ -1,0 +1,80 @@
+#include "shared/dialect_guess.h"
+
+#include "shared/dialect_codes.h"
+
+namespace tincta {
+namespace {
+
+// Codes this board reads as codes of its own tell nothing of another dialect: pipe
+// colours up to |22, the heart's Ctrl-C digits (this board's caret codes), Avatar's
+// Ctrl-L (a form feed in any text).
+bool also_the_boards(std::string_view code, CodeKind kind, const DialectCode& meant) {
+  switch (kind) {
+    case CodeKind::kHeart:
+    case CodeKind::kClear:
+      return true;
+    case CodeKind::kPipeCode:
+      return meant.action == DialectAction::kColour ||
+             (meant.action == DialectAction::kBackground && code[1] == '1');
+    default:
+      return false;
+  }
+}
+
+struct Counting {
+  Dialect dialect;
+  std::size_t count = 0;
+  void text(std::size_t, std::string_view) {}
+  void code(std::size_t, std::string_view code, CodeKind kind) {
+    const DialectCode meant = decode_dialect_code(code, kind, dialect);
+    if (meant.action != DialectAction::kUnknown && !also_the_boards(code, kind, meant)) ++count;
+  }
+};
+
+bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::array<std::size_t, kDialects.size()> count_dialect_codes(std::string_view text) {
+  std::array<std::size_t, kDialects.size()> counts{};
+  for (std::size_t d = 1; d < kDialects.size(); ++d) {
+    Counting counting{kDialects[d].id};
+    scan_dialect_codes(text, kDialects[d].codes, counting);
+    counts[d] = counting.count;
+  }
+  return counts;
+}
+
+Dialect dialect_of_codes(std::string_view text) {
+  const auto counts = count_dialect_codes(text);
+  std::size_t best = 0;
+  for (std::size_t d = 1; d < counts.size(); ++d)
+    if (counts[d] >= kLeastCodes && counts[d] > counts[best]) best = d;
+  return kDialects[best].id;
+}
+
+Dialect guess_dialect(const std::optional<Sauce>& sauce, std::string_view file_name,
+                      std::string_view head) {
+  for (const DialectRow& row : kDialects) {
+    if (sauce && row.sauce_file_type != 0 && sauce->data_type == kSauceCharacter &&
+        sauce->file_type == row.sauce_file_type)
+      return row.id;
+  }
+  const std::size_t dot = file_name.rfind('.');
+  const std::size_t slash = file_name.find_last_of("/\\");
+  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) {
+    for (const DialectRow& row : kDialects)
+      if (!row.extension.empty() && same_letters(file_name.substr(dot), row.extension))
+        return row.id;
+  }
+  return dialect_of_codes(head);
+}
+
+}  // namespace tincta

@@ -1,0 +1,32 @@
+// The dialect --dialect auto picks for a file, the first of these that speaks: its SAUCE
+// record (PCBoard and Avatar are file types of character art there), its extension (.PCB,
+// .AVT), and the codes its first bytes hold (at least kLeastCodes of one dialect's codes
+// that this board would not read as its own, and more than of any other); else this
+// board's own. The check's first look at a file asks the same.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "shared/code_scan.h"
+#include "shared/sauce.h"
+
+namespace tincta {
+
+inline constexpr std::size_t kLeastCodes = 2;
+// As many of a file's first bytes as the look at its codes takes.
+inline constexpr std::size_t kGuessHead = 64 * 1024;
+
+// For each dialect of kDialects, how many of its codes `text` holds that this board would
+// not read as its own (the board's own row counts none).
+std::array<std::size_t, kDialects.size()> count_dialect_codes(std::string_view text);
+
+// The dialect the codes of `text` speak, or kBoard.
+Dialect dialect_of_codes(std::string_view text);
+
+Dialect guess_dialect(const std::optional<Sauce>& sauce, std::string_view file_name,
+                      std::string_view head);
+
+}  // namespace tincta
