@@ -73,7 +73,7 @@ class Acting {
     apply(code);
   }
 
-  private:
+ private:
   // Output of the file's own characters: pushed in at the cursor in insert mode.
   void write(std::string_view run) {
     if (state_.dialect_run.ended || run.empty()) return;

@@ -50,9 +50,9 @@ struct LookGiven {
 
 // Where the reading of a file in another board's dialect stands, between pieces.
 struct DialectRun {
-  bool insert = false;     // Avatar's insert mode
-  bool after_cr = false;   // a CR ended the last piece: a LF first in the next is passed over
-  bool ended = false;      // a code or a Ctrl-Z ended the file's text
+  bool insert = false;      // Avatar's insert mode
+  bool pending_cr = false;  // a CR outside a code: a line end if a LF follows it
+  bool ended = false;       // a code or a Ctrl-Z ended the file's text
 };
 
 struct ViewerState {
