@@ -44,6 +44,7 @@ struct ViewerOptions : StandardOptions {
   std::optional<int> columns;
   std::optional<int> jobs;
   bool quiet = false;
+  bool verbose = false;
   std::vector<std::string> select;
   std::vector<std::string> ignore;
   std::optional<std::string> format;
@@ -79,7 +80,7 @@ struct ViewerOptions : StandardOptions {
   }
   // How --check reports, and the fault of a value it does not take.
   std::string check_options(CheckOptions& options) const {
-    return read_check_options({select, ignore, format, quiet}, options);
+    return read_check_options({select, ignore, format, quiet, verbose}, options);
   }
 };
 
@@ -133,6 +134,11 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
      "print each FILE's SAUCE record (title, author, width...)",
      &ViewerOptions::sauce},
     {"quiet", 'q', {}, "with --check: leave the notes out", &ViewerOptions::quiet},
+    {"verbose",
+     'v',
+     {},
+     "with --check: each glyph use, not one line a kind",
+     &ViewerOptions::verbose},
     {"select", 0, "RULES", "with --check: report only these rules (a,b,...)",
      &ViewerOptions::select},
     {"ignore", 0, "RULES", "with --check: report none of these rules (a,b,...)",
@@ -171,6 +177,7 @@ inline std::string check_viewer_options(const ViewerOptions& o) {
   if (o.ice && o.no_ice) return "options '--ice' and '--no-ice' do not go together";
   if (!o.check) {
     if (o.quiet) return "option '--quiet' needs --check";
+    if (o.verbose) return "option '--verbose' needs --check";
     if (!o.select.empty()) return "option '--select' needs --check";
     if (!o.ignore.empty()) return "option '--ignore' needs --check";
     if (o.format) return "option '--format' needs --check";

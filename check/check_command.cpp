@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "batch/tree_walk.h"
-#include "console/dos/dos_error.h"
-#include "console/dos/dos_path.h"
-#include "console/dos/file_open.h"
 #include "batch/ordered_jobs.h"
-#include "console/dos/text_file.h"
+#include "batch/tree_walk.h"
 #include "check/check_options.h"
 #include "check/file_check.h"
 #include "check/mci_codes.h"
+#include "console/dos/dos_error.h"
+#include "console/dos/dos_path.h"
+#include "console/dos/file_open.h"
+#include "console/dos/text_file.h"
 #include "viewer/config_file.h"
 #include "viewer/viewer_state.h"
 
@@ -167,7 +167,8 @@ class Checking {
         unreadable_ = true;
         return;
       }
-      finish(report, check_open(codes_, name, file, {.ansi = ansi_}, report));
+      finish(report, check_open(codes_, name, file,
+                                {.ansi = ansi_, .every_finding = options_.every}, report));
     });
   }
 
@@ -199,8 +200,11 @@ class Checking {
       add(size, [this, path, fd](Report& report) {
         TextFile file;
         file.ResetOpen(fd);
-        finish(report,
-               check_open(codes_, path, file, {.ansi = ansi_, .display_files_only = true}, report));
+        finish(
+            report,
+            check_open(codes_, path, file,
+                       {.ansi = ansi_, .display_files_only = true, .every_finding = options_.every},
+                       report));
       });
       return true;
     });

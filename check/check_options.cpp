@@ -29,6 +29,7 @@ std::string read_rules(std::string_view option, std::string_view list,
 std::string read_check_options(const CheckOptionValues& given, CheckOptions& options) {
   options = CheckOptions{};
   options.notes = !given.quiet;
+  options.every = given.verbose;
   if (!given.select.empty()) options.rules.reset();
   for (const std::string& list : given.select) {
     if (std::string fault = read_rules("select", list, options.rules); !fault.empty()) return fault;

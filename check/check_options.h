@@ -1,6 +1,6 @@
 // How Tincta --check reports: which rules (--select, --ignore), whether notes (-q
-// leaves them out), and in which form (--format): lines as a compiler writes them, or
-// one JSON object a line with the same fields.
+// leaves them out), whether every use of a glyph (--verbose), and in which form (--format): lines
+// as a compiler writes them, or one JSON object a line with the same fields.
 #pragma once
 
 #include <bitset>
@@ -18,6 +18,8 @@ struct CheckOptions {
   std::bitset<kRuleCount> rules = std::bitset<kRuleCount>().set();  // the rules reported
   bool notes = true;
   Format format = Format::kText;
+  // Every finding where it is (--verbose), not a glyph's uses once a file.
+  bool every = false;
 
   bool reports(Rule rule) const {
     return rules.test(static_cast<std::size_t>(rule)) &&
@@ -33,6 +35,7 @@ struct CheckOptionValues {
   const std::vector<std::string>& ignore;
   const std::optional<std::string>& format;
   bool quiet;
+  bool verbose = false;
 };
 std::string read_check_options(const CheckOptionValues& given, CheckOptions& options);
 

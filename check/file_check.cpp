@@ -1,13 +1,15 @@
 #include "check/file_check.h"
 
+#include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "console/dos/text_file.h"
-#include "shared/sauce.h"
 #include "check/ctrl_z_tail.h"
 #include "check/file_sniff.h"
+#include "console/dos/text_file.h"
+#include "shared/sauce.h"
 #include "viewer/line_reader.h"
 
 namespace tincta {
@@ -93,6 +95,46 @@ int check_record(const TextFile& file, int widest, long line, std::size_t column
   return kOk;
 }
 
+// Keeps a file's findings to say them at its end, in order of places, so that those the
+// rules table gathers are said once, at the place of the first, with their count: of
+// each rule, those that start with the same byte. The others are kept as they come; a
+// glyph used all over a drawing is what makes a report long.
+class GatheringSink : public ProblemSink {
+ public:
+  void report(std::span<const Problem> problems) override {
+    for (const Problem& p : problems) {
+      if (p.glyph == 0 || rule_row(p.rule).gathered.empty()) {
+        kept_.push_back(p);
+        continue;
+      }
+      const auto [at, first] = counts_.try_emplace({p.rule, p.glyph}, Count{kept_.size(), 0});
+      if (first) kept_.push_back(p);
+      ++at->second.count;
+    }
+  }
+
+  // The findings, and `more` after them, in order of places to `sink`.
+  void hand_on(std::vector<Problem>& more, ProblemSink& sink) {
+    for (const auto& [key, found] : counts_)
+      if (found.count > 1)
+        kept_[found.first].message = gathered_message(key.first, key.second, found.count);
+    kept_.insert(kept_.end(), std::make_move_iterator(more.begin()),
+                 std::make_move_iterator(more.end()));
+    std::stable_sort(kept_.begin(), kept_.end(), [](const Problem& a, const Problem& b) {
+      return a.line != b.line ? a.line < b.line : a.column < b.column;
+    });
+    if (!kept_.empty()) sink.report(kept_);
+  }
+
+ private:
+  struct Count {
+    std::size_t first;  // in kept_
+    std::uint64_t count;
+  };
+  std::map<std::pair<Rule, std::uint8_t>, Count> counts_;
+  std::vector<Problem> kept_;
+};
+
 // The file's bytes to the sniffer, then back to its start.
 int sniff(TextFile& file, FileSniffer& sniffer) {
   std::string bytes;
@@ -112,7 +154,32 @@ int check_file(const std::string& host_path, const MciCodes& codes, const FileCh
   return check_file(file, codes, how, sink);
 }
 
+namespace {
+
+int check_text(TextFile& file, const MciCodes& codes, const FileCheck& how, ProblemSink& sink,
+               std::vector<Problem>& at_end);
+
+}  // namespace
+
 int check_file(TextFile& file, const MciCodes& codes, const FileCheck& how, ProblemSink& sink) {
+  if (how.every_finding) {
+    std::vector<Problem> at_end;
+    const int err = check_text(file, codes, how, sink, at_end);
+    if (!at_end.empty()) sink.report(at_end);
+    return err;
+  }
+  GatheringSink gathering;
+  std::vector<Problem> at_end;
+  const int err = check_text(file, codes, how, gathering, at_end);
+  gathering.hand_on(at_end, sink);
+  return err;
+}
+
+namespace {
+
+// The file's findings, those said at its end (another board's codes) to `at_end`.
+int check_text(TextFile& file, const MciCodes& codes, const FileCheck& how, ProblemSink& sink,
+               std::vector<Problem>& at_end) {
   FileSniffer sniffer;
   if (const int err = sniff(file, sniffer); err != kOk) return err;
   if (const std::string_view why = sniffer.not_display(); how.display_files_only && !why.empty()) {
@@ -152,9 +219,10 @@ int check_file(TextFile& file, const MciCodes& codes, const FileCheck& how, Prob
   if (const int err = check_tail(file, line, column, sink); err != kOk) return err;
   if (const int err = check_record(file, lines.widest(), line, column, sink); err != kOk)
     return err;
-  lines.foreign_codes(found);
-  if (!found.empty()) sink.report(found);
+  lines.foreign_codes(at_end);
   return file.Close();
 }
+
+}  // namespace
 
 }  // namespace tincta

@@ -29,6 +29,9 @@ struct FileCheck {
   // A file that is no display file (check/file_sniff.h) gets one note and is
   // passed over: for the files of a directory.
   bool display_files_only = false;
+  // Every finding said where it is: else the findings of a rule that the rules table
+  // gathers (a glyph that starts no code, used all over a drawing) are said once a file.
+  bool every_finding = false;
 };
 
 // Checks the file at `host_path` (a path already resolved on the host) with the MCI

@@ -18,13 +18,6 @@ std::string number(long long n) {
   return std::to_string(n);
 }
 
-// 1928 as "1,928".
-std::string grouped(std::uint64_t n) {
-  std::string digits = std::to_string(n);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
-}
-
 std::string fault_reason(AnsiFault fault) {
   switch (fault) {
     case AnsiFault::kMisplaced:
@@ -51,6 +44,12 @@ std::string spelt(const AnsiSequence& sequence) {
   return "'" + text + "'";
 }
 
+// A code cut off that is its introducer alone, a glyph drawn at a row's end or before a
+// colour change: gathered by that byte.
+std::uint8_t cut_glyph(std::string_view code) {
+  return code.size() == 1 ? static_cast<std::uint8_t>(code[0]) : 0;
+}
+
 }  // namespace
 
 LineChecker::LineChecker(const MciCodes& codes, bool ansi)
@@ -66,18 +65,19 @@ std::size_t LineChecker::piece(std::string_view bytes, bool last) {
     const std::string_view code = bytes.substr(checked);
     const char* where =
         cut_at_limit_ ? "where the line is cut at 255 characters" : "at the end of the line";
-    add(column_at(checked), Rule::kCutCode, rule_message(Rule::kCutCode, {quoted(code), where}));
+    add(column_at(checked), Rule::kCutCode, rule_message(Rule::kCutCode, {quoted(code), where}),
+        cut_glyph(code));
   }
   length_ = base_ + (last ? bytes.size() : checked);
   return last ? bytes.size() : checked;
 }
 
-void LineChecker::add(std::size_t column, Rule rule, std::string message) {
+void LineChecker::add(std::size_t column, Rule rule, std::string message, std::uint8_t glyph) {
   if (!foreign_spans_.empty() && rule_row(rule).scope == RuleScope::kOwnCode) {
     for (const auto& [first, last] : foreign_spans_)
       if (column >= first && column <= last) return;
   }
-  problems_.push_back({line_, column, rule, std::move(message)});
+  problems_.push_back({line_, column, rule, std::move(message), glyph});
 }
 
 void LineChecker::end_line(std::vector<Problem>& out) {
@@ -226,21 +226,21 @@ void LineChecker::pipe(std::size_t at, int nn) {
 
 void LineChecker::stray_pipe(std::size_t at) {
   add(column_at(at), Rule::kStrayPipe,
-      rule_message(Rule::kStrayPipe, {byte_name(code_byte(at + 1))}));
+      rule_message(Rule::kStrayPipe, {byte_name(code_byte(at + 1))}), code_byte(at));
 }
 
 void LineChecker::caret(std::size_t at, std::uint8_t ch) {
   if (is_caret_code(ch, dialect_)) return;
   const std::string introducer = code_byte(at) == kCtrlC ? "Ctrl-C" : "'^'";
   add(column_at(at), Rule::kStrayCaret,
-      rule_message(Rule::kStrayCaret, {introducer, byte_name(ch)}));
+      rule_message(Rule::kStrayCaret, {introducer, byte_name(ch)}), code_byte(at));
 }
 
 void LineChecker::mci(std::size_t at, std::uint8_t ch) {
   const std::size_t column = column_at(at);
   switch (codes_.effect(ch)) {
     case MciEffect::kNone:
-      add(column, Rule::kUnknownMci, rule_message(Rule::kUnknownMci, {byte_name(ch)}));
+      add(column, Rule::kUnknownMci, rule_message(Rule::kUnknownMci, {byte_name(ch)}), '@');
       return;
     case MciEffect::kShows:
     case MciEffect::kDate:
@@ -268,7 +268,8 @@ void LineChecker::mci(std::size_t at, std::uint8_t ch) {
 
 void LineChecker::cut_by_escape(std::size_t at, std::size_t length) {
   add(column_at(at), Rule::kCutCode,
-      rule_message(Rule::kCutCode, {quoted(code_text(at, length)), "right before an ESC"}));
+      rule_message(Rule::kCutCode, {quoted(code_text(at, length)), "right before an ESC"}),
+      cut_glyph(code_text(at, length)));
 }
 
 // --- Other boards' codes ---------------------------------------------------------------

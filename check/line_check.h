@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "check/rules.h"
 #include "console/ansi_parser.h"
 #include "console/column_follower.h"
 #include "shared/code_scan.h"
-#include "check/rules.h"
 
 namespace tincta {
 
@@ -31,6 +31,9 @@ struct Problem {
   std::size_t column = 0;  // 1-based, counted in the bytes of the file's line
   Rule rule{};
   std::string message;
+  // Of a rule whose findings a file's report gathers (RuleRow::gathered): the byte that
+  // starts what was found; 0 when the finding stands alone.
+  std::uint8_t glyph = 0;
 };
 
 class LineChecker {
@@ -44,7 +47,7 @@ class LineChecker {
   // position, and the rest must lead the next piece.
   std::size_t piece(std::string_view bytes, bool last);
   // A problem found by the reader of the file (a line end, the cut at 255 characters).
-  void add(std::size_t column, Rule rule, std::string message);
+  void add(std::size_t column, Rule rule, std::string message, std::uint8_t glyph = 0);
   // The current line is over: the driver's line end follows it. Its problems, in order
   // of columns, go to `out`.
   void end_line(std::vector<Problem>& out);

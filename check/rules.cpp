@@ -14,52 +14,65 @@ constexpr RuleScope kLayout = RuleScope::kLayout;
 constexpr RuleScope kEscape = RuleScope::kEscape;
 constexpr RuleScope kFile = RuleScope::kFile;
 constexpr RuleScope kSauce = RuleScope::kSauce;
+constexpr std::string_view kSaidEach{};
 
 constexpr std::array<RuleRow, kRuleCount> kRules{{
     {Rule::kStrayPipe, "stray-pipe", kError, kOwnCode,
-     "'|' followed by {} starts no code: the viewer shows neither"},
+     "'|' followed by {} starts no code: the viewer shows neither",
+     "{} is used as a glyph: the viewer shows neither it nor the character after it "
+     "({} in this file)"},
     {Rule::kUnknownPipe, "unknown-pipe", kError, kOwnCode,
-     "{} is no colour code: the viewer shows none of its three characters"},
+     "{} is no colour code: the viewer shows none of its three characters", kSaidEach},
     {Rule::kStrayCaret, "stray-caret", kError, kOwnCode,
-     "{} followed by {} is no colour code: the viewer shows neither"},
+     "{} followed by {} is no colour code: the viewer shows neither",
+     "{} is used as a glyph: the viewer shows neither it nor the character after it "
+     "({} in this file)"},
     {Rule::kCutCode, "cut-code", kError, kOwnCode,
-     "{} {} is a code cut off: the viewer shows nothing of it"},
+     "{} {} is a code cut off: the viewer shows nothing of it",
+     "{} is used as a glyph at a line's end or before an ESC: the viewer shows nothing of it "
+     "({} in this file)"},
     {Rule::kUnknownMci, "unknown-mci", kError, kOwnCode,
-     "'@' followed by {} is no MCI code: the viewer shows neither"},
+     "'@' followed by {} is no MCI code: the viewer shows neither",
+     "{} is used as a glyph: the viewer shows neither it nor the character after it "
+     "({} in this file)"},
     {Rule::kMciWidth, "mci-width", kWarning, kOwnCode,
-     "{} shows {} ({} for 2): what follows on the row moves {} {}"},
+     "{} shows {} ({} for 2): what follows on the row moves {} {}", kSaidEach},
     {Rule::kWideLine, "wide-line", kWarning, kLayout,
-     "the line is {} columns wide once expanded: the viewer wraps it at column 80"},
+     "the line is {} columns wide once expanded: the viewer wraps it at column 80", kSaidEach},
     {Rule::kLineOf80, "line-of-80", kWarning, kLayout,
-     "the row ends in column 80: the console wraps there and the line end leaves a blank row"},
+     "the row ends in column 80: the console wraps there and the line end leaves a blank row",
+     kSaidEach},
     {Rule::kLongLine, "long-line", kError, kLayout,
-     "the line holds {} characters: the viewer shows the first 255 and skips the rest"},
+     "the line holds {} characters: the viewer shows the first 255 and skips the rest", kSaidEach},
     {Rule::kEscapeGlyph, "escape-glyph", kNote, kEscape,
      "the file holds escape sequences: without --ansi the viewer shows each ESC as a glyph, "
-     "an arrow; the file is checked as --ansi shows it"},
+     "an arrow; the file is checked as --ansi shows it",
+     kSaidEach},
     {Rule::kBadEscape, "bad-escape", kWarning, kEscape,
-     "malformed escape sequence ({}): the viewer drops it"},
+     "malformed escape sequence ({}): the viewer drops it", kSaidEach},
     {Rule::kUnknownEscape, "unknown-escape", kNote, kEscape,
-     "escape sequence {} is none the viewer knows: it does nothing"},
+     "escape sequence {} is none the viewer knows: it does nothing", kSaidEach},
     {Rule::kStrayEscape, "stray-escape", kError, kEscape,
-     "ESC followed by {} starts no escape sequence: the viewer shows the ESC as an arrow"},
+     "ESC followed by {} starts no escape sequence: the viewer shows the ESC as an arrow",
+     kSaidEach},
     {Rule::kLfLineEnds, "lf-line-ends", kNote, kLayout,
      "the lines end in LF alone: the viewer reads them line by line (no CR in the first 64 KB), "
-     "DOS software as one long line"},
+     "DOS software as one long line",
+     kSaidEach},
     {Rule::kLoneLf, "lone-lf", kWarning, kLayout,
-     "a LF without CR: the viewer moves down a row without going back to column 1"},
+     "a LF without CR: the viewer moves down a row without going back to column 1", kSaidEach},
     {Rule::kNoFinalLineEnd, "no-final-line-end", kNote, kLayout,
-     "the last line has no line end: the viewer ends it as if it had one"},
+     "the last line has no line end: the viewer ends it as if it had one", kSaidEach},
     {Rule::kAfterCtrlZ, "after-ctrl-z", kNote, kFile,
-     "Ctrl-Z ends the file here: the viewer never shows the {} after it"},
+     "Ctrl-Z ends the file here: the viewer never shows the {} after it", kSaidEach},
     {Rule::kForeignCode, "foreign-code", kWarning, kFile,
-     "{} {} of another board: {} here ({} in this file)"},
+     "{} {} of another board: {} here ({} in this file)", kSaidEach},
     {Rule::kNotDisplayFile, "not-display-file", kNote, kFile,
-     "not a display file ({}): passed over"},
+     "not a display file ({}): passed over", kSaidEach},
     {Rule::kSauceSize, "sauce-size", kNote, kSauce,
-     "the SAUCE record gives the data's size as {} bytes, but {} come before it"},
+     "the SAUCE record gives the data's size as {} bytes, but {} come before it", kSaidEach},
     {Rule::kSauceWidth, "sauce-width", kNote, kSauce,
-     "the SAUCE record gives the width as {} columns, but a line is {} wide"},
+     "the SAUCE record gives the width as {} columns, but a line is {} wide", kSaidEach},
 }};
 
 constexpr bool rules_in_order() {
@@ -110,8 +123,9 @@ std::string_view severity_name(Severity severity) {
   return "note";
 }
 
-std::string rule_message(Rule rule, std::initializer_list<std::string_view> details) {
-  const std::string_view message = rule_row(rule).message;
+namespace {
+
+std::string filled(std::string_view message, std::initializer_list<std::string_view> details) {
   std::size_t size = message.size();
   for (const std::string_view detail : details) size += detail.size();
   std::string out;
@@ -125,6 +139,22 @@ std::string rule_message(Rule rule, std::initializer_list<std::string_view> deta
   }
   out.append(message.substr(from));
   return out;
+}
+
+}  // namespace
+
+std::string rule_message(Rule rule, std::initializer_list<std::string_view> details) {
+  return filled(rule_row(rule).message, details);
+}
+
+std::string gathered_message(Rule rule, std::uint8_t glyph, std::uint64_t count) {
+  return filled(rule_row(rule).gathered, {byte_name(glyph), grouped(count)});
+}
+
+std::string grouped(std::uint64_t n) {
+  std::string digits = std::to_string(n);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
 }
 
 std::string byte_name(std::uint8_t byte) {

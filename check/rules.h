@@ -60,6 +60,9 @@ struct RuleRow {
   Severity severity;
   RuleScope scope;
   std::string_view message;
+  // A file's findings of the rule that start with the same byte, said once at the first
+  // with their count: {} the byte, {} the count. Empty: each finding said where it is.
+  std::string_view gathered;
 };
 
 // Every rule, in the order of the enumeration.
@@ -72,6 +75,13 @@ std::string_view severity_name(Severity severity);
 
 // The rule's message with its {} filled by `details`, in order.
 std::string rule_message(Rule rule, std::initializer_list<std::string_view> details);
+
+// The message of a file's `count` findings of `rule` that start with `glyph`, said
+// together (RuleRow::gathered).
+std::string gathered_message(Rule rule, std::uint8_t glyph, std::uint64_t count);
+
+// 1928 as "1,928".
+std::string grouped(std::uint64_t n);
 
 // A byte as a message names it: 'x' for a printable character, a blank, ESC, Ctrl-C,
 // DEL, byte 0xB3 for the others.

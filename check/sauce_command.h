@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "shared/sauce.h"
 #include "check/check_command.h"
+#include "shared/sauce.h"
 
 namespace tincta {
 

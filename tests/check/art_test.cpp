@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/check/collected_problems.h"
-#include "tests/viewer/viewer_rig.h"
 #include "check/file_check.h"
 #include "check/mci_codes.h"
+#include "tests/check/collected_problems.h"
+#include "tests/viewer/viewer_rig.h"
 
 namespace tincta {
 namespace {
@@ -22,18 +22,25 @@ using testing_rig::ViewerRig;
 using testing_check::brief;
 using testing_check::Collected;
 
-// "LINE:COLUMN rule" of each error and warning of the file, as found in a directory.
-std::vector<std::string> errors_and_warnings(const std::string& content) {
+// Each error and warning of the file, as found in a directory; with `every`, each finding
+// where it is (--verbose).
+std::vector<Problem> found_in(const std::string& content, bool every = false) {
   ViewerRig rig;
   rig.dir.write("FILE.ANS", content);
   Collected collected;
   const MciCodes codes(rig.state);
-  EXPECT_EQ(
-      check_file(rig.dos.host_path("FILE.ANS"), codes, {.display_files_only = true}, collected), 0);
+  EXPECT_EQ(check_file(rig.dos.host_path("FILE.ANS"), codes,
+                       {.display_files_only = true, .every_finding = every}, collected),
+            0);
   std::vector<Problem> shown;
   for (const Problem& p : collected.problems)
     if (rule_row(p.rule).severity != Severity::kNote) shown.push_back(p);
-  return brief(shown);
+  return shown;
+}
+
+// "LINE:COLUMN rule" of each.
+std::vector<std::string> errors_and_warnings(const std::string& content, bool every = false) {
+  return brief(found_in(content, every));
 }
 
 // Seeded art: cells of block glyphs, letters and the faces, colours and moves forward,
@@ -145,7 +152,30 @@ TEST(CheckOnArt, TrueProblemsStayErrorsInArtToo) {
   const long line = static_cast<long>(std::count(art.begin(), art.end(), '\n')) + 1;
   for (const int column : {1, 4, 7, 17, 27})
     expected.push_back(std::to_string(line) + ":" + std::to_string(column) + " stray-pipe");
-  EXPECT_EQ(errors_and_warnings(art + problems), expected);
+  EXPECT_EQ(errors_and_warnings(art + problems, true), expected);
+  EXPECT_EQ(errors_and_warnings(art + problems), std::vector<std::string>{expected[0]});
+}
+
+TEST(CheckOnArt, AGlyphUsedAllOverADrawingIsOneReportWithItsCountAndVerboseSaysEach) {
+  // A frame drawn with '|' and '^' as glyphs, and one true fault among them.
+  std::string frame = "\x1b[0m+----+\r\n";
+  for (int i = 0; i < 6; ++i) frame += "| ^^ |\r\n";
+  frame += "|1X +----+|\x1b[1m\r\n";
+  const std::vector<Problem> gathered = found_in(frame);
+  std::vector<std::string> messages;
+  for (const Problem& p : gathered) messages.push_back(p.message);
+  EXPECT_EQ(brief(gathered), (std::vector<std::string>{"2:1 stray-pipe", "2:3 stray-caret",
+                                                       "2:6 cut-code", "8:1 unknown-pipe"}));
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{
+                "'|' is used as a glyph: the viewer shows neither it nor the character after it "
+                "(6 in this file)",
+                "'^' is used as a glyph: the viewer shows neither it nor the character after it "
+                "(6 in this file)",
+                "'|' is used as a glyph at a line's end or before an ESC: the viewer shows "
+                "nothing of it (7 in this file)",
+                "'|1X' is no colour code: the viewer shows none of its three characters"}));
+  EXPECT_EQ(found_in(frame, true).size(), 6u + 6u + 7u + 1u);
 }
 
 }  // namespace
