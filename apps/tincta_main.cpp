@@ -12,10 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/config_hint.h"
-#include "apps/escape_hint.h"
 #include "apps/on_terminal.h"
-#include "apps/screen_text.h"
 #include "apps/tincta_command.h"
 #include "check/check_command.h"
 #include "check/sauce_command.h"
@@ -29,7 +26,10 @@
 #include "multitask/mulaware.h"
 #include "pictures/picture_batch.h"
 #include "pictures/picture_run.h"
+#include "pictures/screen_text.h"
+#include "viewer/config_hint.h"
 #include "viewer/driver.h"
+#include "viewer/escape_hint.h"
 #include "viewer/pacing.h"
 #include "viewer/viewer_state.h"
 #include "viewer/viewer_world.h"

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "apps/config_hint.h"
-#include "apps/escape_hint.h"
 #include "batch/removed_on_signal.h"
-#include "apps/screen_text.h"
-#include "apps/shell_text.h"
+#include "pictures/screen_text.h"
 #include "tests/support/temp_dir.h"
+#include "viewer/config_hint.h"
+#include "viewer/escape_hint.h"
+#include "viewer/shell_text.h"
 
 namespace tincta {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "console/vt/stream_format.h"
 #include "pictures/byte_sink.h"
 #include "pictures/row_sink.h"
-#include "console/vt/stream_format.h"
 
 namespace tincta {
 

@@ -1,4 +1,4 @@
-#include "apps/shell_text.h"
+#include "viewer/shell_text.h"
 
 #include <algorithm>
 #include <array>

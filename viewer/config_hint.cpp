@@ -1,8 +1,8 @@
-#include "apps/config_hint.h"
+#include "viewer/config_hint.h"
 
 #include <unistd.h>
 
-#include "apps/shell_text.h"
+#include "viewer/shell_text.h"
 
 namespace tincta {
 

@@ -1,4 +1,4 @@
-#include "apps/screen_text.h"
+#include "pictures/screen_text.h"
 
 #include <string_view>
 #include <utility>

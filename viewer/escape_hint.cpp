@@ -1,6 +1,6 @@
-#include "apps/escape_hint.h"
+#include "viewer/escape_hint.h"
 
-#include "apps/shell_text.h"
+#include "viewer/shell_text.h"
 
 namespace tincta {
 
