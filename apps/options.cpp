@@ -42,10 +42,27 @@ std::string option_column(const OptionSyntax& row) {
 // The fault of a long option getopt_long refused without naming it: `arg` as given.
 std::string long_option_fault(std::span<const OptionSyntax> rows, std::string_view arg) {
   const std::string_view name = arg.substr(2, arg.find('=') - 2);
-  const auto matches = std::count_if(
-      rows.begin(), rows.end(), [name](const OptionSyntax& r) { return r.name.starts_with(name); });
-  if (matches > 1) return "option " + quoted("--" + std::string(name)) + " is ambiguous";
+  std::string candidates;
+  int matches = 0;
+  for (const OptionSyntax& r : rows) {
+    if (!r.name.starts_with(name)) continue;
+    ++matches;
+    candidates += " " + quoted("--" + std::string(r.name));
+  }
+  if (matches > 1)
+    return "option " + quoted("--" + std::string(name)) +
+           " is ambiguous; possibilities:" + candidates;
   return "unknown option " + quoted("--" + std::string(name));
+}
+
+// "--a", "--a or --b", "--a, --b or --c".
+std::string listed(std::span<const std::string_view> names) {
+  std::string text;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) text += i + 1 == names.size() ? " or " : ", ";
+    text += "--" + std::string(names[i]);
+  }
+  return text;
 }
 
 }  // namespace
@@ -115,6 +132,24 @@ ScannedCommandLine scan_command_line(std::span<const OptionSyntax> rows,
   }
   for (int k = optind; k < argc; ++k) scan.operands.emplace_back(argv[k]);  // after "--"
   return scan;
+}
+
+std::string relation_fault(std::span<const OptionRelation> relations,
+                           std::span<const std::string_view> given) {
+  const auto was_given = [given](std::string_view name) {
+    return std::find(given.begin(), given.end(), name) != given.end();
+  };
+  for (const OptionRelation& r : relations) {
+    if (!was_given(r.option)) continue;
+    const auto end = std::find(r.others.begin(), r.others.end(), std::string_view());
+    const std::span<const std::string_view> others(r.others.begin(), end);
+    const bool any = std::any_of(others.begin(), others.end(), was_given);
+    if (any == (r.relation == Relation::kNeedsOneOf)) continue;
+    return "option " + quoted("--" + std::string(r.option)) +
+           (r.relation == Relation::kNeedsOneOf ? " needs " : " does not go with ") +
+           listed(others) + std::string(r.why);
+  }
+  return {};
 }
 
 std::optional<int> whole_number(std::string_view shown, std::string_view value, IntRange range,

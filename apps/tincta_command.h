@@ -1,5 +1,5 @@
 // The viewer's command line: Tincta [OPTION]... FILE... An option is a row of
-// kViewerOptionTable and a field of ViewerOptions; check_viewer_options says which go
+// kViewerOptionTable and a field of ViewerOptions; kViewerRelations says which go
 // together.
 #pragma once
 
@@ -33,14 +33,13 @@ inline std::string dialect_names() {
 
 struct ViewerOptions : StandardOptions {
   bool ansi = false;
-  bool ice = false;
-  bool no_ice = false;
+  std::optional<bool> ice;  // --ice, --no-ice: the last one given
   bool check = false;
   bool sauce = false;
   std::optional<std::string> png;
   std::optional<std::string> html;
   std::optional<std::string> font;
-  std::optional<std::string> font_width;
+  std::optional<int> font_width;  // 8 or 9
   std::optional<int> columns;
   std::optional<int> jobs;
   bool quiet = false;
@@ -48,10 +47,11 @@ struct ViewerOptions : StandardOptions {
   std::vector<std::string> select;
   std::vector<std::string> ignore;
   std::optional<std::string> format;
-  std::optional<std::string> baud;
+  std::optional<long> baud;  // bits a second, or kCallersBaud
   std::optional<std::string> gif;
   bool loop = false;
   std::optional<std::string> dialect;
+  CheckOptions report;  // --check's, from --quiet, --verbose, --select, --ignore, --format
 
   // The picture modes: no terminal, no keys, nothing on standard output.
   bool pictures() const { return png.has_value() || html.has_value(); }
@@ -59,30 +59,58 @@ struct ViewerOptions : StandardOptions {
   unsigned job_count() const {
     return jobs ? static_cast<unsigned>(*jobs) : OrderedJobs::default_jobs();
   }
-  // The PNG's cell width, 8 or 9 pixels (the check has refused anything else).
-  int cell_width() const { return font_width == "8" ? 8 : 9; }
+  // The PNG's cell width in pixels.
+  int cell_width() const { return font_width.value_or(9); }
   // The look the options ask for, and which of it they give (over a file's SAUCE record).
   FileLook look() const {
-    return FileLook{
-        .ice = ice, .cell_width = cell_width(), .columns = columns.value_or(kScreenCols)};
+    return FileLook{.ice = ice.value_or(false),
+                    .cell_width = cell_width(),
+                    .columns = columns.value_or(kScreenCols)};
   }
   LookGiven look_given() const {
-    return LookGiven{
-        .ice = ice || no_ice, .cell_width = font_width.has_value(), .columns = columns.has_value()};
+    return LookGiven{.ice = ice.has_value(),
+                     .cell_width = font_width.has_value(),
+                     .columns = columns.has_value()};
   }
-  // What the options set in the viewer's state for every mode.
+  // What the options set in the viewer's state for every mode. A GIF is paced at the
+  // caller's speed unless --baud says another.
   void set_up(ViewerState& state) const {
     state.ansi = ansi;
     state.dialect_auto = dialect == kAutoDialect;
     if (const DialectRow* row = dialect ? find_dialect(*dialect) : nullptr) state.dialect = row->id;
     state.look = look();
     state.look_given = look_given();
-  }
-  // How --check reports, and the fault of a value it does not take.
-  std::string check_options(CheckOptions& options) const {
-    return read_check_options({select, ignore, format, quiet, verbose}, options);
+    state.baud = baud.value_or(gif ? kCallersBaud : 0);
   }
 };
+
+// A file to write, which must be named.
+template <std::optional<std::string> ViewerOptions::*field>
+std::string read_file_name(std::string_view value, ViewerOptions& o) {
+  if (value.empty()) return "needs a file name";
+  o.*field = std::string(value);
+  return {};
+}
+
+inline std::string read_font_width(std::string_view value, ViewerOptions& o) {
+  if (value != "8" && value != "9") return "takes 8 or 9, not '" + std::string(value) + "'";
+  o.font_width = value[0] - '0';
+  return {};
+}
+
+inline std::string read_dialect(std::string_view value, ViewerOptions& o) {
+  if (value != kAutoDialect && !find_dialect(value))
+    return "takes " + dialect_names() + " or auto, not '" + std::string(value) + "'";
+  o.dialect = std::string(value);
+  return {};
+}
+
+inline std::string read_baud(std::string_view value, ViewerOptions& o) {
+  o.baud = read_line_speed(value);
+  if (o.baud) return {};
+  return "takes a speed of " + std::to_string(kMinBaud) + " to " + std::to_string(kMaxBaud) +
+         " bits a second, or caller, not '" + std::string(value) + "'";
+}
 
 inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
     kHelpOption<ViewerOptions>,
@@ -93,24 +121,30 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
      "let ANSI escape sequences act, as on a caller's terminal",
      &ViewerOptions::ansi},
     {"dialect", 0, "NAME", "read another board's codes (ctrl-a, pcboard, auto...)",
-     &ViewerOptions::dialect},
-    {"ice", 0, {}, "ice colours: the blink bit makes a bright background", &ViewerOptions::ice},
+     ValueReader<ViewerOptions>{read_dialect}},
+    {"ice",
+     0,
+     {},
+     "ice colours: the blink bit makes a bright background",
+     Switch<ViewerOptions>{&ViewerOptions::ice, true}},
     {"no-ice",
      0,
      {},
      "the blink bit blinks, whatever the SAUCE record says",
-     &ViewerOptions::no_ice},
+     Switch<ViewerOptions>{&ViewerOptions::ice, false}},
     {"png", 0, "OUT.png", "write the file as a PNG picture instead (no terminal)",
-     &ViewerOptions::png},
+     ValueReader<ViewerOptions>{read_file_name<&ViewerOptions::png>}},
     {"html", 0, "OUT.html", "write the file as a web page instead (no terminal)",
-     &ViewerOptions::html},
-    {"gif", 0, "OUT.gif", "write the paced display as an animated GIF", &ViewerOptions::gif},
+     ValueReader<ViewerOptions>{read_file_name<&ViewerOptions::html>}},
+    {"gif", 0, "OUT.gif", "write the paced display as an animated GIF",
+     ValueReader<ViewerOptions>{read_file_name<&ViewerOptions::gif>}},
     {"loop", 0, {}, "with --gif: play the GIF over and over", &ViewerOptions::loop},
-    {"baud", 0, "RATE", "pace the file as RATE bits/s bring it (or: caller)", &ViewerOptions::baud},
+    {"baud", 0, "RATE", "pace the file as RATE bits/s bring it (or: caller)",
+     ValueReader<ViewerOptions>{read_baud}},
     {"font", 0, "FILE", "the PSF font of --png and --gif (default8x16.psf.gz)",
      &ViewerOptions::font},
     {"font-width", 0, "8|9", "pixels across a --png or --gif cell (default 9)",
-     &ViewerOptions::font_width},
+     ValueReader<ViewerOptions>{read_font_width}},
     {"columns",
      0,
      "N",
@@ -147,44 +181,31 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
      &ViewerOptions::format},
 };
 
-// The options that cannot go together, or a value that is not taken.
-inline std::string check_viewer_options(const ViewerOptions& o) {
-  if (o.png && o.png->empty()) return "option '--png' needs a file name";
-  if (o.html && o.html->empty()) return "option '--html' needs a file name";
+// Which options go with which: the modes (--png and --html, --gif, --check, --sauce) and
+// what works in them, the first that is broken answered.
+inline constexpr OptionRelation kViewerRelations[] = {
+    {"gif", Relation::kGoesWithNoneOf, {"png", "html"}, ": it makes its own picture"},
+    {"baud", Relation::kGoesWithNoneOf, {"png", "html"}, ", which show the whole file at once"},
+    {"check", Relation::kGoesWithNoneOf, {"png", "html", "gif", "baud"}},
+    {"sauce", Relation::kGoesWithNoneOf, {"check", "png", "html", "gif", "baud"}},
+    {"jobs", Relation::kNeedsOneOf, {"check", "png", "html"}},
+    {"loop", Relation::kNeedsOneOf, {"gif"}},
+    {"font", Relation::kNeedsOneOf, {"png", "gif"}},
+    {"font-width", Relation::kNeedsOneOf, {"png", "gif"}},
+    {"columns", Relation::kNeedsOneOf, {"png", "html"}},
+    {"quiet", Relation::kNeedsOneOf, {"check"}},
+    {"verbose", Relation::kNeedsOneOf, {"check"}},
+    {"select", Relation::kNeedsOneOf, {"check"}},
+    {"ignore", Relation::kNeedsOneOf, {"check"}},
+    {"format", Relation::kNeedsOneOf, {"check"}},
+};
+
+// What the relations leave: one file named twice, and --check's rules and form.
+inline std::string check_viewer_options(ViewerOptions& o) {
   if (o.png && o.html && *o.png == *o.html && !o.png->ends_with('/'))
     return "options '--png' and '--html' name one file";
-  if (o.font_width && *o.font_width != "8" && *o.font_width != "9")
-    return "option '--font-width' takes 8 or 9, not '" + *o.font_width + "'";
-  if (o.gif && o.gif->empty()) return "option '--gif' needs a file name";
-  if (o.dialect && *o.dialect != kAutoDialect && !find_dialect(*o.dialect))
-    return "option '--dialect' takes " + dialect_names() + " or auto, not '" + *o.dialect + "'";
-  if (o.baud && *o.baud != "caller" && !parse_baud(*o.baud))
-    return "option '--baud' takes a speed of " + std::to_string(kMinBaud) + " to " +
-           std::to_string(kMaxBaud) + " bits a second, or caller, not '" + *o.baud + "'";
-  if (o.gif && o.pictures())
-    return "option '--gif' does not go with --png or --html: it makes its own picture";
-  if (o.baud && o.pictures())
-    return "option '--baud' does not go with --png or --html, which show the whole file at once";
-  if (o.check && (o.pictures() || o.gif || o.baud))
-    return "option '--check' does not go with --png, --html, --gif or --baud";
-  if (o.sauce && (o.check || o.pictures() || o.gif || o.baud))
-    return "option '--sauce' does not go with --check, --png, --html, --gif or --baud";
-  if (o.jobs && !o.check && !o.pictures()) return "option '--jobs' needs --check, --png or --html";
-  if (o.loop && !o.gif) return "option '--loop' needs --gif";
-  if (o.font && !o.png && !o.gif) return "option '--font' needs --png or --gif";
-  if (o.font_width && !o.png && !o.gif) return "option '--font-width' needs --png or --gif";
-  if (o.columns && !o.pictures()) return "option '--columns' needs --png or --html";
-  if (o.ice && o.no_ice) return "options '--ice' and '--no-ice' do not go together";
-  if (!o.check) {
-    if (o.quiet) return "option '--quiet' needs --check";
-    if (o.verbose) return "option '--verbose' needs --check";
-    if (!o.select.empty()) return "option '--select' needs --check";
-    if (!o.ignore.empty()) return "option '--ignore' needs --check";
-    if (o.format) return "option '--format' needs --check";
-    return {};
-  }
-  CheckOptions check;
-  return o.check_options(check);
+  if (!o.check) return {};
+  return read_check_options({o.select, o.ignore, o.format, o.quiet, o.verbose}, o.report);
 }
 
 inline constexpr CommandSyntax<ViewerOptions> kViewerCommand{
@@ -212,6 +233,7 @@ inline constexpr CommandSyntax<ViewerOptions> kViewerCommand{
         .notice = kNotice,
     },
     kViewerOptionTable,
+    kViewerRelations,
     check_viewer_options,
 };
 

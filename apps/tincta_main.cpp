@@ -113,7 +113,6 @@ int sauce_to_stdio(const ViewerState& state) {
 
 // One file (or none: the usage) as if the program ran on it alone: its own DOS command
 // line, program state and console.
-constexpr int kFileMissingExit = 2;
 
 struct Shown {
   int code = 0;
@@ -129,9 +128,6 @@ Shown show(const ViewerOptions& options, std::vector<std::string> args, SystemCl
   ViewerWorld world(std::move(args), clock);
   ViewerState& state = world.state;
   options.set_up(state);
-  // A GIF is paced at the caller's speed unless --baud says another.
-  state.baud_of_caller = options.baud == "caller" || (options.gif && !options.baud);
-  if (options.baud && !state.baud_of_caller) state.baud = parse_baud(*options.baud).value_or(0);
   MULDETECT(state.multitasker);
   int code = 0;
   if (options.pictures() || options.gif) {
@@ -204,9 +200,7 @@ int main(int argc, char** argv) {
     ViewerState& state = world.state;
     options.set_up(state);
     if (options.sauce) return sauce_to_stdio(state);
-    CheckSettings settings{.jobs = options.job_count()};
-    options.check_options(settings.report);  // taken already when the command line was read
-    return check_to_stdio(state, settings);
+    return check_to_stdio(state, {.jobs = options.job_count(), .report = options.report});
   }
   if (files.size() <= 1) return show(options, std::move(files), clock).code;
 

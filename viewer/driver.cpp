@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/console.h"
@@ -35,7 +36,6 @@ constexpr std::int32_t kPageLines = 24;
 // Exit codes of the start-up checks.
 constexpr std::uint8_t kUsageExit = 1;
 constexpr std::uint8_t kConfigMissingExit = 1;
-constexpr std::uint8_t kFileMissingExit = 2;
 constexpr std::uint8_t kBaudRateExit = 1;
 
 void write_banner(Console& console) {
@@ -72,9 +72,14 @@ TINCTAREC read_config(ViewerState& state, Console& messages) {
 // TINCTA.CFG; with --ansi on a terminal, a stream or a paced picture, as fast as can be
 // until the file sets one. A BAUDRATE that is no speed ends the program, naming it.
 std::optional<long> line_speed(const ViewerState& state, Console& messages) {
-  if (state.baud_of_caller) {
+  if (state.baud == kCallersBaud) {
     const std::string& rate = state.values.MBAUDRATE;
-    if (const std::optional<long> speed = parse_baud(rate)) return speed;
+    // A field of the record, which TNCCFG may have written with blanks around it.
+    const std::size_t first = std::min(rate.find_first_not_of(' '), rate.size());
+    const std::size_t last = rate.find_last_not_of(' ');
+    const std::string_view digits =
+        std::string_view(rate).substr(first, last == std::string::npos ? 0 : last + 1 - first);
+    if (const std::optional<long> speed = parse_baud(digits)) return speed;
     messages.write_line("TINCTA.CFG's BAUDRATE \"" + rate + "\" is no line speed (" +
                         std::to_string(kMinBaud) + " to " + std::to_string(kMaxBaud) +
                         " bits a second), which the caller's speed must be");

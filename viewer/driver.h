@@ -7,6 +7,10 @@ namespace tincta {
 class Console;
 struct ViewerState;
 
+// The exit code when the file to show cannot be opened (whatever the reason: the error
+// reporter calls it not found).
+inline constexpr int kFileMissingExit = 2;
+
 // Runs the viewer on `console` (its messages and run-time error reports go to
 // `messages`, which is the same console unless output is a plain stream) and returns
 // the exit code, however the program ended. The multitasker detection has run.

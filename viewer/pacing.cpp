@@ -21,10 +21,7 @@ double frame_end(double us) {
 }  // namespace
 
 std::optional<long> parse_baud(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  if (text.size() > 7) return std::nullopt;
+  if (text.empty() || text.size() > 7) return std::nullopt;
   long value = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
@@ -32,6 +29,10 @@ std::optional<long> parse_baud(std::string_view text) {
   }
   if (value < kMinBaud || value > kMaxBaud) return std::nullopt;
   return value;
+}
+
+std::optional<long> read_line_speed(std::string_view text) {
+  return text == "caller" ? std::optional<long>(kCallersBaud) : parse_baud(text);
 }
 
 Pacer::Pacer(Console& console, long bits_per_second)

@@ -27,9 +27,13 @@ inline constexpr long kMinBaud = 50;
 inline constexpr long kMaxBaud = 921600;
 inline constexpr int kFrameMs = 30;
 
-// A line's speed as a user writes it: decimal digits, kMinBaud to kMaxBaud (blanks
-// around it allowed).
+// The speed asked for that is the caller's, TINCTA.CFG's BAUDRATE.
+inline constexpr long kCallersBaud = -1;
+
+// A line's speed as written: decimal digits only, kMinBaud to kMaxBaud.
 std::optional<long> parse_baud(std::string_view text);
+// A speed a user asks for: one parse_baud takes, or "caller" (kCallersBaud).
+std::optional<long> read_line_speed(std::string_view text);
 
 class Pacer final : public LinePace {
  public:

@@ -81,11 +81,10 @@ struct ViewerState {
   // Must agree with the console's back end: kStream exactly when it is a stream.
   OutputMode output = OutputMode::kTerminal;
   // The line's speed the file is paced at, in bits a second (--baud, --gif); 0: as fast
-  // as can be. With baud_of_caller, the speed is the caller's, TINCTA.CFG's BAUDRATE.
+  // as can be; kCallersBaud: the caller's, TINCTA.CFG's BAUDRATE.
   // A file's own speed sequence (with --ansi) paces it on a terminal or a stream, or in a
   // paced picture, whatever the speed given here.
   long baud = 0;
-  bool baud_of_caller = false;
   // The look the options ask for; the file's own look is settled from it once the file
   // is open (viewer/file_look.h).
   FileLook look{};

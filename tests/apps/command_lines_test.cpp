@@ -87,8 +87,9 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
       {{"--check", "-j", "many", "menus"},
        "error: Tincta: option '--jobs' takes a whole number from 1 to 4096, not 'many'"},
       {{"-j2", "MENU.ASC"}, "error: Tincta: option '--jobs' needs --check, --png or --html"},
-      {{"--ice", "--no-ice", "A.ANS"},
-       "error: Tincta: options '--ice' and '--no-ice' do not go together"},
+      {{"--ice", "--no-ice", "A.ANS"}, "runs [A.ANS]"},
+      {{"--c", "A.ANS"},
+       "error: Tincta: option '--c' is ambiguous; possibilities: '--columns' '--check'"},
       {{"--columns", "132", "A.ANS"}, "error: Tincta: option '--columns' needs --png or --html"},
       {{"--png=A.png", "--columns", "0", "A.ANS"},
        "error: Tincta: option '--columns' takes a whole number from 1 to 255, not '0'"},
@@ -129,6 +130,12 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
       {{"--baud", "fast", "MENU.ASC"},
        "error: Tincta: option '--baud' takes a speed of 50 to 921600 bits a second, or caller, "
        "not 'fast'"},
+      {{"--baud", " 2400", "MENU.ASC"},
+       "error: Tincta: option '--baud' takes a speed of 50 to 921600 bits a second, or caller, "
+       "not ' 2400'"},
+      {{"--baud", "+2400", "MENU.ASC"},
+       "error: Tincta: option '--baud' takes a speed of 50 to 921600 bits a second, or caller, "
+       "not '+2400'"},
       {{"--baud=", "MENU.ASC"},
        "error: Tincta: option '--baud' takes a speed of 50 to 921600 bits a second, or caller, "
        "not ''"},
@@ -158,8 +165,7 @@ std::string set_by(const std::vector<std::string>& args) {
   const ViewerOptions& o = line.options;
   std::string set;
   if (o.ansi) set += " ansi";
-  if (o.ice) set += " ice";
-  if (o.no_ice) set += " no-ice";
+  if (o.ice) set += *o.ice ? " ice" : " no-ice";
   if (o.columns) set += " columns=" + std::to_string(*o.columns);
   if (o.check) set += " check";
   if (o.sauce) set += " sauce";
@@ -167,7 +173,7 @@ std::string set_by(const std::vector<std::string>& args) {
   if (o.html) set += " html=" + *o.html;
   if (o.font) set += " font=" + *o.font;
   if (o.gif) set += " gif=" + *o.gif;
-  if (o.baud) set += " baud=" + *o.baud;
+  if (o.baud) set += " baud=" + (*o.baud == kCallersBaud ? "caller" : std::to_string(*o.baud));
   if (o.loop) set += " loop";
   if (o.pictures() || o.gif) set += " width=" + std::to_string(o.cell_width());
   return set.empty() ? "none" : set.substr(1);
@@ -189,6 +195,10 @@ TEST(ViewerCommandLine, TheModesCombineAsTheManPageSays) {
       {{"--check", "-a", "menus"}, "ansi check"},
       {{"--sauce", "ART.ANS"}, "sauce"},
       {{"--no-ice", "-a", "ICEART.ANS"}, "ansi no-ice"},
+      // of a pair of opposites, the last one given
+      {{"--ice", "--no-ice", "ICEART.ANS"}, "no-ice"},
+      {{"--no-ice", "--ice", "ICEART.ANS"}, "ice"},
+      {{"--baud=caller", "MENU.ASC"}, "baud=caller"},
       {{"--baud", "9600", "-a", "ART.ANS"}, "ansi baud=9600"},
       {{"--gif", "A.gif", "--font-width", "8", "ART.ANS"}, "gif=A.gif width=8"},
       {{"--loop", "--gif", "A.gif", "ART.ANS"}, "gif=A.gif loop width=9"},

@@ -129,8 +129,8 @@ TEST(OptionReader, AFaultIsOneLineThenAPointerToHelpWithExitCode1) {
   const Case cases[] = {
       {{"--bogus"}, "prog: unknown option '--bogus'"},
       {{"--bogus=1"}, "prog: unknown option '--bogus'"},
-      {{"--i"}, "prog: option '--i' is ambiguous"},  // --ice or --ignore
-      {{"--i=x"}, "prog: option '--i' is ambiguous"},
+      {{"--i"}, "prog: option '--i' is ambiguous; possibilities: '--ice' '--ignore'"},
+      {{"--i=x"}, "prog: option '--i' is ambiguous; possibilities: '--ice' '--ignore'"},
       {{"-x"}, "prog: unknown option '-x'"},
       {{"-ax"}, "prog: unknown option '-x'"},
       {{"-FILE"}, "prog: unknown option '-F'"},

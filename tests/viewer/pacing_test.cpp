@@ -152,15 +152,18 @@ TEST(Pacing, TheFilesOwnSpeedActsWithAnsiWithOrWithoutBaud) {
 }
 
 TEST(Pacing, TheCallersSpeedIsTinctaCfgsBaudRateAndOneThatIsNoSpeedIsNamed) {
-  PacedRun r(FileOf(480), false, "4800");
-  r.state.baud_of_caller = true;
-  EXPECT_EQ(r.run(), 0);
-  EXPECT_EQ(r.backend->delay_ms_total(), 1000);
+  for (const char* baud : {"4800", " 4800 "}) {  // a field of the record, maybe with blanks
+    SCOPED_TRACE(baud);
+    PacedRun r(FileOf(480), false, baud);
+    r.state.baud = kCallersBaud;
+    EXPECT_EQ(r.run(), 0);
+    EXPECT_EQ(r.backend->delay_ms_total(), 1000);
+  }
 
   for (const char* baud : {"FAST", "", "0", "N/A"}) {
     SCOPED_TRACE(baud);
     PacedRun bad(FileOf(480), false, baud);
-    bad.state.baud_of_caller = true;
+    bad.state.baud = kCallersBaud;
     Console console(*bad.backend);
     EXPECT_EQ(run_viewer(bad.state, console, console), 1);
     EXPECT_TRUE(screen_shows(console.screen(),
@@ -219,12 +222,13 @@ TEST(Pacing, CtrlBreakWhilePacedEndsAtOnceWith255) {
 
 TEST(ParseBaud, TakesDecimalSpeedsFrom50To921600) {
   EXPECT_EQ(parse_baud("2400"), 2400);
-  EXPECT_EQ(parse_baud(" 14400 "), 14400);
   EXPECT_EQ(parse_baud("50"), 50);
   EXPECT_EQ(parse_baud("921600"), 921600);
-  for (const char* bad :
-       {"", " ", "49", "921601", "0", "-2400", "+2400", "24OO", "2400bps", "99999999999999999999"})
+  for (const char* bad : {"", " ", " 2400", "2400 ", "49", "921601", "0", "-2400", "+2400", "24OO",
+                          "2400bps", "99999999999999999999"})
     EXPECT_EQ(parse_baud(bad), std::nullopt) << bad;
+  EXPECT_EQ(read_line_speed("caller"), kCallersBaud);
+  EXPECT_EQ(read_line_speed("Caller"), std::nullopt);
 }
 
 }  // namespace
