@@ -78,9 +78,12 @@ void RowWriter::forget() {
   notice_shown_ = false;
 }
 
+// Autowrap stays on where the last column can be written without it (see
+// write_last_column), so that a program ended by a signal it cannot catch leaves it on;
+// elsewhere it is off while the program draws.
 void RowWriter::set_modes(std::string& out) {
   if (modes_set_) return;
-  out += "\x1b[?7l";  // no autowrap: the last column can be written without a scroll
+  if (!caps_.insert_chars) out += "\x1b[?7l";
   modes_set_ = true;
 }
 
@@ -286,6 +289,10 @@ void RowWriter::diff_row(const Cell* cells, int t, std::string& out) {
     if (rewrite_pays(cells, x, t)) {
       for (int g = cx_; g < x; ++g) write_cell(cells[g], g, t, out);
     }
+    if (x == cols_ - 1) {
+      write_last_column(cells, x, t, out);
+      continue;
+    }
     move_to(x, t, out);
     write_cell(cells[x], x, t, out);
   }
@@ -306,6 +313,39 @@ void RowWriter::write_cell(const Cell& cell, int x, int t, std::string& out) {
   cx_ = x + 1 < cols_ ? x + 1 : -1;
 }
 
+// With autowrap on, a glyph in the terminal's last column would leave the cursor waiting
+// to wrap, or on some terminals wrap at once (scrolling the screen on its last row). So
+// the last cell is written in the column before it, pushed into place by a blank
+// inserted there, and its neighbour written again: the cursor ends in the last column
+// with nothing pending. Where that cannot be done (no insert-character, or the
+// neighbour is known neither to the model nor to the shadow), autowrap is off for the
+// one cell.
+void RowWriter::write_last_column(const Cell* cells, int x, int t, std::string& out) {
+  const Shown neighbour = x > 0 ? shadow_row(t)[x - 1] : Shown{};
+  const bool known = x > 0 && (cells[x - 1].known || neighbour.known);
+  if (!caps_.insert_chars || !known) {
+    if (caps_.insert_chars) out += "\x1b[?7l";
+    move_to(x, t, out);
+    write_cell(cells[x], x, t, out);
+    if (caps_.insert_chars) out += "\x1b[?7h";
+    return;
+  }
+  move_to(x - 1, t, out);
+  write_cell(cells[x], x - 1, t, out);
+  const Shown last = shadow_row(t)[x - 1];
+  move_to(x - 1, t, out);
+  out += "\x1b[@";
+  shadow_row(t)[x] = last;
+  if (cells[x - 1].known) {
+    write_cell(cells[x - 1], x - 1, t, out);
+  } else {
+    set_pen(neighbour.pen, out);
+    out += charset_.glyph(neighbour.ch);
+    shadow_row(t)[x - 1] = neighbour;
+    cx_ = x;
+  }
+}
+
 void RowWriter::erase_line(int x, int t, int bg, std::string& out) {
   move_to(x, t, out);
   Pen want = pen_.value_or(Pen{});
@@ -323,7 +363,8 @@ void RowWriter::show_notice(std::string& out) {
   const int t = rows_ - 1;
   move_to(0, t, out);
   set_pen(Pen{}, out);
-  const std::string_view text = kNotice.substr(0, static_cast<std::size_t>(cols_));
+  // Short of the last column, which autowrap may take for a wrap.
+  const std::string_view text = kNotice.substr(0, static_cast<std::size_t>(cols_ - 1));
   out += text;
   if (text.size() < static_cast<std::size_t>(cols_)) out += "\x1b[K";
   const int end = static_cast<int>(text.size());

@@ -49,7 +49,8 @@ class RowWriter {
     cx_ = p.x;
     cy_ = p.y;
   }
-  // Sets the modes the writer relies on (no autowrap), once after forget().
+  // Sets the modes the writer relies on (no autowrap where the terminal cannot insert a
+  // character), once after forget().
   void set_modes(std::string& out);
   // Brings terminal row `t` to the model's row `cells` (80 of them); cells the model does
   // not know are left as they are.
@@ -115,6 +116,8 @@ class RowWriter {
   bool rewrite_pays(const Cell* cells, int x, int t) const;
   void erase_line(int x, int t, int bg, std::string& out);
   void write_cell(const Cell& cell, int x, int t, std::string& out);
+  // Writes cells[x], x the terminal's last column, without a wrap.
+  void write_last_column(const Cell* cells, int x, int t, std::string& out);
   void set_region(int top, int bottom, std::string& out);
   void set_pen(const Pen& pen, std::string& out);
   void set_erase_pen(std::string& out);

@@ -39,7 +39,7 @@ struct SequenceCap {
 constexpr SequenceCap kSequenceCaps[] = {
     {"cup", 'H', &TerminalCaps::usable},       {"csr", 'r', &TerminalCaps::scroll_region},
     {"indn", 'S', &TerminalCaps::scroll_up_n}, {"rin", 'T', &TerminalCaps::scroll_down_n},
-    {"il", 'L', &TerminalCaps::insert_lines},
+    {"il", 'L', &TerminalCaps::insert_lines},  {"ich", '@', &TerminalCaps::insert_chars},
 };
 
 bool in_family(std::string_view term, std::string_view family) {

@@ -9,9 +9,9 @@
 //     had (everything below on, sixteen colours, 24-bit colour when COLORTERM says so).
 //   - usable: the description has cursor addressing in the ANSI form (cup is CSI ... H);
 //     TERM=dumb (described or not), hard-copy and non-ANSI terminals are not usable.
-//   - bce, scroll_region (csr), scroll_up_n (indn), scroll_down_n (rin) and
-//     insert_lines (il): the description has the capability, in the ANSI form the back
-//     end sends (CSI ... r, CSI ... S, CSI ... T, CSI ... L).
+//   - bce, scroll_region (csr), scroll_up_n (indn), scroll_down_n (rin), insert_lines
+//     (il) and insert_chars (ich): the description has the capability, in the ANSI form
+//     the back end sends (CSI ... r, CSI ... S, CSI ... T, CSI ... L, CSI ... @).
 //   - blink and cursor_normal (cnorm): the description has them; without blink no SGR 5
 //     is sent, without cnorm no CSI ?25h.
 //   - colours: the description's colour count, 0 when it has none; below 16, and on the
@@ -39,6 +39,7 @@ struct TerminalCaps {
   bool scroll_up_n = true;    // CSI n S
   bool scroll_down_n = true;  // CSI n T
   bool insert_lines = true;   // CSI n L
+  bool insert_chars = true;   // CSI n @
   bool blink = true;          // SGR 5
   bool cursor_normal = true;  // CSI ?25h makes the cursor visible
   int colours = 16;           // 0: none

@@ -120,9 +120,8 @@ void on_continue(int) {
     ::tcsetattr(g_shared.tty_fd, TCSANOW, &g_shared.raw);
     g_shared.raw_on = true;
   }
+  // The modes the drawing needs are set again with the redraw that the event brings.
   if (g_shared.resume_modes.exchange(false) || g_shared.restore_armed.load()) {
-    static constexpr char kAutowrapOff[] = "\x1b[?7l";
-    write_quietly(g_shared.out_fd, kAutowrapOff, sizeof kAutowrapOff - 1);
     g_shared.restore_armed = true;
   }
   g_shared.events |= kContinued;

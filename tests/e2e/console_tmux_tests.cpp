@@ -110,7 +110,7 @@ TEST(ConsoleUnderTmux, StopGivesTheTerminalBackAndContinueTakesRawModeAgain) {
   ASSERT_TRUE(tmux.wait_for_text("ready")) << tmux.screen();
   int demo = 0;
   ASSERT_TRUE(tmux.wait([&] { return (demo = child_of(tmux.pane_pid())) > 0; }));
-  EXPECT_EQ(tmux.modes(), "0 1 0 24\n") << "autowrap off while running";
+  EXPECT_EQ(tmux.modes(), "1 1 0 24\n") << "autowrap on while running";
 
   ::kill(demo, SIGTSTP);
   ASSERT_TRUE(tmux.wait_for_text("Stopped")) << tmux.screen();
@@ -119,8 +119,13 @@ TEST(ConsoleUnderTmux, StopGivesTheTerminalBackAndContinueTakesRawModeAgain) {
   ASSERT_TRUE(tmux.wait([&] { return !read_file(tmux.dir() / "stopped").empty(); }));
   EXPECT_EQ(read_file(tmux.dir() / "stopped"), read_file(tmux.dir() / "before"));
 
-  // A key without Enter reaches the program only in raw mode.
-  ASSERT_TRUE(tmux.wait([&] { return tmux.modes() == "0 1 0 24\n"; })) << tmux.modes();
+  // A key without Enter reaches the program only in raw mode, which it takes before it
+  // draws the block again below the shell's lines.
+  ASSERT_TRUE(tmux.wait([&] {
+    const std::string shown = tmux.screen();
+    const std::size_t fg = shown.rfind("fg");
+    return fg != std::string::npos && shown.find("ready", fg) != std::string::npos;
+  })) << tmux.screen();
   tmux.keys("a");
   ASSERT_TRUE(tmux.wait_for_text("key 97")) << tmux.screen();
   tmux.keys("q");
@@ -129,6 +134,21 @@ TEST(ConsoleUnderTmux, StopGivesTheTerminalBackAndContinueTakesRawModeAgain) {
   ASSERT_TRUE(tmux.wait([&] { return !read_file(tmux.dir() / "after").empty(); })) << tmux.screen();
   EXPECT_EQ(read_file(tmux.dir() / "status"), "status=0\n");
   EXPECT_EQ(read_file(tmux.dir() / "after"), read_file(tmux.dir() / "before"));
+}
+
+// SIGKILL cannot be caught, so nothing gives the terminal back: autowrap must never have
+// been taken from it.
+TEST(ConsoleUnderTmux, KilledOutrightItLeavesAutowrapOn) {
+  if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  Tmux tmux;
+  ASSERT_TRUE(tmux.wait([&] { return tmux.pane_pid() > 0; }));
+  tmux.type(kDemo + " scroll");
+  ASSERT_TRUE(tmux.wait_for_text("end")) << tmux.screen();
+  int demo = 0;
+  ASSERT_TRUE(tmux.wait([&] { return (demo = child_of(tmux.pane_pid())) > 0; }));
+  ::kill(demo, SIGKILL);
+  ASSERT_TRUE(tmux.wait([&] { return child_of(tmux.pane_pid()) == 0; }));
+  EXPECT_EQ(tmux.modes().substr(0, 2), "1 ") << "autowrap on";
 }
 
 TEST(ConsoleUnderTmux, UnderTheStatusBarKeepsTheHistoryAndTheShellGoesOnBelowTheBlock) {

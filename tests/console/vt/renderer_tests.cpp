@@ -230,7 +230,7 @@ TEST(VtRenderer, ScrollsAWindowAtTheBlocksTopIntoTheHistoryAtTheCostOfOneLine) {
       f.console.write(Repeat(std::string(1, static_cast<char>('a' + line % 26)), 10));
     }
     const std::size_t bytes = f.flush();
-    EXPECT_FALSE(f.term.autowrap());
+    EXPECT_TRUE(f.term.autowrap());
     if (line < 24) continue;
     const std::string control =
         std::regex_replace(f.backend.last, std::regex("\x1b\\[[0-9;]*m|[a-z]"), "");
@@ -245,9 +245,9 @@ TEST(VtRenderer, ScrollsAWindowAtTheBlocksTopIntoTheHistoryAtTheCostOfOneLine) {
   for (int line = 0; line < 17; ++line) {
     EXPECT_EQ(f.term.row_text(line - 17), std::string(80, static_cast<char>('a' + line % 26)));
   }
-  // A line feed on the whole screen, the status line put back by an inserted line, and the
-  // cursor moves.
-  EXPECT_LE(worst_control, 14u) << "last scroll: " << f.backend.last;
+  // A line feed on the whole screen, the status line put back by an inserted line, the
+  // cursor moves, and the last column pushed into place by an inserted character.
+  EXPECT_LE(worst_control, 19u) << "last scroll: " << f.backend.last;
   ::testing::Test::RecordProperty("bytes_per_scrolled_line", static_cast<int>(worst_total));
   ::testing::Test::RecordProperty("control_bytes_per_scrolled_line",
                                   static_cast<int>(worst_control));
@@ -412,6 +412,41 @@ TEST(VtRenderer, ClipsToASmallerTerminalAndSaysSoAndKeepsTheBlockWhereItIs) {
   EXPECT_EQ(f.term.row_text(24), "");
 }
 
+// Every cell of the screen written, the bottom-right one last: nothing scrolls, with
+// autowrap on where the terminal can insert a character, and off where it cannot.
+TEST(VtRenderer, WritesTheLastColumnWithoutAWrapAndKeepsAutowrapOnWhereItCan) {
+  for (const bool insert_chars : {true, false}) {
+    SCOPED_TRACE(insert_chars ? "with insert-character" : "without");
+    TerminalCaps caps;
+    caps.insert_chars = insert_chars;
+    VtFixture f(80, 25, "", caps);
+    f.console.set_wrap(false);  // the model's cursor stays in the last column
+    for (int y = 0; y < 25; ++y) {
+      for (int x = 0; x < 80; ++x) {
+        f.console.TextColor(static_cast<std::uint8_t>(1 + (x + y) % 15));
+        f.console.GotoXY(x + 1, y + 1);
+        f.console.write(static_cast<char>('A' + (x + y) % 26));
+      }
+      f.flush();
+    }
+    f.console.GotoXY(80, 25);
+    f.console.write("#");
+    f.flush();
+    EXPECT_EQ(f.term.autowrap(), insert_chars);
+    EXPECT_EQ(f.term.scrollback_rows(), 0) << "nothing scrolled";
+    EXPECT_EQ(f.term.cell(79, 24).glyph, "#");
+    expect_terminal_shows_model(f.console.screen(), f.term, f.row(0));
+    // A row changed in its last two columns.
+    f.console.GotoXY(79, 3);
+    f.console.write("xy");
+    f.flush();
+    EXPECT_EQ(f.term.cell(79, 2).glyph, "y");
+    expect_terminal_shows_model(f.console.screen(), f.term, f.row(0));
+    f.end();
+    EXPECT_TRUE(f.term.autowrap());
+  }
+}
+
 TEST(VtRenderer, AfterAStopPaintsTheKnownCellsAgainBelowWhatTheShellWrote) {
   VtFixture f(80, 25, "before\r\n");
   f.console.TextColor(10);
@@ -421,7 +456,7 @@ TEST(VtRenderer, AfterAStopPaintsTheKnownCellsAgainBelowWhatTheShellWrote) {
   const auto [x, y] = f.term.cursor();
   f.backend.renderer.forget(Point{x, y});
   f.flush();
-  EXPECT_FALSE(f.term.autowrap());
+  EXPECT_TRUE(f.term.autowrap());
   EXPECT_EQ(f.term.row_text(1), "known line") << "the block as it was stays";
   EXPECT_EQ(f.term.row_text(4), "$ fg");
   EXPECT_EQ(f.row(0), 5) << f.term.dump();
