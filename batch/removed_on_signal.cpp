@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 
@@ -16,8 +18,7 @@ namespace {
 
 using posix::kMaxSignal;
 
-// Enough for the pictures of every job of a batch at once.
-constexpr int kSlots = 128;
+constexpr int kSlots = RemovedOnSignal::kSlots;
 
 struct Slot {
   std::atomic<bool> armed{false};
@@ -30,7 +31,9 @@ Slot g_slots[kSlots];
 // Taken by whoever claims or frees a slot (pictures are made on several threads at once);
 // never by the handler.
 std::mutex g_claiming;
+std::condition_variable g_freed;  // a slot came free
 std::atomic<int> g_armed{0};
+int g_most_armed = 0;
 // The dispositions found, put back when no file is left to cover.
 struct sigaction g_previous[kMaxSignal];
 bool g_installed[kMaxSignal];
@@ -71,7 +74,8 @@ void restore_handlers() {
 
 RemovedOnSignal::RemovedOnSignal(int dir_fd, const std::string& name) {
   if (name.empty() || name.size() >= PATH_MAX) return;
-  const std::lock_guard<std::mutex> lock(g_claiming);
+  std::unique_lock<std::mutex> lock(g_claiming);
+  g_freed.wait(lock, [] { return g_armed.load() < kSlots; });
   for (int i = 0; i < kSlots; ++i) {
     Slot& slot = g_slots[i];
     if (slot.armed.load()) continue;
@@ -81,6 +85,7 @@ RemovedOnSignal::RemovedOnSignal(int dir_fd, const std::string& name) {
     slot.armed.store(true);
     slot_ = i;
     if (g_armed.fetch_add(1) == 0) install_handlers();
+    g_most_armed = std::max(g_most_armed, g_armed.load());
     return;
   }
 }
@@ -95,6 +100,12 @@ RemovedOnSignal::~RemovedOnSignal() {
   if (slot.dir_fd != AT_FDCWD) ::close(slot.dir_fd);
   slot.dir_fd = AT_FDCWD;
   if (g_armed.fetch_sub(1) == 1) restore_handlers();
+  g_freed.notify_one();
+}
+
+int RemovedOnSignal::most_covered() {
+  const std::lock_guard<std::mutex> lock(g_claiming);
+  return g_most_armed;
 }
 
 }  // namespace tincta

@@ -12,11 +12,15 @@ namespace tincta {
 class RemovedOnSignal {
  public:
   // The file `name` in the directory open as `dir_fd` (the descriptor is duplicated), or
-  // a path. Files may be covered from several threads at once; without a free slot (more
-  // than a hundred at once) the file is not covered.
+  // a path. Files may be covered from several threads at once, up to kSlots of them: a
+  // batch keeps within that (file_batch.h); beyond it one waits for a slot to come free.
   RemovedOnSignal(int dir_fd, const std::string& name);
   explicit RemovedOnSignal(const std::string& path);
   ~RemovedOnSignal();
+
+  static constexpr int kSlots = 128;
+  // The most files covered at once since the program started (for the tests).
+  static int most_covered();
   RemovedOnSignal(const RemovedOnSignal&) = delete;
   RemovedOnSignal& operator=(const RemovedOnSignal&) = delete;
 

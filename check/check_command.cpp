@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/ordered_jobs.h"
-#include "batch/tree_walk.h"
+#include "batch/file_batch.h"
 #include "check/check_options.h"
 #include "check/file_check.h"
 #include "check/mci_codes.h"
@@ -142,9 +141,12 @@ class JobReportOutput : public CheckOutput {
   JobOutput& job_;
 };
 
-// The files named and found, each checked as a piece of work of its own, side by side
-// with the others when there are several jobs; the report comes in the order of the files
-// whatever the jobs.
+// What a file's check holds while it runs: the file, and TINCTA.CFG's search.
+constexpr BatchNeeds kCheckNeeds{
+    .descriptors = 2, .temporaries = 0, .piece_bytes = 256 * 1024, .piece_steps = 64};
+
+// The files named and found, each checked as a step of the batch (file_batch.h); the
+// report comes in the order of the files whatever the jobs.
 class Checking {
  public:
   Checking(const MciCodes& codes, bool ansi, const CheckSettings& settings, CheckOutput& output)
@@ -152,11 +154,30 @@ class Checking {
         ansi_(ansi),
         options_(settings.report),
         output_(output),
-        piece_steps_(settings.jobs <= 1 ? 1 : piece_steps(settings.jobs)),
-        jobs_(settings.jobs, [this](Channel c, std::string_view text) {
+        batch_(settings.jobs, kCheckNeeds, [this](Channel c, std::string_view text) {
           c == Channel::kOut ? output_.out(text) : output_.err(text);
         }) {}
 
+  void run(std::span<const BatchInput> inputs) {
+    batch_.walk(inputs, [this](BatchFile& file) {
+      if (output_.broken()) return false;
+      if (file.entry == nullptr) {
+        named(file.shown, file.host);
+      } else {
+        found(file);
+      }
+      return true;
+    });
+  }
+
+  // Waits for every file: the exit code of the whole check.
+  int result() {
+    batch_.wait();
+    if (batch_.unreadable()) return kCheckUnreadable;
+    return problems_ > 0 ? kCheckProblems : kCheckClean;
+  }
+
+ private:
   // A file named on the command line.
   void named(const std::string& name, const std::string& host) {
     add(0, [this, name, host](Report& report) {
@@ -164,7 +185,7 @@ class Checking {
       std::string why;
       if (file.ResetHost(host, &why) != kOk) {
         report.error(name, "cannot be read (" + why + ")");
-        unreadable_ = true;
+        batch_.mark_unreadable();
         return;
       }
       finish(report, check_open(codes_, name, file,
@@ -172,32 +193,20 @@ class Checking {
     });
   }
 
-  // The files under the directory `host`, named under `name`. What holds no text (a
-  // FIFO, a device, a pseudo-file) is passed over with a word.
-  void tree(const std::string& name, const std::string& host) {
-    const int err = walk_tree(host, [&](const TreeEntry& entry) {
-      if (output_.broken()) return false;
-      const std::string path = entry.path.empty() ? name : join_path(name, std::string(entry.path));
-      switch (entry.kind) {
-        case TreeEntry::Kind::kPassedOver:
-          say(path, "not a regular file (" + std::string(entry.reason) + "), passed over", false);
-          return true;
-        case TreeEntry::Kind::kUnreadable:
-          say(path, "cannot be read (" + std::string(entry.reason) + ")", true);
-          return true;
-        case TreeEntry::Kind::kFile:
-          break;
-      }
-      if (is_config_file(entry.path)) return true;
-      // Opened here, while the walk holds its directory open.
-      int fd = -1;
-      if (const int open_err = open_tree_file(entry, fd); open_err != kOk) {
-        say(path, "cannot be read (" + dos_error_words(open_err) + ")", true);
-        return true;
-      }
-      struct stat st {};
-      const std::uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-      add(size, [this, path, fd](Report& report) {
+  // A file found under a directory named; its TINCTA.CFG holds sample values, passed over.
+  void found(const BatchFile& found) {
+    if (is_config_file(found.relative)) return;
+    // Opened here, while the walk holds its directory open.
+    int fd = -1;
+    std::shared_ptr<BatchFileSlot> slot;
+    if (const int open_err = batch_.open(*found.entry, fd, slot); open_err != kOk) {
+      batch_.say(found.shown, "cannot be read (" + dos_error_words(open_err) + ")", true);
+      return;
+    }
+    struct stat st {};
+    const std::uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    add(size, [this, path = found.shown, fd, slot](Report& report) {
+      {
         TextFile file;
         file.ResetOpen(fd);
         finish(
@@ -205,63 +214,22 @@ class Checking {
             check_open(codes_, path, file,
                        {.ansi = ansi_, .display_files_only = true, .every_finding = options_.every},
                        report));
-      });
-      return true;
-    });
-    if (err != 0) say(name, "cannot be read (" + std::string(errno_reason(err)) + ")", true);
-  }
-
-  // Waits for every file: the exit code of the whole check.
-  int result() {
-    hand_in();
-    jobs_.wait();
-    if (unreadable_) return kCheckUnreadable;
-    return problems_ > 0 ? kCheckProblems : kCheckClean;
-  }
-
- private:
-  // Small files are checked a few to a piece of work: handing a piece to a thread costs
-  // about what checking a menu does. Each file waits open, so the files of all the pieces
-  // that may wait at once stay well below the descriptors a process has.
-  static constexpr std::uint64_t kPieceBytes = 256 * 1024;
-  static constexpr std::size_t kWaitingFilesMax = 256;
-  static std::size_t piece_steps(unsigned jobs) {
-    const std::size_t waiting_pieces = std::size_t{OrderedJobs::kWaitingPerThread} * jobs;
-    return std::clamp<std::size_t>(kWaitingFilesMax / waiting_pieces, 1, 64);
-  }
-
-  // The next step of the check, in order, with a report of its own: its own piece of work
-  // when there is one job, else with those before it until the piece is large enough.
-  void add(std::uint64_t bytes, std::function<void(Report&)> step) {
-    steps_.push_back(std::move(step));
-    pending_bytes_ += bytes;
-    if (pending_bytes_ >= kPieceBytes || steps_.size() >= piece_steps_) hand_in();
-  }
-
-  void hand_in() {
-    if (steps_.empty()) return;
-    jobs_.submit([this, steps = std::move(steps_)](JobOutput& job) {
-      for (const auto& step : steps) {
-        JobReportOutput out(job);
-        Report report(out, options_);
-        step(report);
       }
     });
-    steps_.clear();
-    pending_bytes_ = 0;
   }
 
-  void say(const std::string& name, const std::string& message, bool unreadable) {
-    add(0, [this, name, message, unreadable](Report& report) {
-      report.error(name, message);
-      if (unreadable) unreadable_ = true;
+  void add(std::uint64_t bytes, std::function<void(Report&)> step) {
+    batch_.add(bytes, [this, step = std::move(step)](JobOutput& job) {
+      JobReportOutput out(job);
+      Report report(out, options_);
+      step(report);
     });
   }
 
   void finish(Report& report, bool read) {
     report.flush();
     problems_ += report.problems();
-    if (!read) unreadable_ = true;
+    if (!read) batch_.mark_unreadable();
   }
 
   const MciCodes& codes_;
@@ -269,11 +237,7 @@ class Checking {
   const CheckOptions& options_;
   CheckOutput& output_;
   std::atomic<std::size_t> problems_{0};
-  std::atomic<bool> unreadable_{false};
-  const std::size_t piece_steps_;
-  std::vector<std::function<void(Report&)>> steps_;  // not yet handed in
-  std::uint64_t pending_bytes_ = 0;
-  OrderedJobs jobs_;  // last: its threads end before the rest goes
+  FileBatch batch_;  // last: its threads end before the rest goes
 };
 
 // The config's failure, said as the viewer's own message would name it; empty when read.
@@ -308,16 +272,10 @@ int run_check(ViewerState& state, std::span<const std::string> names, CheckOutpu
   fill_substitution_values(config.record, state.values);
   const MciCodes codes(state);
 
+  std::vector<BatchInput> inputs;
+  for (const std::string& name : names) inputs.push_back({name, state.dos.host_path(name)});
   Checking checking(codes, ansi, settings, output);
-  for (const std::string& name : names) {
-    if (output.broken()) break;
-    const std::string host = state.dos.host_path(name);
-    if (is_directory(host)) {
-      checking.tree(name, host);
-    } else {
-      checking.named(name, host);
-    }
-  }
+  checking.run(inputs);
   return checking.result();
 }
 

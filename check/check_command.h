@@ -1,6 +1,6 @@
 // Tincta --check FILE...: each file checked as the viewer would show it, with the sample
 // values of the TINCTA.CFG found as the viewer finds it; a directory stands for the files
-// under it (batch/tree_walk.h), those that are no display file passed over with a
+// under it (batch/file_batch.h), those that are no display file passed over with a
 // note. One problem a line, as a compiler reports:
 //   FILE:LINE:COLUMN: error|warning|note: message [rule-name]
 // with FILE as named (a directory's files under its name), LINE and COLUMN 1-based and

@@ -7,13 +7,12 @@
 #include <string_view>
 #include <tuple>
 
-#include "pictures/picture_run.h"
-#include "viewer/viewer_world.h"
+#include "batch/file_batch.h"
 #include "console/dos/clock.h"
-#include "batch/tree_walk.h"
 #include "console/dos/dos_path.h"
-#include "batch/ordered_jobs.h"
+#include "pictures/picture_run.h"
 #include "pictures/psf_font.h"
+#include "viewer/viewer_world.h"
 
 namespace tincta {
 namespace {
@@ -27,47 +26,7 @@ struct Input {
 };
 
 std::string line(std::string_view name, std::string_view message) {
-  return "Tincta: " + std::string(name) + ": " + std::string(message) + "\n";
-}
-
-std::string_view last_name(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-// The files named and found under the directories named, in order; what cannot be read
-// or holds no text is said in `said`. False when an input cannot be read.
-bool collect(const PictureBatch& batch, std::vector<Input>& inputs, std::string& said) {
-  bool all_read = true;
-  for (const std::string& name : batch.inputs) {
-    if (!is_directory(name)) {
-      inputs.push_back({name, std::string(last_name(name)), name});
-      continue;
-    }
-    const int err = walk_tree(name, [&](const TreeEntry& entry) {
-      const std::string shown = entry.path.empty() ? name : join_path(name, entry.path);
-      switch (entry.kind) {
-        case TreeEntry::Kind::kPassedOver:
-          said +=
-              line(shown, "not a regular file (" + std::string(entry.reason) + "), passed over");
-          break;
-        case TreeEntry::Kind::kUnreadable:
-          said += line(shown, "cannot be read (" + std::string(entry.reason) + ")");
-          all_read = false;
-          break;
-        case TreeEntry::Kind::kFile:
-          inputs.push_back({shown, std::string(entry.path), shown});
-          break;
-      }
-      return true;
-    });
-    if (err != 0) {
-      said += line(name, "cannot be read (" + std::string(errno_reason(err)) + ")");
-      all_read = false;
-    }
-  }
-  return all_read;
+  return batch_line(name, message);
 }
 
 std::string picture_path(const std::optional<std::string>& dir, const Input& input,
@@ -105,10 +64,23 @@ bool names_picture_directory(const std::string& target) {
   return (!target.empty() && target.back() == '/') || is_directory(target);
 }
 
+// What a picture holds while it is made: its input, TINCTA.CFG, each output with the
+// directory it is written in and the copy of that the signal slot keeps.
+constexpr BatchNeeds kPictureNeeds{.descriptors = 10, .temporaries = 2};
+
 int run_picture_batch(const PictureBatch& batch) {
+  FileBatch files(batch.jobs, kPictureNeeds, [](Channel, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+  });
+  std::vector<BatchInput> named;
+  for (const std::string& name : batch.inputs) named.push_back({name, name});
   std::vector<Input> inputs;
+  files.walk(named, [&](BatchFile& file) {
+    inputs.push_back({file.host, file.relative, file.shown});
+    return true;
+  });
+  files.wait();
   std::string said;
-  const bool all_read = collect(batch, inputs, said);
   const bool apart = names_apart(batch, inputs, said);
   std::fputs(said.c_str(), stderr);
   if (!apart) return kBatchFailed;
@@ -122,34 +94,30 @@ int run_picture_batch(const PictureBatch& batch) {
     }
   }
 
-  std::atomic<bool> failed{!all_read};
+  std::atomic<bool> failed{files.unreadable()};
   SystemClock clock;
-  {
-    OrderedJobs jobs(batch.jobs, [](Channel, std::string_view text) {
-      std::fwrite(text.data(), 1, text.size(), stderr);
+  for (const Input& input : inputs) {
+    files.add(0, [&, input](JobOutput& out) {
+      PictureRequest request;
+      request.font = batch.font;
+      request.loaded_font = font.font ? &*font.font : nullptr;
+      request.say = [&out](std::string_view text) { out.err(text); };
+      for (const auto& [dir, target, suffix] :
+           {std::tuple{&batch.png_dir, &request.png, ".png"},
+            std::tuple{&batch.html_dir, &request.html, ".html"}}) {
+        if (!*dir) continue;
+        *target = picture_path(*dir, input, suffix);
+        std::error_code made;
+        std::filesystem::create_directories(std::filesystem::path(**target).parent_path(), made);
+      }
+      ViewerWorld world({input.host}, clock);
+      ViewerState& state = world.state;
+      if (batch.set_up) batch.set_up(state);
+      MULDETECT(state.multitasker);
+      if (run_pictures(state, request) != 0) failed = true;
     });
-    for (const Input& input : inputs) {
-      jobs.submit([&, input](JobOutput& out) {
-        PictureRequest request;
-        request.font = batch.font;
-        request.loaded_font = font.font ? &*font.font : nullptr;
-        request.say = [&out](std::string_view text) { out.err(text); };
-        for (const auto& [dir, target, suffix] :
-             {std::tuple{&batch.png_dir, &request.png, ".png"},
-              std::tuple{&batch.html_dir, &request.html, ".html"}}) {
-          if (!*dir) continue;
-          *target = picture_path(*dir, input, suffix);
-          std::error_code made;
-          std::filesystem::create_directories(std::filesystem::path(**target).parent_path(), made);
-        }
-        ViewerWorld world({input.host}, clock);
-        ViewerState& state = world.state;
-        if (batch.set_up) batch.set_up(state);
-        MULDETECT(state.multitasker);
-        if (run_pictures(state, request) != 0) failed = true;
-      });
-    }
   }
+  files.wait();
   return failed ? kBatchFailed : 0;
 }
 

@@ -1020,3 +1020,39 @@ TEST(ViewerPictureDirectory, MakesOnePictureAFileAtItsPathBelowTheDirectoryNamed
 
 }  // namespace
 }  // namespace tincta
+
+namespace tincta {
+namespace {
+
+// However many jobs are asked for, the batch keeps within the descriptors the process may
+// open: every file of a large tree is checked under a low limit, none "cannot be read".
+TEST(ProgramCheck, ManyJobsUnderALowDescriptorLimitCheckEveryFile) {
+  test_support::TempDir dir;
+  dir.write("TINCTA.CFG", std::string(617, '\0'));
+  constexpr int kFiles = 2500;
+  for (int i = 0; i < kFiles; ++i)
+    dir.write("tree/" + std::to_string(i % 25) + "/" + std::to_string(i) + ".asc", "a | b\r\n");
+  const Finished f = run({kViewer, "--check", "-q", "-j", "1024", "tree"}, dir.root(), nullptr, [] {
+    const struct rlimit limit { 1024, 1024 };
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  });
+  EXPECT_EQ(f.code, 1);
+  EXPECT_EQ(f.err, "");
+  EXPECT_EQ(std::count(f.out.begin(), f.out.end(), '\n'), kFiles);
+
+  // As many pictures at once as the signal slots cover, every one made.
+  const std::vector<std::uint8_t> font = test_fonts::psf1_no_table();
+  dir.write("F.psf", std::string(font.begin(), font.end()));
+  for (int i = 0; i < 200; ++i) dir.write("art/" + std::to_string(i) + ".asc", "|14x\r\n");
+  const Finished pictures = run({kViewer, "--png", "out/", "--font", "F.psf", "-j", "4096", "art"},
+                                dir.root(), nullptr, [] {
+                                  const struct rlimit limit { 1024, 1024 };
+                                  ::setrlimit(RLIMIT_NOFILE, &limit);
+                                });
+  EXPECT_EQ(pictures.code, 0);
+  EXPECT_EQ(pictures.err, "");
+  EXPECT_EQ(dir.entries("out").size(), 200u);
+}
+
+}  // namespace
+}  // namespace tincta

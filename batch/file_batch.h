@@ -1,0 +1,125 @@
+// Work over many files, as the check and the picture batch do it: the files named and the
+// files under the directories named, in order; what is passed over or cannot be read said
+// once, in its place, as one line on the error side; each file a step of ordered work
+// (ordered_jobs.h), so that the output is what one thread would give. The jobs, the files
+// that may wait open for their turn and the temporaries a picture covers are all bounded
+// by one budget drawn from the descriptors this process may open (RLIMIT_NOFILE), so that
+// any number of jobs asked for works within it.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/ordered_jobs.h"
+#include "batch/tree_walk.h"
+
+namespace tincta {
+
+// What one step of a batch holds while it runs.
+struct BatchNeeds {
+  unsigned descriptors = 4;  // open at once while a step runs (its file, its outputs, ...)
+  unsigned temporaries = 0;  // files covered by RemovedOnSignal at once
+  // Steps are gathered into one piece of work until they come to this many bytes of
+  // input or this many steps (handing a piece to a thread costs about what checking a
+  // small file does); 1: each step a piece of its own.
+  std::uint64_t piece_bytes = 0;
+  std::size_t piece_steps = 1;
+};
+
+// The limits a batch runs within.
+struct BatchBudget {
+  unsigned jobs = 1;           // threads
+  std::size_t open_files = 1;  // files opened by the walk that may wait for their step
+};
+
+// `asked` jobs (at least one) within the descriptors this process may still open and the
+// signal slots for temporaries; the fewer jobs when those do not cover them all.
+BatchBudget batch_budget(unsigned asked, const BatchNeeds& needs);
+// The same, from `free_descriptors` descriptors (for the tests).
+BatchBudget batch_budget(unsigned asked, const BatchNeeds& needs, std::size_t free_descriptors);
+
+// One input as named on the command line: how messages name it, and its host path.
+struct BatchInput {
+  std::string name;
+  std::string host;
+};
+
+// A file of the batch, handed to the client in order.
+struct BatchFile {
+  std::string shown;                 // as messages name it: the name given, or joined with its path
+  std::string relative;              // below the directory named; a file named: its last name
+  std::string host;                  // its host path
+  const TreeEntry* entry = nullptr;  // found by a walk (while the visit lasts); nullptr: named
+};
+
+// A descriptor counted against the budget until this goes.
+class BatchFileSlot {
+ public:
+  explicit BatchFileSlot(std::atomic<std::size_t>& open) : open_(open) {}
+  ~BatchFileSlot() {
+    open_.fetch_sub(1);
+    open_.notify_all();
+  }
+  BatchFileSlot(const BatchFileSlot&) = delete;
+  BatchFileSlot& operator=(const BatchFileSlot&) = delete;
+
+ private:
+  std::atomic<std::size_t>& open_;
+};
+
+// A step: its output through the job, in its turn.
+using BatchStep = std::function<void(JobOutput&)>;
+
+class FileBatch {
+ public:
+  FileBatch(unsigned jobs, const BatchNeeds& needs, ChannelWriter writer);
+  ~FileBatch();  // waits for every step
+  FileBatch(const FileBatch&) = delete;
+  FileBatch& operator=(const FileBatch&) = delete;
+
+  const BatchBudget& budget() const { return budget_; }
+
+  // Walks `inputs` in order and hands each file to `take`; an input that is no directory
+  // is a file named. What is passed over or cannot be read is said in its place. `take`
+  // returns false to end the walk.
+  void walk(std::span<const BatchInput> inputs, const std::function<bool(BatchFile&)>& take);
+
+  // The next step, after those added before; `bytes` the size of its input.
+  void add(std::uint64_t bytes, BatchStep step);
+  // A line said on the error side in its place ("Tincta: NAME: MESSAGE"), and the batch
+  // marked as not all read when `unreadable`.
+  void say(std::string_view name, std::string_view message, bool unreadable);
+
+  // Opens a file the walk found while its directory is held, counted against the budget
+  // of open files: waits (after handing in the steps gathered) while they are all taken.
+  // 0 with `fd` and `slot` set, or a DOS error number.
+  int open(const TreeEntry& entry, int& fd, std::shared_ptr<BatchFileSlot>& slot);
+
+  void mark_unreadable() { unreadable_ = true; }
+  bool unreadable() const { return unreadable_; }
+  // Hands in what is gathered and waits until every step has run and its output gone out.
+  void wait();
+
+ private:
+  void hand_in();
+
+  BatchNeeds needs_;
+  BatchBudget budget_;
+  std::atomic<std::size_t> open_{0};
+  std::atomic<bool> unreadable_{false};
+  std::vector<BatchStep> steps_;  // gathered, not yet handed in
+  std::uint64_t pending_bytes_ = 0;
+  OrderedJobs jobs_;  // last: its threads end before the rest goes
+};
+
+// "Tincta: NAME: MESSAGE\n", the form of every line a batch says.
+std::string batch_line(std::string_view name, std::string_view message);
+
+}  // namespace tincta
