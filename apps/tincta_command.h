@@ -132,11 +132,11 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
      {},
      "the blink bit blinks, whatever the SAUCE record says",
      Switch<ViewerOptions>{&ViewerOptions::ice, false}},
-    {"png", 0, "OUT.png", "write the file as a PNG picture instead (no terminal)",
+    {"png", 0, "OUT.png", "write the file as a PNG picture (- for standard output)",
      ValueReader<ViewerOptions>{read_file_name<&ViewerOptions::png>}},
-    {"html", 0, "OUT.html", "write the file as a web page instead (no terminal)",
+    {"html", 0, "OUT.html", "write the file as a web page (- for standard output)",
      ValueReader<ViewerOptions>{read_file_name<&ViewerOptions::html>}},
-    {"gif", 0, "OUT.gif", "write the paced display as an animated GIF",
+    {"gif", 0, "OUT.gif", "write the paced display as a GIF (- for standard output)",
      ValueReader<ViewerOptions>{read_file_name<&ViewerOptions::gif>}},
     {"loop", 0, {}, "with --gif: play the GIF over and over", &ViewerOptions::loop},
     {"baud", 0, "RATE", "pace the file as RATE bits/s bring it (or: caller)",
@@ -202,6 +202,8 @@ inline constexpr OptionRelation kViewerRelations[] = {
 
 // What the relations leave: one file named twice, and --check's rules and form.
 inline std::string check_viewer_options(ViewerOptions& o) {
+  if (o.png && o.html && *o.png == "-" && *o.html == "-")
+    return "options '--png' and '--html' cannot both write to standard output";
   if (o.png && o.html && *o.png == *o.html && !o.png->ends_with('/'))
     return "options '--png' and '--html' name one file";
   if (!o.check) return {};

@@ -7,6 +7,7 @@
 // files named instead of showing them, and --sauce prints their SAUCE records.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -119,12 +120,17 @@ struct Shown {
   bool stopped = false;  // N or Ctrl-C at a prompt
 };
 
+// True, said, when a FILE is "-" and standard input is a terminal: the keys come from
+// the terminal, which cannot be the file too, and a report waits for no one to type it.
+bool reads_a_terminal(const std::vector<std::string>& files) {
+  if (std::find(files.begin(), files.end(), "-") == files.end() || ::isatty(STDIN_FILENO) != 1)
+    return false;
+  std::fputs("Tincta: -: standard input is a terminal; give the file by a pipe or '<'\n", stderr);
+  return true;
+}
+
 Shown show(const ViewerOptions& options, std::vector<std::string> args, SystemClock& clock) {
-  // The keys come from the terminal: it cannot be the file too.
-  if (args.size() == 1 && args[0] == "-" && ::isatty(STDIN_FILENO) == 1) {
-    std::fputs("Tincta: -: standard input is a terminal; give the file by a pipe or '<'\n", stderr);
-    return {kFileMissingExit, false};
-  }
+  if (args.size() == 1 && reads_a_terminal(args)) return {kFileMissingExit, false};
   ViewerWorld world(std::move(args), clock);
   ViewerState& state = world.state;
   options.set_up(state);
@@ -196,6 +202,7 @@ int main(int argc, char** argv) {
   }
   SystemClock clock;
   if (options.check || options.sauce) {
+    if (reads_a_terminal(files)) return kCheckUnreadable;
     ViewerWorld world(std::move(files), clock);
     ViewerState& state = world.state;
     options.set_up(state);

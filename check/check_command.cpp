@@ -20,6 +20,7 @@
 #include "console/dos/dos_error.h"
 #include "console/dos/dos_path.h"
 #include "console/dos/file_open.h"
+#include "console/dos/standard_input.h"
 #include "console/dos/text_file.h"
 #include "viewer/config_file.h"
 #include "viewer/viewer_state.h"
@@ -114,6 +115,13 @@ bool is_config_file(std::string_view relative) {
   return names_equal_ignoring_case(name, kConfigName);
 }
 
+// Standard input as a file that is read twice, as every file checked is.
+int reset_standard_input(TextFile& file) {
+  int fd = -1;
+  if (const int err = standard_input_as_file(fd); err != kOk) return err;
+  return file.ResetOpen(fd);
+}
+
 // Checks the file open as `file`: false when it could not be read (said on the error
 // side). A pseudo-file is not read at all.
 bool check_open(const MciCodes& codes, const std::string& name, TextFile& file,
@@ -183,7 +191,10 @@ class Checking {
     add(0, [this, name, host](Report& report) {
       TextFile file;
       std::string why;
-      if (file.ResetHost(host, &why) != kOk) {
+      if (const int err =
+              name == kStandardInputName ? reset_standard_input(file) : file.ResetHost(host, &why);
+          err != kOk) {
+        if (why.empty()) why = dos_error_words(err);
         report.error(name, "cannot be read (" + why + ")");
         batch_.mark_unreadable();
         return;
@@ -273,7 +284,10 @@ int run_check(ViewerState& state, std::span<const std::string> names, CheckOutpu
   const MciCodes codes(state);
 
   std::vector<BatchInput> inputs;
-  for (const std::string& name : names) inputs.push_back({name, state.dos.host_path(name)});
+  // Standard input has no path: no directory to walk.
+  for (const std::string& name : names)
+    inputs.push_back(
+        {name, name == kStandardInputName ? std::string() : state.dos.host_path(name)});
   Checking checking(codes, ansi, settings, output);
   checking.run(inputs);
   return checking.result();

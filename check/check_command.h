@@ -6,7 +6,7 @@
 // with FILE as named (a directory's files under its name), LINE and COLUMN 1-based and
 // counted in the file's bytes; or with --format json one JSON object a line with the same
 // fields. What cannot be read is said in a line on the error side and the other files
-// are still checked. No terminal is needed and no key is read.
+// are still checked. FILE "-" is standard input. No terminal is needed and no key is read.
 #pragma once
 
 #include <functional>
@@ -29,6 +29,9 @@ class CheckOutput {
   // True once the report can no longer be written: the files left are not checked.
   virtual bool broken() const { return false; }
 };
+
+// The FILE that stands for standard input, read to its end whatever it is (a pipe too).
+inline constexpr std::string_view kStandardInputName = "-";
 
 inline constexpr int kCheckClean = 0;
 inline constexpr int kCheckProblems = 1;    // errors or warnings; notes alone are clean

@@ -3,6 +3,8 @@
 #include "console/dos/dos.h"
 #include "console/dos/dos_error.h"
 #include "console/dos/file_end.h"
+#include "console/dos/file_open.h"
+#include "console/dos/standard_input.h"
 
 namespace tincta {
 namespace {
@@ -73,6 +75,19 @@ std::string sauce_block(std::string_view name, const std::optional<Sauce>& sauce
   return out;
 }
 
+namespace {
+
+// The end of standard input, which may be a pipe.
+int read_standard_input_end(FileEnd& end) {
+  int fd = -1;
+  if (const int err = standard_input_as_file(fd); err != kOk) return err;
+  const int err = read_fd_end(fd, kSauceTailMax, end);
+  const int closed = close_file(fd);
+  return err != kOk ? err : closed;
+}
+
+}  // namespace
+
 int run_sauce(const Dos& dos, std::span<const std::string> names, CheckOutput& output,
               const Cp437Text& text) {
   int code = kCheckClean;
@@ -81,7 +96,10 @@ int run_sauce(const Dos& dos, std::span<const std::string> names, CheckOutput& o
     if (output.broken()) break;
     FileEnd end;
     std::string why;
-    if (const int err = read_file_end(dos.host_path(name), kSauceTailMax, end, &why); err != kOk) {
+    if (const int err = name == kStandardInputName
+                            ? read_standard_input_end(end)
+                            : read_file_end(dos.host_path(name), kSauceTailMax, end, &why);
+        err != kOk) {
       if (why.empty()) why = dos_error_words(err);
       output.err("Tincta: " + name + ": cannot be read (" + why + ")\n");
       code = kCheckUnreadable;

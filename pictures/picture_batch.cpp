@@ -61,6 +61,7 @@ bool names_apart(const PictureBatch& batch, const std::vector<Input>& inputs, st
 }  // namespace
 
 bool names_picture_directory(const std::string& target) {
+  if (is_standard_output(target)) return false;
   return (!target.empty() && target.back() == '/') || is_directory(target);
 }
 

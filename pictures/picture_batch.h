@@ -17,7 +17,7 @@
 namespace tincta {
 
 // True when a picture's target names a directory of pictures: it ends in '/' or names an
-// existing directory.
+// existing directory ("-" is always standard output).
 bool names_picture_directory(const std::string& target);
 
 struct PictureBatch {

@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "console/dos/dos_error.h"
 #include "console/dos/write_file_safely.h"
+#include "console/vt/io.h"
 #include "console/vt/terminal.h"
 #include "pictures/gif_writer.h"
 #include "pictures/html_writer.h"
@@ -37,18 +38,35 @@ void say_to(const PictureMessages& messages, std::string_view message) {
   }
 }
 
-// One picture on its way to its file.
+// One picture on its way to its file, or to standard output ("-"), where it goes as it
+// comes: a pipe cannot be replaced whole.
 struct Output {
   std::string path;
   SafeReplacement file;
   std::unique_ptr<RemovedOnSignal> covered;
   std::unique_ptr<RowSink> writer;
   int write_errno = 0;  // of the first write that failed
+
+  bool to_standard_output() const { return is_standard_output(path); }
+  // As messages name it.
+  std::string shown() const { return to_standard_output() ? "standard output" : path; }
+  // 0, or the DOS error of a file that cannot be started.
+  int begin() {
+    if (to_standard_output()) return kOk;
+    if (const int err = file.begin(path); err != kOk) return err;
+    covered = std::make_unique<RemovedOnSignal>(file.directory_fd(), file.temporary_name());
+    return kOk;
+  }
+  int commit() { return to_standard_output() ? kOk : file.commit(); }
 };
 
 // The writer's bytes into the output's file; a failure keeps its errno for the message.
 ByteSink output_sink(Output& o) {
   return [&o](std::string_view bytes) {
+    if (o.to_standard_output()) {
+      o.write_errno = write_all(STDOUT_FILENO, bytes);
+      return o.write_errno == 0;
+    }
     if (std::fwrite(bytes.data(), 1, bytes.size(), o.file.file()) == bytes.size()) return true;
     if (o.write_errno == 0) o.write_errno = errno;
     return false;
@@ -58,7 +76,7 @@ ByteSink output_sink(Output& o) {
 // The output's writer failed with `error`: a write that failed says why (a full disk);
 // the writer's words say the rest.
 std::string write_failure(const Output& o, const std::string& error) {
-  return "cannot write " + o.path + ": " +
+  return "cannot write " + o.shown() + ": " +
          (o.write_errno != 0 ? std::string(errno_reason(o.write_errno)) : error);
 }
 
@@ -112,10 +130,16 @@ bool identify(const std::string& path, struct stat& st) {
 }
 
 // Why the picture `path` may not be written: it is the very file shown, the TINCTA.CFG in
-// use, or the other picture; empty when it is none of them. Checked before anything is
-// written, since writing it would replace what is being read.
-std::string same_file_as_input(const ViewerState& state, const PictureRequest& request,
-                               const std::string& path) {
+// use, or the other picture, since writing it would replace what is being read; or it is
+// standard output and that is a terminal, where a picture's bytes would act as escape
+// sequences. Empty when it may; checked before anything is written.
+std::string why_not_written(const ViewerState& state, const PictureRequest& request,
+                            const std::string& path) {
+  if (is_standard_output(path)) {
+    if (::isatty(STDOUT_FILENO) != 1) return {};
+    return "cannot write the picture to standard output: it is a terminal (send it into a "
+           "pipe, or into a file with '>')";
+  }
   struct stat out;
   if (!identify(path, out)) return {};
   struct Input {
@@ -128,7 +152,8 @@ std::string same_file_as_input(const ViewerState& state, const PictureRequest& r
   const std::string config = state.dos.FSearch(kConfigName, state.dos.GetEnv("PATH"));
   if (!config.empty()) inputs.push_back({state.dos.host_path(config), "the TINCTA.CFG in use"});
   for (const std::optional<std::string>* other : {&request.png, &request.html}) {
-    if (*other && **other != path) inputs.push_back({**other, "the other picture"});
+    if (*other && **other != path && !is_standard_output(**other))
+      inputs.push_back({**other, "the other picture"});
   }
   for (const Input& input : inputs) {
     struct stat in;
@@ -193,8 +218,7 @@ int run_gif(ViewerState& state, const PictureRequest& request) {
   PsfLoad font;
   const PsfFont* use_font = font_of(request, font);
   if (use_font == nullptr) return kPictureFailed;
-  if (const std::string refused = same_file_as_input(state, request, *request.gif);
-      !refused.empty()) {
+  if (const std::string refused = why_not_written(state, request, *request.gif); !refused.empty()) {
     say(refused);
     return kPictureFailed;
   }
@@ -211,11 +235,10 @@ int run_gif(ViewerState& state, const PictureRequest& request) {
 
   Output o;
   o.path = *request.gif;
-  if (const int err = o.file.begin(o.path); err != kOk) {
+  if (const int err = o.begin(); err != kOk) {
     say(cannot_write(o.path, err));
     return kPictureFailed;
   }
-  o.covered = std::make_unique<RemovedOnSignal>(o.file.directory_fd(), o.file.temporary_name());
   GifWriter gif(*use_font, PngLook{}, rows.rows(), output_sink(o), request.loop);
   const int code = record_viewer(state, OutputMode::kPicture, gif, error, request.say, &gif);
   if (code != 0) return code;  // the GIF is abandoned: its target stays as it was
@@ -223,7 +246,7 @@ int run_gif(ViewerState& state, const PictureRequest& request) {
     say(write_failure(o, error));
     return kPictureFailed;
   }
-  if (const int err = o.file.commit(); err != kOk) {
+  if (const int err = o.commit(); err != kOk) {
     say(cannot_write(o.path, err, o.file.system_error()));
     return kPictureFailed;
   }
@@ -241,7 +264,7 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
 
   for (const std::optional<std::string>* path : {&request.png, &request.html}) {
     if (!*path) continue;
-    if (const std::string refused = same_file_as_input(state, request, **path); !refused.empty()) {
+    if (const std::string refused = why_not_written(state, request, **path); !refused.empty()) {
       say(refused);
       return kPictureFailed;
     }
@@ -252,11 +275,10 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
     if (!*path) continue;
     Output& o = *outputs.emplace_back(std::make_unique<Output>());
     o.path = **path;
-    if (const int err = o.file.begin(o.path); err != kOk) {
+    if (const int err = o.begin(); err != kOk) {
       say(cannot_write(o.path, err));
       return kPictureFailed;
     }
-    o.covered = std::make_unique<RemovedOnSignal>(o.file.directory_fd(), o.file.temporary_name());
     const ByteSink bytes = output_sink(o);
     if (path == &request.png) {
       o.writer = std::make_unique<PngWriter>(*use_font, PngLook{}, bytes);
@@ -276,7 +298,7 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
     return kPictureFailed;
   }
   for (auto& o : outputs) {
-    if (const int err = o->file.commit(); err != kOk) {
+    if (const int err = o->commit(); err != kOk) {
       say(cannot_write(o->path, err, o->file.system_error()));
       return kPictureFailed;
     }

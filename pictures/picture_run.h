@@ -1,8 +1,9 @@
 // The viewer's picture modes (--png, --html, --gif): the file rendered as the viewer
 // renders it, into one PNG drawn with a PSF console font and/or one web page, or into an
 // animated GIF of the display paced at the line's speed, without a terminal, keys or
-// anything on standard output. Each output is written beside its target and
-// renamed over it only when complete; a failure leaves any earlier picture as it was.
+// anything on standard output unless it is the picture's target. Each output is written
+// beside its target and renamed over it only when complete; a failure leaves any earlier
+// picture as it was.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +28,13 @@ inline constexpr int kPictureFailed = 65;
 // Where a picture's messages go, whole lines at a time; none: standard error.
 using PictureMessages = std::function<void(std::string_view)>;
 
+// The picture's target "-": standard output (refused when that is a terminal).
+inline bool is_standard_output(std::string_view target) {
+  return target == "-";
+}
+
 struct PictureRequest {
-  std::optional<std::string> png;  // host paths
+  std::optional<std::string> png;  // host paths, or "-"
   std::optional<std::string> html;
   std::optional<std::string> gif;        // alone: the paced display (state.baud as set)
   bool loop = false;                     // the GIF plays over and over

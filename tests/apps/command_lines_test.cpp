@@ -148,6 +148,9 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
       {{"--gif", "A.gif", "--baud", "2400", "ART.ANS"}, "runs [ART.ANS]"},
       {{"--gif="}, "error: Tincta: option '--gif' needs a file name"},
       {{"--loop", "--png", "A.png", "ART.ANS"}, "error: Tincta: option '--loop' needs --gif"},
+      {{"--png", "-", "--html", "-", "ART.ANS"},
+       "error: Tincta: options '--png' and '--html' cannot both write to standard output"},
+      {{"--png", "-", "--html", "A.html", "ART.ANS"}, "runs [ART.ANS]"},
       {{"--gif", "A.gif", "--png", "A.png", "ART.ANS"},
        "error: Tincta: option '--gif' does not go with --png or --html: it makes its own "
        "picture"},

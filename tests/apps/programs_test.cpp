@@ -952,6 +952,108 @@ TEST(ProgramSauce, PrintsEachRecordAndExitsWithTwoOnlyForAFileItCannotRead) {
   EXPECT_EQ(run({kViewer, "--sauce"}, dir.root()).code, 2);
 }
 
+// --- Standard output and standard input as FILE "-" -----------------------------------
+
+// In the child: standard output a terminal (a fresh pseudo-terminal's far end).
+void stdout_to_a_terminal() {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) ::_exit(125);
+  const int far_end = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  if (far_end < 0) ::_exit(125);
+  ::dup2(far_end, 1);
+}
+
+// In the child: standard input the bytes `text` through a pipe (smaller than its buffer)
+// or, with `file`, the file of that name.
+std::function<void()> stdin_from(const std::string& text, const char* file = nullptr) {
+  return [text, file] {
+    int fd = -1;
+    if (file != nullptr) {
+      fd = ::open(file, O_RDONLY);
+    } else {
+      int p[2];
+      if (::pipe(p) != 0 ||
+          ::write(p[1], text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+        ::_exit(125);
+      ::close(p[1]);
+      fd = p[0];
+    }
+    if (fd < 0) ::_exit(125);
+    ::dup2(fd, 0);
+  };
+}
+
+// "-" as a picture's target: the same bytes as the file gets, on standard output, which
+// may be a pipe; a terminal is refused before anything is made.
+TEST(ViewerStandardStreams, APictureToDashIsTheFilesBytesOnStandardOutputButNeverOnATerminal) {
+  std::string file = "\x1b[2J|14Hello\r\n\x1b[5;10H\x1b[1;31mthere\x1b[0m";
+  for (int i = 0; i < 30; ++i) file += "\r\nline " + std::to_string(i);
+  ShowDir show(file);
+  for (const std::string option : {"--png", "--html", "--gif"}) {
+    SCOPED_TRACE(option);
+    const auto command = [&option](const std::string& target) {
+      Names argv = {kViewer, "--ansi", option, target};
+      if (option != "--html") argv.insert(argv.end(), {"--font", "F.psf"});
+      if (option == "--gif") argv.insert(argv.end(), {"--baud", "115200"});
+      argv.push_back("SHOW.ANS");
+      return argv;
+    };
+    const Names to_dash = command("-");
+    const Finished made = run(command("out"), show.dir.root());
+    ASSERT_EQ(made.code, 0) << made.err;
+    const Finished streamed = run(to_dash, show.dir.root());
+    EXPECT_EQ(streamed.code, 0) << streamed.err;
+    EXPECT_EQ(streamed.err, "");
+    EXPECT_TRUE(streamed.out == show.dir.read("out")) << "standard output differs from the file";
+    EXPECT_FALSE(show.dir.exists("-"));
+
+    const Finished refused = run(to_dash, show.dir.root(), nullptr, stdout_to_a_terminal);
+    EXPECT_EQ(refused.code, 65);
+    EXPECT_EQ(refused.err,
+              "Tincta: cannot write the picture to standard output: it is a terminal (send it "
+              "into a pipe, or into a file with '>')\n");
+  }
+}
+
+// "-" as the FILE of --check and --sauce: standard input, a pipe or a file, reported as
+// the file named would be, under the name "-"; never a terminal.
+TEST(ViewerStandardStreams, CheckAndSauceReadStandardInputAsTheFileNamed) {
+  test_support::TempDir dir;
+  dir.write("TINCTA.CFG", test_support::source_file("samples/TINCTA.CFG"));
+  Sauce s;
+  s.title = "Piped";
+  s.data_type = kSauceCharacter;
+  s.file_type = 1;
+  s.width = 10;
+  const std::string art = "a line wider than ten\r\nlast\x1a" + encode_sauce(s);
+  dir.write("ART.ANS", art);
+  const std::string art_path = dir.root() + "/ART.ANS";
+  const auto as_dash = [](std::string text) {
+    for (std::size_t at = 0; (at = text.find("ART.ANS", at)) != std::string::npos;)
+      text.replace(at, 7, "-");
+    return text;
+  };
+  for (const char* mode : {"--check", "--sauce"}) {
+    SCOPED_TRACE(mode);
+    const Finished named = run({kViewer, mode, "ART.ANS"}, dir.root());
+    EXPECT_NE(named.out, "");
+    for (const char* file : {static_cast<const char*>(nullptr), art_path.c_str()}) {
+      SCOPED_TRACE(file == nullptr ? "a pipe" : "a file");
+      const Finished dashed = run({kViewer, mode, "-"}, dir.root(), nullptr, stdin_from(art, file));
+      EXPECT_EQ(dashed.code, named.code) << dashed.err;
+      EXPECT_EQ(dashed.out, as_dash(named.out));
+      EXPECT_EQ(dashed.err, as_dash(named.err));
+    }
+    const Finished terminal = run({kViewer, mode, "-"}, dir.root(), nullptr, [] {
+      stdout_to_a_terminal();
+      ::dup2(1, 0);
+    });
+    EXPECT_EQ(terminal.code, 2);
+    EXPECT_EQ(terminal.err,
+              "Tincta: -: standard input is a terminal; give the file by a pipe or '<'\n");
+  }
+}
+
 TEST(ProgramCheck, AReportThatCannotBeWrittenIsAnError) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
   test_support::TempDir dir;
