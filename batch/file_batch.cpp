@@ -129,7 +129,9 @@ void FileBatch::add(std::uint64_t bytes, BatchStep step) {
 void FileBatch::say(std::string_view name, std::string_view message, bool unreadable) {
   add(0, [this, line = batch_line(name, message), unreadable](JobOutput& out) {
     out.err(line);
+    ++said_;
     if (unreadable) unreadable_ = true;
+    if (!unreadable) ++passed_over_;
   });
 }
 

@@ -103,6 +103,9 @@ class FileBatch {
   int open(const TreeEntry& entry, int& fd, std::shared_ptr<BatchFileSlot>& slot);
 
   void mark_unreadable() { unreadable_ = true; }
+  // The entries said on the error side so far, and those of them passed over.
+  std::size_t entries_said() const { return said_; }
+  std::size_t passed_over() const { return passed_over_; }
   bool unreadable() const { return unreadable_; }
   // Hands in what is gathered and waits until every step has run and its output gone out.
   void wait();
@@ -114,6 +117,8 @@ class FileBatch {
   BatchBudget budget_;
   std::atomic<std::size_t> open_{0};
   std::atomic<bool> unreadable_{false};
+  std::atomic<std::size_t> said_{0};
+  std::atomic<std::size_t> passed_over_{0};
   std::vector<BatchStep> steps_;  // gathered, not yet handed in
   std::uint64_t pending_bytes_ = 0;
   OrderedJobs jobs_;  // last: its threads end before the rest goes

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -44,13 +45,14 @@ class Report : public ProblemSink {
 
   void report(std::span<const Problem> problems) override {
     for (const Problem& p : problems) {
+      if (p.rule == Rule::kNotDisplayFile) passed_over_ = true;
       if (!options_.reports(p.rule)) continue;
       const RuleRow& row = rule_row(p.rule);
       if (options_.format == CheckOptions::Format::kJson)
         append_json(p, row);
       else
         append_text(p, row);
-      if (row.severity != Severity::kNote) ++problems_;
+      ++said_[static_cast<std::size_t>(row.severity)];
     }
     if (text_.size() >= kFlushAt) flush();
   }
@@ -67,8 +69,10 @@ class Report : public ProblemSink {
     text_.clear();
   }
 
-  // The errors and warnings reported.
-  std::size_t problems() const { return problems_; }
+  // The reports of each severity, in the order of Severity.
+  const std::array<std::size_t, 3>& said() const { return said_; }
+  // The file was passed over: no display file.
+  bool passed_over() const { return passed_over_; }
 
  private:
   // FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE]
@@ -104,8 +108,27 @@ class Report : public ProblemSink {
   const CheckOptions& options_;
   std::string name_;
   std::string text_;
-  std::size_t problems_ = 0;
+  std::array<std::size_t, 3> said_{};
+  bool passed_over_ = false;
 };
+
+// What the check came to: the files checked, those passed over, the reports of each
+// severity.
+struct Tally {
+  std::atomic<std::size_t> files{0};
+  std::atomic<std::size_t> passed_over{0};
+  std::array<std::atomic<std::size_t>, 3> said{};
+};
+
+// "12 files: 3 errors, 1 warning, 0 notes (2 passed over)".
+std::string tally_line(std::size_t files, std::size_t passed_over,
+                       const std::array<std::atomic<std::size_t>, 3>& said) {
+  const auto count = [](std::size_t n, std::string_view one) {
+    return std::to_string(n) + " " + std::string(one) + (n == 1 ? "" : "s");
+  };
+  return count(files, "file") + ": " + count(said[0], "error") + ", " + count(said[1], "warning") +
+         ", " + count(said[2], "note") + " (" + std::to_string(passed_over) + " passed over)\n";
+}
 
 // A directory's TINCTA.CFG holds sample values, not text to show.
 bool is_config_file(std::string_view relative) {
@@ -182,7 +205,14 @@ class Checking {
   int result() {
     batch_.wait();
     if (batch_.unreadable()) return kCheckUnreadable;
-    return problems_ > 0 ? kCheckProblems : kCheckClean;
+    return tally_.said[0] + tally_.said[1] > 0 ? kCheckProblems : kCheckClean;
+  }
+
+  // What the check came to, once every file is checked: the files named or found with
+  // those the batch said it passed over or could not read.
+  std::string summary() const {
+    return tally_line(tally_.files + batch_.entries_said(),
+                      tally_.passed_over + batch_.passed_over(), tally_.said);
   }
 
  private:
@@ -196,6 +226,7 @@ class Checking {
           err != kOk) {
         if (why.empty()) why = dos_error_words(err);
         report.error(name, "cannot be read (" + why + ")");
+        ++tally_.files;
         batch_.mark_unreadable();
         return;
       }
@@ -239,7 +270,9 @@ class Checking {
 
   void finish(Report& report, bool read) {
     report.flush();
-    problems_ += report.problems();
+    ++tally_.files;
+    if (report.passed_over()) ++tally_.passed_over;
+    for (std::size_t i = 0; i < report.said().size(); ++i) tally_.said[i] += report.said()[i];
     if (!read) batch_.mark_unreadable();
   }
 
@@ -247,7 +280,7 @@ class Checking {
   const bool ansi_;
   const CheckOptions& options_;
   CheckOutput& output_;
-  std::atomic<std::size_t> problems_{0};
+  Tally tally_;
   FileBatch batch_;  // last: its threads end before the rest goes
 };
 
@@ -290,7 +323,11 @@ int run_check(ViewerState& state, std::span<const std::string> names, CheckOutpu
         {name, name == kStandardInputName ? std::string() : state.dos.host_path(name)});
   Checking checking(codes, ansi, settings, output);
   checking.run(inputs);
-  return checking.result();
+  const int code = checking.result();
+  // The count comes last on the error side, so that the report stays one finding a line.
+  if (settings.report.format == CheckOptions::Format::kText && output.flushed())
+    output.err(checking.summary());
+  return code;
 }
 
 namespace {
@@ -306,6 +343,7 @@ class StdioOutput : public CheckOutput {
     std::fflush(stderr);
   }
   bool broken() const override { return failed_ != 0; }
+  bool flushed() override { return failure() == 0; }
   // errno of a failed write to standard output, or 0.
   int failure() {
     if (std::fflush(stdout) != 0 && failed_ == 0) failed_ = errno;

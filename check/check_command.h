@@ -28,6 +28,8 @@ class CheckOutput {
   virtual void err(std::string_view text) = 0;
   // True once the report can no longer be written: the files left are not checked.
   virtual bool broken() const { return false; }
+  // Writes out what is held: false when the report could not be written.
+  virtual bool flushed() { return !broken(); }
 };
 
 // The FILE that stands for standard input, read to its end whatever it is (a pipe too).

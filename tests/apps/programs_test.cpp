@@ -823,6 +823,11 @@ TEST(ProgramCheck, ExitsWithZeroOneOrTwoAndChecksTheOtherFilesOfAnUnreadableOne)
   const std::string bad =
       "BAD.ASC:1:3: error: '|' followed by a blank starts no code: the viewer "
       "shows neither [stray-pipe]\n";
+  // The count that ends a text report, on the error side.
+  const auto clean = [](int files) {
+    return std::to_string(files) + (files == 1 ? " file" : " files") +
+           ": 0 errors, 0 warnings, 0 notes (0 passed over)\n";
+  };
   struct Case {
     std::vector<std::string> argv;
     int code;
@@ -830,24 +835,31 @@ TEST(ProgramCheck, ExitsWithZeroOneOrTwoAndChecksTheOtherFilesOfAnUnreadableOne)
     std::string err;
   };
   const Case cases[] = {
-      {{kViewer, "--check", "CLEAN.ASC"}, 0, "", ""},
-      {{kViewer, "--check", "BAD.ASC", "CLEAN.ASC"}, 1, bad, ""},
+      {{kViewer, "--check", "CLEAN.ASC"}, 0, "", clean(1)},
+      {{kViewer, "--check", "BAD.ASC", "CLEAN.ASC"},
+       1,
+       bad,
+       "2 files: 1 error, 0 warnings, 0 notes (0 passed over)\n"},
       {{kViewer, "--check", "NONE.ASC", "BAD.ASC"},
        2,
        bad,
-       "Tincta: NONE.ASC: cannot be read (no such file or directory)\n"},
-      {{kViewer, "--check", "--ansi", "ART.ANS"}, 0, "", ""},
-      {{kViewer, "--check", "-a", "ART.ANS", "CLEAN.ASC"}, 0, "", ""},
+       "Tincta: NONE.ASC: cannot be read (no such file or directory)\n"
+       "2 files: 1 error, 0 warnings, 0 notes (0 passed over)\n"},
+      {{kViewer, "--check", "--ansi", "ART.ANS"}, 0, "", clean(1)},
+      {{kViewer, "--check", "-a", "ART.ANS", "CLEAN.ASC"}, 0, "", clean(2)},
       {{kViewer, "--check", "menus"},
        1,
        "menus/1.asc:1:1: error: '^' followed by 'x' is no colour code: the viewer shows "
        "neither [stray-caret]\n"
        "menus/2.asc:1:1: error: '|' followed by a blank starts no code: the viewer shows "
        "neither [stray-pipe]\n",
-       ""},
+       "2 files: 2 errors, 0 warnings, 0 notes (0 passed over)\n"},
       {{kViewer, "--check"}, 2, "", "Tincta: --check needs a FILE or directory to check\n"},
-      {{kViewer, "--check", "-q", "ART.ANS"}, 0, "", ""},  // its one note left out
-      {{kViewer, "--check", "--ignore=stray-pipe,stray-caret", "BAD.ASC", "menus"}, 0, "", ""},
+      {{kViewer, "--check", "-q", "ART.ANS"}, 0, "", clean(1)},  // its one note left out
+      {{kViewer, "--check", "--ignore=stray-pipe,stray-caret", "BAD.ASC", "menus"},
+       0,
+       "",
+       clean(3)},
       {{kViewer, "--check", "--format", "json", "--select", "stray-pipe", "BAD.ASC"},
        1,
        R"({"file":"BAD.ASC","line":1,"column":3,"severity":"error","message":"'|' followed )"
@@ -892,6 +904,10 @@ TEST(ProgramCheck, EveryEntryOfATreeThatIsNoFileToCheckIsSaidAndTheDeepestFileIs
       "Tincta: t/c-null: not a regular file (a device), passed over\n";
   if (proc)
     want += "Tincta: t/d-pagemap: not a regular file (a pseudo-file of the kernel), passed over\n";
+  const int passed_over = proc ? 3 : 2;
+  want += std::to_string(test_support::DeepChain::kLevels + 2 + passed_over) +
+          " files: " + std::to_string(test_support::DeepChain::kLevels) +
+          " errors, 0 warnings, 0 notes (" + std::to_string(passed_over) + " passed over)\n";
   EXPECT_EQ(f.err, want);
   std::size_t lines = 0;
   std::size_t longest = 0;
@@ -927,7 +943,7 @@ TEST(ProgramCheck, ANamedFileThatIsNoFileToCheckIsSaidWithItsReason) {
     const Finished f = run({kViewer, "--check", c.name}, dir.root());
     EXPECT_EQ(f.code, 2);
     EXPECT_EQ(f.out, "");
-    EXPECT_EQ(f.err, c.err);
+    EXPECT_EQ(f.err, c.err + "1 file: 0 errors, 0 warnings, 0 notes (0 passed over)\n");
   }
 }
 

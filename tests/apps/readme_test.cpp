@@ -146,7 +146,9 @@ TEST(Readme, TheCheckExampleGivesTheReportsShown) {
     if (commands[0].words.size() == 2 && commands[0].words[0] == "printf" &&
         commands[0].writes == std::vector<std::string>{"BAD.ASC"})
       made = commands[0].words[1];
-    if (lines[i].starts_with("BAD.ASC:")) shown += lines[i] + "\n";
+    // The reports, and the count that ends them.
+    if (lines[i].starts_with("BAD.ASC:") || lines[i].starts_with("1 file: "))
+      shown += lines[i] + "\n";
   }
   ASSERT_FALSE(made.empty()) << "the README makes BAD.ASC with printf";
   std::string bytes;

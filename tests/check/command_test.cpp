@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/check/captured_output.h"
-#include "tests/viewer/viewer_rig.h"
 #include "check/check_command.h"
 #include "check/check_options.h"
+#include "tests/check/captured_output.h"
+#include "tests/viewer/viewer_rig.h"
 
 namespace tincta {
 namespace {
@@ -65,7 +65,7 @@ TEST(CheckCommand, ReportsOneProblemALineAndExitsWithOneOnlyWhenThereIsOne) {
             "moves 1 right [mci-width]\n"
             "MENU.ASC:2:1: error: '|' followed by a blank starts no code: the viewer shows "
             "neither [stray-pipe]\n");
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "2 files: 1 error, 1 warning, 0 notes (0 passed over)\n");
 }
 
 TEST(CheckCommand, AFileThatCannotBeReadIsSaidAndTheOthersAreStillChecked) {
@@ -78,7 +78,9 @@ TEST(CheckCommand, AFileThatCannotBeReadIsSaidAndTheOthersAreStillChecked) {
   EXPECT_EQ(run.out,
             "A.ASC:1:3: error: '|' followed by a blank starts no code: the viewer shows neither "
             "[stray-pipe]\n");
-  EXPECT_EQ(run.err, "Tincta: MISSING.ASC: cannot be read (no such file or directory)\n");
+  EXPECT_EQ(run.err,
+            "Tincta: MISSING.ASC: cannot be read (no such file or directory)\n"
+            "3 files: 1 error, 0 warnings, 0 notes (0 passed over)\n");
 }
 
 TEST(CheckCommand, ADirectoryStandsForTheTextFilesUnderItByNameHiddenOnesLeftOut) {
@@ -271,6 +273,16 @@ TEST(CheckCommand, InADirectoryFilesThatAreNoDisplayFilesArePassedOverWithANote)
             "[not-display-file]\n"
             "board/USERS.DAT:1:1: note: not a display file (NUL bytes): passed over "
             "[not-display-file]\n");
+  EXPECT_EQ(run.err, "4 files: 1 error, 0 warnings, 3 notes (3 passed over)\n");
+  // The count is of what is reported: with the notes left out, the files passed over stay.
+  CheckOptions quiet;
+  quiet.notes = false;
+  EXPECT_EQ(check(rig, {"board"}, false, quiet).err,
+            "4 files: 1 error, 0 warnings, 0 notes (3 passed over)\n");
+  // JSON is the whole report: no count after it.
+  CheckOptions json;
+  json.format = CheckOptions::Format::kJson;
+  EXPECT_EQ(check(rig, {"board"}, false, json).err, "");
   // Named on its own, a file is checked whatever it holds.
   const Outcome named = check(rig, {"board/QUORVANE.DAT"});
   EXPECT_NE(named.out.find("[stray-pipe]"), std::string::npos) << named.out;
