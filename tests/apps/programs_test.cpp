@@ -1155,7 +1155,7 @@ TEST(ProgramCheck, ManyJobsUnderALowDescriptorLimitCheckEveryFile) {
     ::setrlimit(RLIMIT_NOFILE, &limit);
   });
   EXPECT_EQ(f.code, 1);
-  EXPECT_EQ(f.err, "");
+  EXPECT_EQ(f.err, "2500 files: 2500 errors, 0 warnings, 0 notes (0 passed over)\n");
   EXPECT_EQ(std::count(f.out.begin(), f.out.end(), '\n'), kFiles);
 
   // As many pictures at once as the signal slots cover, every one made.
