@@ -293,6 +293,13 @@ void VtRenderer::place_after_resize(const Screen& screen, std::string& out) {
     writer_.feed_whole_screen(leaving + above, out);
     origin_ = lowest;
   }
+  // A block that no longer fits below the rows above it (the terminal took rows from
+  // below the cursor, as tmux does when it shrinks) moves up by line feeds, which take
+  // the rows above into the history rather than over them.
+  if (lowest >= 0 && origin_ > lowest) {
+    writer_.feed_whole_screen(origin_ - lowest, out);
+    origin_ = lowest;
+  }
   origin_ = std::clamp(origin_, std::min(lowest, 0), lowest);
   reached_ = height() - 1;
 }

@@ -116,9 +116,16 @@ void RowWriter::forget_rows(int from, int to) {
   }
 }
 
+// From the screen's top row the first row is erased on its own: some terminals take an
+// erase from the home position for a clear of the screen and copy what it showed into
+// their history (tmux's scroll-on-clear).
 void RowWriter::erase_below(int t, std::string& out) {
   move_to(0, t, out);
   set_erase_pen(out);
+  if (t == 0 && rows_ > 1) {
+    out += "\x1b[2K";
+    move_to(0, 1, out);
+  }
   out += "\x1b[J";
   blank_rows(t, rows_ - 1);
 }

@@ -53,6 +53,8 @@ class Tmux {
   ~Tmux() { Shell(tmux_ + "kill-server 2>/dev/null"); }
 
   const fs::path& dir() const { return dir_.path(); }
+  // The tmux command line for this server, for a command of one's own.
+  const std::string& command() const { return tmux_; }
   void type(const std::string& text) {
     Shell(tmux_ + "send-keys -l '" + text + "'");
     Shell(tmux_ + "send-keys Enter");
@@ -134,6 +136,42 @@ TEST(ConsoleUnderTmux, StopGivesTheTerminalBackAndContinueTakesRawModeAgain) {
   ASSERT_TRUE(tmux.wait([&] { return !read_file(tmux.dir() / "after").empty(); })) << tmux.screen();
   EXPECT_EQ(read_file(tmux.dir() / "status"), "status=0\n");
   EXPECT_EQ(read_file(tmux.dir() / "after"), read_file(tmux.dir() / "before"));
+}
+
+// tmux copies the screen into its history at an erase from the home position, and when
+// it shrinks it deletes rows below the cursor before it pushes rows off the top: through
+// resizes every row stays in the history once, the block's rows standing whole below.
+TEST(ConsoleUnderTmux, ResizesLeaveEveryRowInTheHistoryOnce) {
+  if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  Tmux tmux;
+  ASSERT_TRUE(tmux.wait([&] { return tmux.pane_pid() > 0; }));
+  tmux.type("seq 1 3");
+  ASSERT_TRUE(tmux.wait_for_text("3")) << tmux.screen();
+  tmux.type(kDemo + " scroll");
+  ASSERT_TRUE(tmux.wait_for_text("end")) << tmux.screen();
+  for (const int rows : {30, 26, 28, 25, 27}) {
+    Shell(tmux.command() + "resize-window -x 80 -y " + std::to_string(rows));
+    // The program asks where the cursor went and draws again.
+    ASSERT_TRUE(tmux.wait([&] {
+      const std::string shown = tmux.screen();
+      return std::count(shown.begin(), shown.end(), '\n') == rows &&
+             shown.find(" console_demo | scroll") != std::string::npos;
+    })) << tmux.screen();
+    ::poll(nullptr, 0, 200);
+  }
+  const std::vector<std::string> lines = tmux.history();
+  const auto count = [&](const std::string& line) {
+    return std::count(lines.begin(), lines.end(), line);
+  };
+  const auto at = std::find(lines.begin(), lines.end(), "1");
+  ASSERT_NE(at, lines.end());
+  EXPECT_EQ(*(at + 1), "2");
+  EXPECT_EQ(*(at + 2), "3");
+  EXPECT_EQ(count("1") + count("2") + count("3"), 3);
+  EXPECT_EQ(count(" console_demo | scroll"), 1) << tmux.screen();
+  for (int n = 1; n <= 40; ++n)
+    EXPECT_EQ(count("line " + std::to_string(n) + " of the scrolling window"), 1) << n;
+  tmux.keys("x");
 }
 
 // SIGKILL cannot be caught, so nothing gives the terminal back: autowrap must never have
