@@ -147,7 +147,11 @@ TEST(FormatLoaders, ABrokenFileIsSaidToBeSoAndKeepsWhatItHas) {
       {"an IDF without its font and palette", FileFormat::kIceDraw, ice_header(1, 0) + "AaBb",
        FormatProblem::Kind::kTruncated, 1},
       {"an IDF run past its drawing", FileFormat::kIceDraw,
-       ice_header(1, 1) + std::string("\x01\x00\x09\x00Aa", 6) + trailer,
+       ice_header(1, 1) +
+           std::string("\x01\x00\x09\x00"
+                       "Aa",
+                       6) +
+           trailer,
        FormatProblem::Kind::kRunPastEnd, 2},
       {"an IDF whose corners make no drawing", FileFormat::kIceDraw,
        ice_header(0, 0).replace(4, 1, "\x05"), FormatProblem::Kind::kHeader, 0},
