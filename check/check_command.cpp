@@ -180,9 +180,10 @@ constexpr BatchNeeds kCheckNeeds{
 // report comes in the order of the files whatever the jobs.
 class Checking {
  public:
-  Checking(const MciCodes& codes, bool ansi, const CheckSettings& settings, CheckOutput& output)
+  Checking(const MciCodes& codes, const FileCheck& how, const CheckSettings& settings,
+           CheckOutput& output)
       : codes_(codes),
-        ansi_(ansi),
+        how_(how),
         options_(settings.report),
         output_(output),
         batch_(settings.jobs, kCheckNeeds, [this](Channel c, std::string_view text) {
@@ -230,8 +231,7 @@ class Checking {
         batch_.mark_unreadable();
         return;
       }
-      finish(report, check_open(codes_, name, file,
-                                {.ansi = ansi_, .every_finding = options_.every}, report));
+      finish(report, check_open(codes_, name, file, how_for(name, false), report));
     });
   }
 
@@ -251,11 +251,7 @@ class Checking {
       {
         TextFile file;
         file.ResetOpen(fd);
-        finish(
-            report,
-            check_open(codes_, path, file,
-                       {.ansi = ansi_, .display_files_only = true, .every_finding = options_.every},
-                       report));
+        finish(report, check_open(codes_, path, file, how_for(path, true), report));
       }
     });
   }
@@ -277,7 +273,16 @@ class Checking {
   }
 
   const MciCodes& codes_;
-  const bool ansi_;
+  // How the file `name` is checked.
+  FileCheck how_for(std::string_view name, bool display_files_only) const {
+    FileCheck how = how_;
+    how.name = name;
+    how.display_files_only = display_files_only;
+    how.every_finding = options_.every;
+    return how;
+  }
+
+  const FileCheck how_;
   const CheckOptions& options_;
   CheckOutput& output_;
   Tally tally_;
@@ -321,7 +326,9 @@ int run_check(ViewerState& state, std::span<const std::string> names, CheckOutpu
   for (const std::string& name : names)
     inputs.push_back(
         {name, name == kStandardInputName ? std::string() : state.dos.host_path(name)});
-  Checking checking(codes, ansi, settings, output);
+  FileCheck how{.ansi = ansi, .dialect_auto = state.dialect_auto};
+  if (state.dialect != Dialect::kBoard) how.dialect = state.dialect;
+  Checking checking(codes, how, settings, output);
   checking.run(inputs);
   const int code = checking.result();
   // The count comes last on the error side, so that the report stays one finding a line.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/ctrl_z_tail.h"
+#include "check/dialect_check.h"
 #include "check/file_sniff.h"
 #include "console/dos/text_file.h"
 #include "shared/sauce.h"
@@ -135,14 +136,21 @@ class GatheringSink : public ProblemSink {
   std::vector<Problem> kept_;
 };
 
-// The file's bytes to the sniffer, then back to its start.
-int sniff(TextFile& file, FileSniffer& sniffer) {
+// The file's bytes to the sniffer, then back to its start; `head` keeps the first piece.
+int sniff(TextFile& file, FileSniffer& sniffer, std::string& head) {
   std::string bytes;
   do {
     bytes.clear();
     if (const int err = file.ReadRaw(bytes, kRawPiece); err != kOk) return err;
+    if (head.empty()) head = bytes;
   } while (!bytes.empty() && sniffer.add(bytes));
   return file.Rewind();
+}
+
+std::optional<Sauce> sauce_of(const TextFile& file) {
+  FileEnd end;
+  if (file.read_end(kSauceTailMax, end) != kOk || end.bytes.empty()) return std::nullopt;
+  return read_sauce(end.bytes, end.size);
 }
 
 }  // namespace
@@ -181,8 +189,20 @@ namespace {
 int check_text(TextFile& file, const MciCodes& codes, const FileCheck& how, ProblemSink& sink,
                std::vector<Problem>& at_end) {
   FileSniffer sniffer;
-  if (const int err = sniff(file, sniffer); err != kOk) return err;
-  if (const std::string_view why = sniffer.not_display(); how.display_files_only && !why.empty()) {
+  std::string head;
+  if (const int err = sniff(file, sniffer, head); err != kOk) return err;
+  // A dialect that the options, the SAUCE record or the name give may hold what this
+  // board would take for no display file (Avatar's arguments are any bytes); one that
+  // only the codes speak needs a display file.
+  const std::optional<Sauce> sauce = sauce_of(file);
+  const std::string_view why = sniffer.not_display();
+  const Dialect dialect = dialect_to_check(how.dialect, sauce, how.name, head, why.empty());
+  if (dialect != Dialect::kBoard) {
+    if (!how.dialect && !how.dialect_auto) note_dialect(dialect, sink);
+    if (const int err = check_dialect_file(file, dialect, how.ansi, sink); err != kOk) return err;
+    return file.Close();
+  }
+  if (how.display_files_only && !why.empty()) {
     const Problem problem{1, 1, Rule::kNotDisplayFile, rule_message(Rule::kNotDisplayFile, {why})};
     sink.report(std::span(&problem, 1));
     return file.Close();

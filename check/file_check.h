@@ -4,13 +4,17 @@
 // last line without a line end, text after the Ctrl-Z that ends the file.
 //
 // A file that holds escape sequences is checked as --ansi shows it even without --ansi,
-// with one note, at its first ESC, that it needs --ansi.
+// with one note, at its first ESC, that it needs --ansi. A file written in another board's
+// dialect is checked in it (check/dialect_check.h).
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "check/line_check.h"
+#include "shared/code_scan.h"
 
 namespace tincta {
 
@@ -32,6 +36,12 @@ struct FileCheck {
   // Every finding said where it is: else the findings of a rule that the rules table
   // gathers (a glyph that starts no code, used all over a drawing) are said once a file.
   bool every_finding = false;
+  // The dialect the files are written in (--dialect). Without one, a file whose SAUCE
+  // record, name (`name`) or codes say another board's dialect gets one note saying so,
+  // and is checked in it; with `dialect_auto` it is checked in it without the note.
+  std::optional<Dialect> dialect{};
+  bool dialect_auto = false;
+  std::string_view name{};
 };
 
 // Checks the file at `host_path` (a path already resolved on the host) with the MCI

@@ -73,6 +73,12 @@ constexpr std::array<RuleRow, kRuleCount> kRules{{
      "the SAUCE record gives the data's size as {} bytes, but {} come before it", kSaidEach},
     {Rule::kSauceWidth, "sauce-width", kNote, kSauce,
      "the SAUCE record gives the width as {} columns, but a line is {} wide", kSaidEach},
+    {Rule::kDialectCode, "dialect-code", kError, kOwnCode,
+     "{} is none of the {}: the viewer shows {}", kSaidEach},
+    {Rule::kOtherDialect, "other-dialect", kNote, kFile,
+     "the file is written in {}: Tincta --dialect {} shows it as its board does, and it is "
+     "checked as that shows it",
+     kSaidEach},
 }};
 
 constexpr bool rules_in_order() {

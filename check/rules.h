@@ -38,16 +38,18 @@ enum class Rule : std::uint8_t {
   kNotDisplayFile,
   kSauceSize,
   kSauceWidth,
+  kDialectCode,
+  kOtherDialect,
 };
 
-inline constexpr std::size_t kRuleCount = static_cast<std::size_t>(Rule::kSauceWidth) + 1;
+inline constexpr std::size_t kRuleCount = static_cast<std::size_t>(Rule::kOtherDialect) + 1;
 
 enum class Severity : std::uint8_t { kError, kWarning, kNote };
 
 // What a rule looks at. A report of one of this board's own codes is left out where the
 // bytes are another board's code: the foreign-code report says it once for the file.
 enum class RuleScope : std::uint8_t {
-  kOwnCode,  // a code of this board: '|', '^' or Ctrl-C, '@'
+  kOwnCode,  // a code of the dialect read: this board's '|', '^' or Ctrl-C, '@'
   kLayout,   // where the text goes on the screen: wraps, lines, line ends
   kEscape,   // escape sequences
   kFile,     // the file as a whole: its end, its kind, another board's codes

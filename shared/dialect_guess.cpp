@@ -6,29 +6,48 @@ namespace tincta {
 namespace {
 
 // Codes this board reads as codes of its own tell nothing of another dialect: pipe
-// colours up to |22, the heart's Ctrl-C digits (this board's caret codes), Avatar's
-// Ctrl-L (a form feed in any text).
-bool also_the_boards(std::string_view code, CodeKind kind, const DialectCode& meant) {
+// colours up to |22, the heart's Ctrl-C digits (this board's caret codes); nor do
+// Avatar's Ctrl-L (a form feed in any text) and Ctrl-Y (any three bytes make one: art
+// uses the arrow as a glyph).
+bool tells_nothing(std::string_view code, CodeKind kind, const DialectCode& meant) {
   switch (kind) {
     case CodeKind::kHeart:
+      return meant.action != DialectAction::kUnknown;
     case CodeKind::kClear:
+    case CodeKind::kRepeat:
       return true;
     case CodeKind::kPipeCode:
       return meant.action == DialectAction::kColour ||
              (meant.action == DialectAction::kBackground && code[1] == '1');
     default:
-      return false;
+      return meant.action == DialectAction::kNothing;
   }
 }
 
+// The codes of a dialect that tell of it, and its introducers that start none of its
+// codes (art uses ☺ and ▬ as glyphs): a file speaks the dialect where the first are
+// many and the others few.
 struct Counting {
   Dialect dialect;
-  std::size_t count = 0;
+  std::size_t known = 0;
+  std::size_t unknown = 0;
+  std::string_view first{};  // the first code known
+  bool several = false;      // and one that differs from it
   void text(std::size_t, std::string_view) {}
   void code(std::size_t, std::string_view code, CodeKind kind) {
     const DialectCode meant = decode_dialect_code(code, kind, dialect);
-    if (meant.action != DialectAction::kUnknown && !also_the_boards(code, kind, meant)) ++count;
+    if (tells_nothing(code, kind, meant)) return;
+    if (meant.action == DialectAction::kUnknown) {
+      ++unknown;
+      return;
+    }
+    ++known;
+    if (first.empty()) first = code;
+    several = several || code != first;
   }
+  // A file speaks the dialect where its codes are many, of more than one kind (a word
+  // written three times is no dialect), and few are unknown.
+  std::size_t count() const { return several && known >= kUnknownShare * unknown ? known : 0; }
 };
 
 bool same_letters(std::string_view a, std::string_view b) {
@@ -42,12 +61,20 @@ bool same_letters(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+// Art drawn with escape sequences uses ☺ and ▬ as glyphs, before any character: there
+// only the codes of a printable introducer tell of a dialect.
+bool glyph_introducers(Dialect dialect) {
+  return dialect == Dialect::kCtrlA || dialect == Dialect::kAvatar;
+}
+
 std::array<std::size_t, kDialects.size()> count_dialect_codes(std::string_view text) {
   std::array<std::size_t, kDialects.size()> counts{};
+  const bool escapes = text.find("\x1b[") != std::string_view::npos;
   for (std::size_t d = 1; d < kDialects.size(); ++d) {
+    if (escapes && glyph_introducers(kDialects[d].id)) continue;
     Counting counting{kDialects[d].id};
     scan_dialect_codes(text, kDialects[d].codes, counting);
-    counts[d] = counting.count;
+    counts[d] = counting.count();
   }
   return counts;
 }

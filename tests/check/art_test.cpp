@@ -1,7 +1,7 @@
 // The check on whole files of the kinds a sysop keeps: art that shows as it should gets no
 // error and no warning whatever its form (rows cut by the wrap at column 80, a SAUCE record,
-// LF line ends, menus of pipe, caret and MCI codes), files of other boards get one warning
-// a dialect, and the true problems stay errors.
+// LF line ends, menus of pipe, caret and MCI codes), files of other boards get one note
+// naming their dialect, and the true problems stay errors.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -119,11 +119,11 @@ TEST(CheckOnArt, ArtThatShowsAsItShouldGetsNoErrorAndNoWarning) {
   EXPECT_EQ(errors_and_warnings(menu), std::vector<std::string>{});
 }
 
-TEST(CheckOnArt, AFileOfAnotherBoardGetsOneWarningADialect) {
+TEST(CheckOnArt, AFileOfAnotherBoardGetsOneNoteNamingItsDialect) {
   struct Case {
     const char* what;
     std::string content;
-    std::vector<std::string> reports;
+    std::string dialect;
   };
   std::string ctrl_a;
   for (int i = 0; i < 20; ++i)
@@ -131,16 +131,23 @@ TEST(CheckOnArt, AFileOfAnotherBoardGetsOneWarningADialect) {
         "\x01n\x01h\x01wHello \x01"
         "Cthere\r\n";
   const Case cases[] = {
-      {"Ctrl-A codes", ctrl_a, {"1:1 foreign-code"}},
-      {"%-codes", "Welcome to %BN, %UN{19!\r\n%CL\r\n", {"1:12 foreign-code"}},
-      {"@X codes, this board's own reports of them left out",
-       "@X0FWelcome @X1Eto the @X07board@X1F!\r\n",
-       {"1:1 foreign-code"}},
-      {"words between two @", "@0F@Hello @USER@, welcome to @BOARDNAME@\r\n", {"1:1 foreign-code"}},
+      {"Ctrl-A codes", ctrl_a, "ctrl-a"},
+      {"%-codes", "Welcome to %BN, %UN{19!\r\n%CL\r\n", "pipe-extended"},
+      {"@X codes", "@X0FWelcome @X1Eto the @X07board@X1F!\r\n", "pcboard"},
+      {"words between two @", "@0F@Hello @USER@, welcome to @BOARDNAME@\r\n", "pcboard"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(errors_and_warnings(c.content), c.reports);
+    ViewerRig rig;
+    rig.dir.write("FILE.ANS", c.content);
+    Collected collected;
+    const MciCodes codes(rig.state);
+    EXPECT_EQ(
+        check_file(rig.dos.host_path("FILE.ANS"), codes, {.display_files_only = true}, collected),
+        0);
+    ASSERT_EQ(brief(collected.problems), std::vector<std::string>{"1:1 other-dialect"});
+    EXPECT_NE(collected.problems[0].message.find("--dialect " + c.dialect + " "),
+              std::string::npos);
   }
 }
 

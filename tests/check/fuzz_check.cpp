@@ -14,14 +14,14 @@
 #include <string_view>
 #include <vector>
 
+#include "check/file_sniff.h"
+#include "check/line_check.h"
+#include "check/mci_codes.h"
 #include "console/dos/dos.h"
 #include "multitask/mulaware.h"
 #include "multitask/plain_dos.h"
 #include "shared/tncrec.h"
 #include "tests/support/fixed_clock.h"
-#include "check/file_sniff.h"
-#include "check/line_check.h"
-#include "check/mci_codes.h"
 #include "viewer/viewer_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "shared/sauce.h"
-#include "tests/check/collected_problems.h"
-#include "tests/viewer/viewer_rig.h"
 #include "check/ctrl_z_tail.h"
 #include "check/file_check.h"
 #include "check/mci_codes.h"
+#include "shared/sauce.h"
+#include "tests/check/collected_problems.h"
+#include "tests/viewer/viewer_rig.h"
 #include "viewer/kzstring.h"
 
 namespace tincta {
@@ -235,9 +235,8 @@ const RuleCase kCases[] = {
      false,
      {}},
     {"foreign-code",
-     "Ctrl-A codes, said once for the file at the first",
-     "Hi\r\n\x01H\x01"
-     "BHi\r\n\x01N\r\n",
+     "Ctrl-A codes too few to make the file one of their dialect, said once at the first",
+     "Hi\r\n\x01H\x01HHi\r\n\x01H\r\n",
      false,
      {"2:1 foreign-code"}},
     {"foreign-code",
@@ -250,16 +249,25 @@ const RuleCase kCases[] = {
      {"1:1 foreign-code", "2:2 foreign-code"}},
     {"foreign-code",
      "%-codes alone and with a width",
-     "Welcome to %BN, %UN{19!\r\n%CL\r\n",
+     "Welcome to %BN, %BN{19!\r\n",
      false,
      {"1:12 foreign-code"}},
     {"foreign-code",
      "@X codes with a hex letter, @-codes",
+     "@X1Fhi @X1F\r\n@0F@ @0F@\r\n",
+     false,
+     // The board's own reports of the codes' bytes left out.
+     {"1:1 foreign-code", "2:1 foreign-code"}},
+    {"other-dialect",
+     "a file of another board's codes: one note, then checked in its dialect",
      "@X07@X1Fhi @X0E\r\n@USER@ @0F@\r\n",
      false,
-     // The board's own reports of the codes' bytes left out; @X07 counts once @X1F shows
-     // the file's dialect.
-     {"1:1 foreign-code", "2:1 foreign-code"}},
+     {"1:1 other-dialect"}},
+    {"dialect-code",
+     "a code of the file's dialect that it does not know, and one its line's end cuts off",
+     "\x01h\x01r\x01n\x01w Hi\x01~\r\nthere\x01",
+     false,
+     {"1:1 other-dialect", "1:12 dialect-code", "2:6 cut-code"}},
     {"foreign-code",
      "not: glyphs of art (one ☺ before a letter, ☻ first on a row of art), percentages; an "
      "address and @X with a number are this board's",
@@ -356,15 +364,22 @@ TEST(CheckRules, MessagesSayWhatTheViewerDoes) {
          for (int i = 0; i < 964; ++i)
            codes +=
                "\x01H\x01"
-               "Bx\r\n";
+               "Hx\r\n";
          return codes;
        }(),
        false, "Ctrl-A code ^AH of another board: shows as \u263A here (1,928 in this file)"},
       {"Hi %UN{19!\r\n", false,
        "%-code %UN{19 of another board: shows as text here (1 in this file)"},
-      {"@X07@X1F\r\n", false,
-       "@X attribute code @X07 of another board: shows as the message base number and two "
+      {"@X1F@X1F\r\n", false,
+       "@X attribute code @X1F of another board: shows as the message base number and two "
        "characters here (2 in this file)"},
+      {"\x01h\x01r\x01n\x01w Hi\x01~\r\n", false,
+       "'\\x01~' is none of the Ctrl-A codes: the viewer shows nothing of it"},
+      {"@X1FHi @X0E @USER@ @NOPE@\r\n", false,
+       "'@NOPE@' is none of the PCBoard @X codes: the viewer shows it as text"},
+      {"@X1FHi @X0E\r\n", false,
+       "the file is written in PCBoard @X codes: Tincta --dialect pcboard shows it as its "
+       "board does, and it is checked as that shows it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.content.substr(0, 20)));
