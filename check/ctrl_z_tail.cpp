@@ -8,14 +8,14 @@
 namespace tincta {
 namespace {
 
-constexpr char kCtrlZ = 26;
+constexpr std::string_view kPadding{"\x1a\0", 2};
 constexpr std::size_t kKept = kSauceTailMax;
 
 }  // namespace
 
 void CtrlZTail::add(std::string_view bytes) {
   if (first_other_ == UINT64_MAX) {
-    const std::size_t other = bytes.find_first_not_of(kCtrlZ);
+    const std::size_t other = bytes.find_first_not_of(kPadding);
     if (other != std::string_view::npos) first_other_ = size_ + other;
   }
   size_ += bytes.size();

@@ -1,6 +1,6 @@
 // What follows the Ctrl-Z that ends a display file, read in pieces: padding (more
-// Ctrl-Z), then perhaps a SAUCE record with its comments (shared/sauce.h); anything else
-// there is text that no viewer shows.
+// Ctrl-Z, or NULs as some editors fill the record's block), then perhaps a SAUCE record
+// with its comments (shared/sauce.h); anything else there is text that no viewer shows.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,8 @@ class CtrlZTail {
   // How many bytes are neither padding nor the SAUCE record with its comments; 0 when
   // the tail holds nothing else.
   std::uint64_t hidden() const;
+  // The bytes after the Ctrl-Z.
+  std::uint64_t size() const { return size_; }
 
  private:
   // The SAUCE record and its comments' start, counted from the tail's start, or the
@@ -23,7 +25,7 @@ class CtrlZTail {
   std::uint64_t record_start() const;
 
   std::uint64_t size_ = 0;
-  std::uint64_t first_other_ = UINT64_MAX;  // the first byte that is not Ctrl-Z
+  std::uint64_t first_other_ = UINT64_MAX;  // the first byte that is no padding
   std::string last_;  // the tail's last bytes, enough for a record and 255 comment lines
 };
 

@@ -49,8 +49,10 @@ int check_line(LineReader& reader, LineChecker& lines, std::vector<Problem>& fou
   });
 }
 
-// After the Ctrl-Z at (line, column): anything but padding and a SAUCE record.
-int check_tail(TextFile& file, long line, std::size_t column, ProblemSink& sink) {
+// After the Ctrl-Z at (line, column): anything but padding and a SAUCE record. `tail`:
+// the bytes after the Ctrl-Z.
+int check_tail(TextFile& file, long line, std::size_t column, ProblemSink& sink,
+               std::uint64_t& tail_size) {
   CtrlZTail tail;
   std::string bytes;
   bool first = true;
@@ -61,6 +63,7 @@ int check_tail(TextFile& file, long line, std::size_t column, ProblemSink& sink)
     tail.add(std::string_view(bytes).substr(first ? 1 : 0));  // past the Ctrl-Z itself
     first = false;
   }
+  tail_size = first ? 0 : tail.size() + 1;
   if (const std::uint64_t hidden = tail.hidden(); hidden > 0) {
     const Problem problem{
         line, column, Rule::kAfterCtrlZ,
@@ -71,17 +74,19 @@ int check_tail(TextFile& file, long line, std::size_t column, ProblemSink& sink)
 }
 
 // The SAUCE record against the text before it, said at the Ctrl-Z (line, column): the
-// data's size (with or without the Ctrl-Z that ends it, as writers differ) and the width,
-// which a row of the text may not pass.
+// data's size (with or without the Ctrl-Z that ends it and the padding after it, as
+// writers differ) and the width, which a row of the text may not pass. `tail_size`: the
+// bytes from the Ctrl-Z on.
 int check_record(const TextFile& file, int widest, long line, std::size_t column,
-                 ProblemSink& sink) {
+                 std::uint64_t tail_size, ProblemSink& sink) {
   FileEnd end;
   if (const int err = file.read_end(kSauceTailMax, end); err != kOk) return err;
   const std::optional<Sauce> sauce = read_sauce(end.bytes, end.size);
   if (!sauce) return kOk;
   std::vector<Problem> found;
+  const std::uint64_t text = end.size - std::min(end.size, tail_size);
   if (sauce->file_size && *sauce->file_size != sauce->data_size &&
-      *sauce->file_size != sauce->start) {
+      *sauce->file_size != sauce->start && *sauce->file_size != text) {
     found.push_back(
         {line, column, Rule::kSauceSize,
          rule_message(Rule::kSauceSize, {number(*sauce->file_size), number(sauce->data_size)})});
@@ -228,7 +233,7 @@ int check_text(TextFile& file, const MciCodes& codes, const FileCheck& how, Prob
     }
     if (end == LineEnd::kCtrlZ || end == LineEnd::kEndOfFile)
       lines.add(end_column, Rule::kNoFinalLineEnd, rule_message(Rule::kNoFinalLineEnd, {}));
-    lines.end_line(found);
+    lines.end_line(found, end != LineEnd::kCtrlZ && end != LineEnd::kEndOfFile);
     if (!found.empty()) sink.report(found);
     found.clear();
   }
@@ -236,8 +241,9 @@ int check_text(TextFile& file, const MciCodes& codes, const FileCheck& how, Prob
   const bool ended_line = end == LineEnd::kCtrlZ;
   const long line = ended_line ? lines.line() - 1 : lines.line();
   const std::size_t column = ended_line ? static_cast<std::size_t>(length) + 1 : 1;
-  if (const int err = check_tail(file, line, column, sink); err != kOk) return err;
-  if (const int err = check_record(file, lines.widest(), line, column, sink); err != kOk)
+  std::uint64_t tail_size = 0;
+  if (const int err = check_tail(file, line, column, sink, tail_size); err != kOk) return err;
+  if (const int err = check_record(file, lines.widest(), line, column, tail_size, sink); err != kOk)
     return err;
   lines.foreign_codes(at_end);
   return file.Close();

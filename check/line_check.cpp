@@ -80,8 +80,15 @@ void LineChecker::add(std::size_t column, Rule rule, std::string message, std::u
   problems_.push_back({line_, column, rule, std::move(message), glyph});
 }
 
-void LineChecker::end_line(std::vector<Problem>& out) {
-  line_break(length_ + 1);
+void LineChecker::end_line(std::vector<Problem>& out, bool line_end) {
+  lone_lf_at_ = 0;  // the line end returns the carriage
+  if (line_end) {
+    line_break(length_ + 1);
+  } else {
+    // The file's end: no line end moves on from the row, blank or not.
+    follower_.line_end();
+    end_segment();
+  }
   take_problems(out);
   foreign_spans_.clear();
   lone_lf_seen_ = false;
@@ -134,16 +141,21 @@ void LineChecker::plain_text(std::string_view run, std::size_t column, bool fixe
 
 void LineChecker::act(std::uint8_t byte, std::size_t column) {
   if (follower_.put(byte) == ColumnFollower::Step::kNewRow) {
-    if (!lone_lf_seen_) add(column, Rule::kLoneLf, rule_message(Rule::kLoneLf, {}));
-    lone_lf_seen_ = true;
+    if (!lone_lf_seen_ && lone_lf_at_ == 0) lone_lf_at_ = column;
     end_segment();
   } else if (byte == 13) {
+    lone_lf_at_ = 0;
     pending_.clear();  // what follows is written over the row from its start
   }
 }
 
 // `n` glyphs, the first at `column` (the others after it unless `fixed`).
 void LineChecker::glyphs(std::size_t n, std::size_t column, bool fixed) {
+  if (lone_lf_at_ != 0) {
+    add(lone_lf_at_, Rule::kLoneLf, rule_message(Rule::kLoneLf, {}));
+    lone_lf_seen_ = true;
+    lone_lf_at_ = 0;
+  }
   if (row_wrapped_ && wrapped_at_ == 0) wrapped_at_ = column;
   row_has_glyph_ = true;
   const std::size_t room = static_cast<std::size_t>(kScreenCols - follower_.x());
@@ -382,6 +394,8 @@ void LineChecker::sequence(const AnsiSequence& sequence, const char* end) {
   }
   const AnsiColumnMove move = follower_.follow(sequence);
   using Kind = AnsiColumnMove::Kind;
+  if (move.kind == Kind::kTo || move.kind == Kind::kRestore)
+    lone_lf_at_ = 0;  // a column set anew: where a LF left the cursor does not matter
   if (move.moves_row) {
     end_segment();
     row_has_glyph_ = true;  // a row reached by a move may hold anything

@@ -48,9 +48,10 @@ class LineChecker {
   std::size_t piece(std::string_view bytes, bool last);
   // A problem found by the reader of the file (a line end, the cut at 255 characters).
   void add(std::size_t column, Rule rule, std::string message, std::uint8_t glyph = 0);
-  // The current line is over: the driver's line end follows it. Its problems, in order
+  // The current line is over: the driver's line end follows it, unless it is the file's
+  // last line and has none (`line_end` false: nothing follows it). Its problems, in order
   // of columns, go to `out`.
-  void end_line(std::vector<Problem>& out);
+  void end_line(std::vector<Problem>& out, bool line_end = true);
   // The problems found so far on the current line, in order of columns, go to `out`: for
   // a line read in pieces, so that memory stays bounded however long the line.
   void take_problems(std::vector<Problem>& out);
@@ -141,6 +142,9 @@ class LineChecker {
   std::vector<std::pair<std::size_t, std::size_t>> foreign_spans_;
   unsigned foreign_known_ = 0;
   bool lone_lf_seen_ = false;
+  // A LF without CR, said once a glyph is written after it: a CR or a move to a column
+  // before one makes its column not matter. 0: none waiting.
+  std::size_t lone_lf_at_ = 0;
 
   // The row the cursor is on, since it was reached other than by wrapping.
   bool row_wrapped_ = false;    // the cursor's row was reached by wrapping

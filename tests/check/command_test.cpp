@@ -10,6 +10,7 @@
 
 #include "check/check_command.h"
 #include "check/check_options.h"
+#include "shared/sauce.h"
 #include "tests/check/captured_output.h"
 #include "tests/viewer/viewer_rig.h"
 
@@ -262,6 +263,12 @@ TEST(CheckCommand, InADirectoryFilesThatAreNoDisplayFilesArePassedOverWithANote)
                 "\x01\x02\x05\x06\x0e\x0f"
                 "ab");
   rig.dir.write("board/ART.ASC", "\x01\x02 faces \x03\x04 |x\r\n");  // glyphs art uses
+  // Art whose SAUCE record follows NUL padding: a display file.
+  Sauce sauce;
+  sauce.data_type = kSauceCharacter;
+  sauce.file_size = 9;  // the text before the Ctrl-Z
+  rig.dir.write("board/PADDED.ANS",
+                "\x1b[1mArt\r\n\x1a" + std::string(7, '\0') + encode_sauce(sauce));
   const Outcome run = check(rig, {"board"});
   EXPECT_EQ(run.code, kCheckProblems);
   EXPECT_EQ(run.out,
@@ -269,16 +276,19 @@ TEST(CheckCommand, InADirectoryFilesThatAreNoDisplayFilesArePassedOverWithANote)
             "neither [stray-pipe]\n"
             "board/INDEX.IDX:1:1: note: not a display file (mostly control codes): passed over "
             "[not-display-file]\n"
+            "board/PADDED.ANS:1:1: note: the file holds escape sequences: without --ansi the "
+            "viewer shows each ESC as a glyph, an arrow; the file is checked as --ansi shows it "
+            "[escape-glyph]\n"
             "board/QUORVANE.DAT:1:1: note: not a display file (NUL bytes): passed over "
             "[not-display-file]\n"
             "board/USERS.DAT:1:1: note: not a display file (NUL bytes): passed over "
             "[not-display-file]\n");
-  EXPECT_EQ(run.err, "4 files: 1 error, 0 warnings, 3 notes (3 passed over)\n");
+  EXPECT_EQ(run.err, "5 files: 1 error, 0 warnings, 4 notes (3 passed over)\n");
   // The count is of what is reported: with the notes left out, the files passed over stay.
   CheckOptions quiet;
   quiet.notes = false;
   EXPECT_EQ(check(rig, {"board"}, false, quiet).err,
-            "4 files: 1 error, 0 warnings, 0 notes (3 passed over)\n");
+            "5 files: 1 error, 0 warnings, 0 notes (3 passed over)\n");
   // JSON is the whole report: no count after it.
   CheckOptions json;
   json.format = CheckOptions::Format::kJson;
