@@ -85,28 +85,14 @@ bool same_fg_colour(int a, int b, ColourDepth depth) {
   return (a & 7) == (b & 7);
 }
 
-// The parameters of one sequence, gathered in place after room for the ESC; the first
-// parameter's ';' becomes the '['. Left uninitialised: only what was put is read.
-class Params {
- public:
+// Puts the parameters of one sequence from `at` on, each with the ';' before it: the
+// first one's becomes the '['. Each is copied whole, its slack written over by the next.
+struct Params {
+  char* at;
   void add(const Param& p) {
-    std::memcpy(text_.data() + len_, p.text.data(), p.text.size());
-    len_ += p.size;
+    std::memcpy(at, p.text.data(), p.text.size());
+    at += p.size;
   }
-  // Each parameter counted with its separator, as from_reset_size() counts them.
-  std::size_t size() const { return len_ - 1; }
-  // ESC [ parameters m.
-  char* put(char* out) {
-    text_[0] = '\x1b';
-    text_[1] = '[';
-    text_[len_++] = 'm';
-    std::memcpy(out, text_.data(), len_);
-    return out + len_;
-  }
-
- private:
-  std::array<char, kLongestSgr + sizeof(Param::text)> text_;
-  std::size_t len_ = 1;
 };
 
 // The parameters that set `to` after a reset.
@@ -160,22 +146,27 @@ ColourDepth colour_depth_for(int colours, bool bright_by_bold, bool true_colour)
 
 char* put_sgr(char* out, const Pen* from, const Pen& to, ColourDepth depth) {
   if (from != nullptr && *from == to) return out;
-  Params params;
+  char* const first = out + 1;
+  Params params{first};
   // A terminal without colours may know no SGR but 0, 1 and 5: always from a reset.
   if (from == nullptr || depth == ColourDepth::kNone) {
     from_reset(to, depth, params);
-    return params.put(out);
+  } else {
+    const std::size_t d = depth_index(depth);
+    if (bold(*from, depth) != bold(to, depth)) params.add(bold(to, depth) ? kBold : kNotBold);
+    if (!same_fg_colour(from->fg, to.fg, depth)) params.add(kFg[d][colour_index(to.fg)]);
+    if (from->bg != to.bg) params.add(kBg[d][colour_index(to.bg)]);
+    if (from->blink != to.blink) params.add(kBlink[to.blink ? 1 : 0]);
+    // Each counted with its separator on both sides.
+    if (from_reset_size(to, depth) < static_cast<std::size_t>(params.at - first)) {
+      params.at = first;
+      from_reset(to, depth, params);
+    }
   }
-  const std::size_t d = depth_index(depth);
-  if (bold(*from, depth) != bold(to, depth)) params.add(bold(to, depth) ? kBold : kNotBold);
-  if (!same_fg_colour(from->fg, to.fg, depth)) params.add(kFg[d][colour_index(to.fg)]);
-  if (from->bg != to.bg) params.add(kBg[d][colour_index(to.bg)]);
-  if (from->blink != to.blink) params.add(kBlink[to.blink ? 1 : 0]);
-  if (from_reset_size(to, depth) < params.size()) {
-    params = Params{};
-    from_reset(to, depth, params);
-  }
-  return params.put(out);
+  out[0] = '\x1b';
+  out[1] = '[';
+  *params.at = 'm';
+  return params.at + 1;
 }
 
 void append_sgr(std::string& out, const std::optional<Pen>& from, const Pen& to,

@@ -66,8 +66,9 @@ inline Pen shown_pen(const Pen& pen, ColourDepth depth) {
 // The SGR sequence that turns the pen `from` (nullptr: not known) into `to`, the shortest
 // of the parameters that change and a reset followed by the whole of `to`; nothing when
 // they are the same. Both are pens as shown_pen() gives them. Puts it at `out`, which has
-// room for kLongestSgr bytes, and returns its end.
-inline constexpr std::size_t kLongestSgr = 48;
+// room for kLongestSgr bytes, and returns its end. The longest sequence is 43 bytes; its
+// parameters are copied in blocks that may reach further while it is put together.
+inline constexpr std::size_t kLongestSgr = 64;
 char* put_sgr(char* out, const Pen* from, const Pen& to, ColourDepth depth);
 // The same, appended (nullopt: not known).
 void append_sgr(std::string& out, const std::optional<Pen>& from, const Pen& to, ColourDepth depth);

@@ -4,12 +4,14 @@
 // dispositions: a program that only writes a stream ends on signals as any command does.
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/backend.h"
 #include "console/vt/charset.h"
@@ -51,7 +53,9 @@ class StreamBackend final : public Backend, public TextStream {
   RowKeeper* row_keeper() override { return nullptr; }
 
   void text(std::uint8_t attr, bool plain, std::string_view cp437) override {
-    format_.append(attr, plain, cp437, buffer_);
+    make_room(StreamFormat::room_for(cp437.size()));
+    used_ = static_cast<std::size_t>(format_.put(attr, plain, cp437, buffer_.data() + used_) -
+                                     buffer_.data());
   }
 
   void present(Screen& screen) override {
@@ -66,7 +70,7 @@ class StreamBackend final : public Backend, public TextStream {
 
   void maybe_present(Screen& screen) override {
     if (screen.pending_scrolls() > 0) screen.take_changes();
-    if (buffer_.size() >= kFlushBytes || monotonic_ms() - last_flush_ms_ >= kFlushIntervalMs) {
+    if (used_ >= kFlushBytes || monotonic_ms() - last_flush_ms_ >= kFlushIntervalMs) {
       flush();
     }
   }
@@ -119,22 +123,30 @@ class StreamBackend final : public Backend, public TextStream {
   // written after it.
   void flush() {
     last_flush_ms_ = monotonic_ms();
-    if (buffer_.empty()) return;
-    const int err = failure_.failed() ? 0 : sink_(buffer_);
-    buffer_.clear();
+    if (used_ == 0) return;
+    const int err = failure_.failed() ? 0 : sink_(std::string_view(buffer_.data(), used_));
+    used_ = 0;
     if (err != 0) failure_.fail(err);
   }
 
   void finish_stream() {
-    format_.finish(buffer_);
+    make_room(kLongestSgr);
+    used_ = static_cast<std::size_t>(format_.put_reset(buffer_.data() + used_) - buffer_.data());
     flush();
+  }
+
+  // What is written goes straight into the buffer, which is flushed once it holds
+  // kFlushBytes or more: it grows only for a piece larger than that.
+  void make_room(std::size_t bytes) {
+    if (buffer_.size() - used_ < bytes) buffer_.resize(std::max(2 * buffer_.size(), used_ + bytes));
   }
 
   std::function<int(std::string_view)> sink_;
   WriteFailure failure_{OutputKind::kStream};
   StreamFormat format_;
   std::optional<posix::TerminalGuard> guard_;
-  std::string buffer_;
+  std::vector<char> buffer_ = std::vector<char>(2 * kFlushBytes);
+  std::size_t used_ = 0;  // bytes of buffer_ waiting to go out
   std::int64_t last_flush_ms_ = 0;
   int tty_fd_ = -1;
   std::optional<VtKeyboard> keyboard_;

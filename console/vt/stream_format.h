@@ -9,6 +9,8 @@
 // ends with a reset before its line feed.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,24 +23,31 @@ class StreamFormat {
  public:
   // Without colour the stream is plain UTF-8 text. With `ice` (ice colours) the blink
   // bit gives a bright background instead of blinking.
-  explicit StreamFormat(bool colour, bool ice = false) : colour_(colour), ice_(ice) {}
+  explicit StreamFormat(bool colour, bool ice = false) : colour_(colour) { set_ice(ice); }
   // Ice colours from now on.
-  void set_ice(bool ice) { ice_ = ice; }
+  void set_ice(bool ice);
 
-  // Appends the characters written in `attr`. Plain text (written before the program set
-  // a colour of its own, see Cell::plain) and text in the default pair, light grey on
-  // black, go out in the reader's own colours, like any command's output, so that a file
-  // in the default colours reads as plain text.
+  // Puts the characters written in `attr` at `out`, which has room_for() them, and
+  // returns the end of what it put. Plain text (written before the program set a colour
+  // of its own, see Cell::plain) and text in the default pair, light grey on black, go
+  // out in the reader's own colours, like any command's output, so that a file in the
+  // default colours reads as plain text.
+  char* put(std::uint8_t attr, bool plain, std::string_view cp437, char* out);
+  // The room put() needs for `n` characters: a glyph is at most three bytes (copied as
+  // four), a line feed ends in a reset and the pen is stated again after each.
+  static constexpr std::size_t room_for(std::size_t n) { return kLongestSgr + 16 * n; }
+  // Ends the stream at `out` (room for kLongestSgr bytes): the colours are reset if any
+  // are in force.
+  char* put_reset(char* out);
+
+  // The same, appended.
   void append(std::uint8_t attr, bool plain, std::string_view cp437, std::string& out);
-  // Ends the stream: the colours are reset if any are in force.
   void finish(std::string& out);
 
  private:
-  void reset(std::string& out);
-
   bool colour_;
-  bool ice_;
-  Pen sent_;  // the pen the stream's SGR has set; at first the reader's own
+  std::array<Pen, 256> pens_;  // the pen of each attribute, the reader's own where plain
+  Pen sent_;                   // the pen the stream's SGR has set; at first the reader's own
 };
 
 }  // namespace tincta
