@@ -51,10 +51,15 @@ struct ViewerOptions : StandardOptions {
   std::optional<std::string> gif;
   bool loop = false;
   std::optional<std::string> dialect;
+  std::optional<std::string> config;
   CheckOptions report;  // --check's, from --quiet, --verbose, --select, --ignore, --format
+
+  ConfigSource config_source;  // from --config or TINCTA_CFG, made by main
 
   // The picture modes: no terminal, no keys, nothing on standard output.
   bool pictures() const { return png.has_value() || html.has_value(); }
+  // A mode or an option beyond the plain form, which may do without a TINCTA.CFG.
+  bool beyond_plain_form() const { return ansi || dialect || pictures() || gif || check || sauce; }
   // The files taken side by side: as many as asked for, else what suits the machine.
   unsigned job_count() const {
     return jobs ? static_cast<unsigned>(*jobs) : OrderedJobs::default_jobs();
@@ -78,6 +83,7 @@ struct ViewerOptions : StandardOptions {
     state.ansi = ansi;
     state.dialect_auto = dialect == kAutoDialect;
     if (const DialectRow* row = dialect ? find_dialect(*dialect) : nullptr) state.dialect = row->id;
+    state.config_source = config_source;
     state.look = look();
     state.look_given = look_given();
     state.baud = baud.value_or(gif ? kCallersBaud : 0);
@@ -145,6 +151,8 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
      &ViewerOptions::font},
     {"font-width", 0, "8|9", "pixels across a --png or --gif cell (default 9)",
      ValueReader<ViewerOptions>{read_font_width}},
+    {"config", 0, "FILE", "take the sample values from FILE, a TINCTA.CFG",
+     ValueReader<ViewerOptions>{read_file_name<&ViewerOptions::config>}},
     {"columns",
      0,
      "N",
@@ -224,13 +232,14 @@ inline constexpr CommandSyntax<ViewerOptions> kViewerCommand{
         .summary =
             "Shows Quorvane BBS text files as a caller sees them, one after another (FILE -\n"
             "is standard input): pipe and caret colour codes become colours, MCI codes the\n"
-            "sample values of TINCTA.CFG (from the current directory, or else the first\n"
-            "directory of PATH that holds one). Output that is not a terminal gets the\n"
-            "files as a plain stream of SGR colours and text (with --ansi: the screen as\n"
-            "text). --baud paces them as a caller's line brought them. --png and --html\n"
-            "make pictures instead, --gif an animation of the paced display; --check\n"
-            "reports, for each FILE or DIR given, what will show wrongly; --sauce prints\n"
-            "each FILE's SAUCE record.\n"
+            "sample values of TINCTA.CFG (--config FILE, else the current directory's,\n"
+            "else the first along PATH). Output that is not a terminal gets the files as a\n"
+            "plain stream of SGR colours and text (with --ansi: the screen as text). --baud\n"
+            "paces them as a caller's line brought them. --png and --html make pictures\n"
+            "instead, --gif an animation of the paced display; --check reports, for each\n"
+            "FILE or DIR given, what will show wrongly; --sauce prints each FILE's SAUCE\n"
+            "record. Every mode but the plain one takes built-in sample values when no\n"
+            "TINCTA.CFG is found.\n"
             "Codes, keys, modes and exit codes: man Tincta.\n",
         .notice = kNotice,
     },

@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,20 +155,16 @@ Shown show(const ViewerOptions& options, std::vector<std::string> args, SystemCl
   // Below the message, with the console given back: why the file could not be used.
   if (!state.reason.empty()) std::fprintf(stderr, "Tincta: %s\n", state.reason.c_str());
   // Code 1 after a file was named: no TINCTA.CFG could be read.
-  if (code == 1 && state.dos.ParamCount() >= 1 && !state.config_read)
+  if (code == 1 && state.dos.ParamCount() >= 1 && !state.config_read &&
+      state.config_source.named.empty())
     std::fputs(config_hint(state.PAT, installed_example_config()).c_str(), stderr);
   return {code, state.stopped};
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  hold_standard_descriptors();
-  const std::vector<std::string> args(argv + 1, argv + argc);
-  CommandLine command = read_command_line(kViewerCommand, args);
-  if (command.exit) return finish(kViewerCommand.text.name, *command.exit);
-  const ViewerOptions& options = command.options;
-  std::vector<std::string>& files = command.operands;
+// The mode the options choose, on `files`.
+int run_mode(const ViewerOptions& options, std::vector<std::string>& files) {
   if (options.pictures()) {
     const bool png_dir = options.png && names_picture_directory(*options.png);
     const bool html_dir = options.html && names_picture_directory(*options.html);
@@ -220,5 +218,21 @@ int main(int argc, char** argv) {
     if (code == 0) code = shown.code;
     if ((shown.code != 0 && shown.code != kFileMissingExit) || shown.stopped) return code;
   }
+  return code;
+}
+
+int main(int argc, char** argv) {
+  hold_standard_descriptors();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  CommandLine command = read_command_line(kViewerCommand, args);
+  if (command.exit) return finish(kViewerCommand.text.name, *command.exit);
+  ViewerOptions& options = command.options;
+  std::atomic<bool> sample_shown{false};
+  const char* named = std::getenv("TINCTA_CFG");
+  options.config_source = {.named = options.config.value_or(named != nullptr ? named : ""),
+                           .sample_when_none = options.beyond_plain_form(),
+                           .sample_shown = &sample_shown};
+  const int code = run_mode(options, command.operands);
+  if (sample_shown) std::fputs(kSampleValuesNote.data(), stderr);
   return code;
 }

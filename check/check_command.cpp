@@ -293,6 +293,7 @@ class Checking {
 std::string config_failure(const ConfigFile& config) {
   switch (config.status) {
     case ConfigFile::Status::kRead:
+    case ConfigFile::Status::kSample:
       return {};
     case ConfigFile::Status::kNotFound:
       return std::string(kConfigName) + " not found in the current directory or along PATH";
@@ -312,12 +313,13 @@ std::string config_failure(const ConfigFile& config) {
 int run_check(ViewerState& state, std::span<const std::string> names, CheckOutput& output,
               const CheckSettings& settings) {
   const bool ansi = state.ansi;
-  const ConfigFile config = read_config_file(state.dos);
+  const ConfigFile config = read_config_file(state.dos, state.config_source);
   if (const std::string failure = config_failure(config); !failure.empty()) {
     output.err(std::string(kProgram) + failure + "\n");
     return kCheckUnreadable;
   }
   state.PAT = config.path;
+  state.config_sample = config.status == ConfigFile::Status::kSample;
   fill_substitution_values(config.record, state.values);
   const MciCodes codes(state);
 

@@ -257,6 +257,7 @@ void LineChecker::mci(std::size_t at, std::uint8_t ch) {
     case MciEffect::kShows:
     case MciEffect::kDate:
     case MciEffect::kTime:
+      codes_.note_shown(ch);
       shown_text(codes_.text(ch), column);
       if (!codes_.shift_message(ch).empty()) {
         pending_.push_back({column, ch});

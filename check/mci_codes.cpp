@@ -30,11 +30,12 @@ std::string shift_of(std::uint8_t ch, const std::string& what, int narrowest, in
 
 }  // namespace
 
-MciCodes::MciCodes(const ViewerState& state) {
+MciCodes::MciCodes(const ViewerState& state) : sample_shown_(state.config_source.sample_shown) {
   for (int c = 0; c < 256; ++c) {
     const auto ch = static_cast<std::uint8_t>(c);
     Code& code = codes_[ch];
     code.effect = mci_effect(ch, kViewedLine);
+    code.sample = mci_shows_sample_value(state, ch, kViewedLine);
     switch (code.effect) {
       case MciEffect::kShows: {
         code.text = mci_text(state, ch, kViewedLine);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -24,14 +25,21 @@ class MciCodes {
   // The message of a code that shows more or fewer columns than its two; empty for one
   // that does not.
   const std::string& shift_message(std::uint8_t ch) const { return codes_[ch].shift; }
+  // The code is checked as it shows: one that shows a built-in sample value marks the
+  // state's ConfigSource::sample_shown.
+  void note_shown(std::uint8_t ch) const {
+    if (codes_[ch].sample) sample_shown_->store(true, std::memory_order_relaxed);
+  }
 
  private:
   struct Code {
     MciEffect effect = MciEffect::kNone;
     std::string text;
     std::string shift;
+    bool sample = false;  // shows a built-in sample value that is to be said
   };
   std::array<Code, 256> codes_;
+  std::atomic<bool>* sample_shown_ = nullptr;
 };
 
 }  // namespace tincta

@@ -149,7 +149,7 @@ std::string why_not_written(const ViewerState& state, const PictureRequest& requ
   std::vector<Input> inputs;
   if (state.dos.ParamCount() >= 1)
     inputs.push_back({state.dos.host_path(state.dos.ParamStr(1)), "the file to show"});
-  const std::string config = state.dos.FSearch(kConfigName, state.dos.GetEnv("PATH"));
+  const std::string config = config_path(state.dos, state.config_source);
   if (!config.empty()) inputs.push_back({state.dos.host_path(config), "the TINCTA.CFG in use"});
   for (const std::optional<std::string>* other : {&request.png, &request.html}) {
     if (*other && **other != path && !is_standard_output(**other))

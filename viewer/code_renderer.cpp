@@ -157,6 +157,13 @@ void show_value(const ViewerState& state, const MciRow& row, Out&& out) {
       row.value);
 }
 
+// The code shows a value of TINCTA.CFG's that is the built-in sample's, and that is to be
+// said.
+bool shows_sample_value(const ViewerState& state, const MciRow& row) {
+  return state.config_sample && state.config_source.sample_shown != nullptr &&
+         row.effect == MciEffect::kShows && !std::holds_alternative<std::monostate>(row.value);
+}
+
 const MciRow* find_mci(std::uint8_t ch, const CodeDialect& dialect) {
   const int r = kMciIndex[ch];
   if (r < 0) return nullptr;
@@ -188,6 +195,7 @@ void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const Code
   const MciRow* found = find_mci(ch, dialect);
   if (found == nullptr) return;
   const MciRow& row = *found;
+  if (shows_sample_value(state, row)) state.config_source.sample_shown->store(true);
   if (show_text(state, row, [&](std::string_view text) { console.write(text); })) return;
   switch (row.effect) {
     case MciEffect::kLineEnd:
@@ -245,6 +253,11 @@ std::size_t render_codes(ViewerState& state, Console& console, std::string_view 
 MciEffect mci_effect(std::uint8_t ch, const CodeDialect& dialect) {
   const MciRow* row = find_mci(ch, dialect);
   return row == nullptr ? MciEffect::kNone : row->effect;
+}
+
+bool mci_shows_sample_value(const ViewerState& state, std::uint8_t ch, const CodeDialect& dialect) {
+  const MciRow* row = find_mci(ch, dialect);
+  return row != nullptr && shows_sample_value(state, *row);
 }
 
 std::string mci_text(const ViewerState& state, std::uint8_t ch, const CodeDialect& dialect) {

@@ -37,5 +37,8 @@ enum class MciEffect : std::uint8_t {
 MciEffect mci_effect(std::uint8_t ch, const CodeDialect& dialect);
 // The text the code shows now, as the renderer writes it (empty for one that shows none).
 std::string mci_text(const ViewerState& state, std::uint8_t ch, const CodeDialect& dialect);
+// The code shows one of the built-in sample values, and that is to be said
+// (ConfigSource::sample_shown).
+bool mci_shows_sample_value(const ViewerState& state, std::uint8_t ch, const CodeDialect& dialect);
 
 }  // namespace tincta

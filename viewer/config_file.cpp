@@ -3,14 +3,25 @@
 #include <array>
 
 #include "console/dos/record_file.h"
+#include "viewer/sample_config.h"
 
 namespace tincta {
 
-ConfigFile read_config_file(const Dos& dos) {
-  ConfigFile found;
+std::string config_path(const Dos& dos, const ConfigSource& source) {
   // The path is kept whole: a host path cut short would name no file at all.
-  found.path = dos.FSearch(kConfigName, dos.GetEnv("PATH"));
-  if (found.path.empty()) return found;
+  return source.named.empty() ? dos.FSearch(kConfigName, dos.GetEnv("PATH")) : source.named;
+}
+
+ConfigFile read_config_file(const Dos& dos, const ConfigSource& source) {
+  ConfigFile found;
+  found.path = config_path(dos, source);
+  if (found.path.empty()) {
+    if (source.sample_when_none) {
+      found.status = ConfigFile::Status::kSample;
+      found.record = sample_config_record();
+    }
+    return found;
+  }
   RecordFile file;
   if (file.Reset(dos, found.path, kTincRecSize) != kOk) {
     found.status = ConfigFile::Status::kNotOpenable;

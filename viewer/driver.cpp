@@ -49,9 +49,12 @@ void write_banner(Console& console) {
 
 // Steps 5 to 8: the record of the TINCTA.CFG found first.
 TINCTAREC read_config(ViewerState& state, Console& messages) {
-  ConfigFile config = read_config_file(state.dos);
+  ConfigFile config = read_config_file(state.dos, state.config_source);
   state.PAT = config.path;
   switch (config.status) {
+    case ConfigFile::Status::kSample:
+      state.config_sample = true;
+      break;
     case ConfigFile::Status::kNotFound:
       ERRORHANDLER(messages, kFileNotFound, std::string(kConfigName), true, kConfigMissingExit);
       break;

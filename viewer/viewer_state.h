@@ -13,6 +13,7 @@
 #include "multitask/mulaware.h"
 #include "shared/code_scan.h"
 #include "shared/tncrec.h"
+#include "viewer/config_file.h"
 
 namespace tincta {
 
@@ -63,6 +64,8 @@ struct ViewerState {
   std::int32_t PCOUNT = 0;
   std::string PAT{};         // where TINCTA.CFG was found
   bool config_read = false;  // and its record was read
+  ConfigSource config_source{};
+  bool config_sample = false;  // the values are the built-in sample values
   // Why a file that the error reporter called not found could not be used, "NAME: reason",
   // said on standard error once the console is given back; empty for none.
   std::string reason{};

@@ -89,7 +89,7 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
       {{"-j2", "MENU.ASC"}, "error: Tincta: option '--jobs' needs --check, --png or --html"},
       {{"--ice", "--no-ice", "A.ANS"}, "runs [A.ANS]"},
       {{"--c", "A.ANS"},
-       "error: Tincta: option '--c' is ambiguous; possibilities: '--columns' '--check'"},
+       "error: Tincta: option '--c' is ambiguous; possibilities: '--config' '--columns' '--check'"},
       {{"--columns", "132", "A.ANS"}, "error: Tincta: option '--columns' needs --png or --html"},
       {{"--png=A.png", "--columns", "0", "A.ANS"},
        "error: Tincta: option '--columns' takes a whole number from 1 to 255, not '0'"},
