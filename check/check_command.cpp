@@ -333,6 +333,10 @@ int run_check(ViewerState& state, std::span<const std::string> names, CheckOutpu
   Checking checking(codes, how, settings, output);
   checking.run(inputs);
   const int code = checking.result();
+  // The word on the built-in sample values, said here (and so only here) before the count.
+  if (std::atomic<bool>* shown = state.config_source.sample_shown;
+      shown != nullptr && shown->exchange(false))
+    output.err(std::string(kSampleValuesNote));
   // The count comes last on the error side, so that the report stays one finding a line.
   if (settings.report.format == CheckOptions::Format::kText && output.flushed())
     output.err(checking.summary());

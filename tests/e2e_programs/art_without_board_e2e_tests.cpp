@@ -72,6 +72,10 @@ TEST(ArtWithoutABoard, EveryModeButThePlainOneWorksWithTheBuiltInValues) {
     EXPECT_EQ(s.screen().dump().find("File \"TINCTA.CFG\" Not Found") != std::string::npos, plain)
         << s.screen().dump();
     EXPECT_EQ(s.screen().dump().find(kNote) != std::string::npos, c.note) << s.screen().dump();
+    if (c.args[0] == "--check") {
+      EXPECT_LT(s.screen().dump().find(kNote), s.screen().dump().find("2 files: "))
+          << "the check's count comes last";
+    }
     const std::string made = c.picture != nullptr ? d.file(c.picture) : d.out();
     if (plain) {
       EXPECT_EQ(made, "");
