@@ -76,9 +76,9 @@ void append_escaped(std::string& out, std::string_view utf8) {
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
 
-// The title as escaped UTF-8: well-formed characters kept, control characters and every
-// byte of an ill-formed sequence replaced by U+FFFD.
-std::string escaped_title(std::string_view bytes) {
+}  // namespace
+
+std::string html_text(std::string_view bytes) {
   std::string out;
   std::size_t i = 0;
   while (i < bytes.size()) {
@@ -97,6 +97,14 @@ std::string escaped_title(std::string_view bytes) {
   }
   return out;
 }
+
+std::string html_cp437_text(std::string_view cp437) {
+  std::string out;
+  for (const char c : cp437) append_escaped(out, cp437_glyph_utf8(static_cast<std::uint8_t>(c)));
+  return out;
+}
+
+namespace {
 
 bool same_look(const CellLook& a, const CellLook& b) {
   return a.fg == b.fg && a.bg == b.bg && a.blink == b.blink;
@@ -123,7 +131,7 @@ HtmlWriter::HtmlWriter(std::string_view title, bool ice, ByteSink out)
     : ice_(ice), out_(std::move(out)) {
   std::string& page = out_.text();
   page += "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>";
-  page += escaped_title(title);
+  page += html_text(title);
   page += "</title>\n<style>\n";
   page += kStyle;
   page += palette_classes();

@@ -13,6 +13,13 @@
 
 namespace tincta {
 
+// Bytes as the file system names a file, as HTML text (for an attribute too): well-formed
+// UTF-8 kept, control characters and every byte of an ill-formed sequence as U+FFFD, the
+// characters markup would read escaped.
+std::string html_text(std::string_view bytes);
+// Code page 437 text (a SAUCE field) as HTML text: each byte its glyph, escaped.
+std::string html_cp437_text(std::string_view cp437);
+
 class HtmlWriter final : public RowSink {
  public:
   // `title` is the page's title, as the file system names the file shown (bytes that are

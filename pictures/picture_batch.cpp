@@ -10,6 +10,7 @@
 #include "batch/file_batch.h"
 #include "console/dos/clock.h"
 #include "console/dos/dos_path.h"
+#include "pictures/gallery.h"
 #include "pictures/picture_run.h"
 #include "pictures/psf_font.h"
 #include "viewer/viewer_world.h"
@@ -34,21 +35,37 @@ std::string picture_path(const std::optional<std::string>& dir, const Input& inp
   return join_path(*dir, input.name + std::string(suffix));
 }
 
-// Two inputs that would give one picture, or a picture that would replace an input: said
-// in `said`, false.
+// The gallery's directory: the pages', else the pictures'; and the folder of its tiles.
+const std::optional<std::string>& gallery_dir(const PictureBatch& batch) {
+  return batch.html_dir ? batch.html_dir : batch.png_dir;
+}
+std::optional<std::string> tiles_dir(const PictureBatch& batch) {
+  return join_path(*gallery_dir(batch), std::string(kGalleryTiles));
+}
+
+// Two inputs that would give one picture, or a picture that would replace an input or
+// the gallery's page: said in `said`, false.
 bool names_apart(const PictureBatch& batch, const std::vector<Input>& inputs, std::string& said) {
+  const auto normal = [](const std::string& path) {
+    return std::filesystem::path(path).lexically_normal().string();
+  };
   std::map<std::string, const Input*> taken;
-  for (const Input& input : inputs)
-    taken.emplace(std::filesystem::path(input.host).lexically_normal().string(), &input);
+  for (const Input& input : inputs) taken.emplace(normal(input.host), &input);
+  const Input page{"", "", "the gallery"};
+  taken.emplace(normal(join_path(*gallery_dir(batch), std::string(kGalleryPage))), &page);
+  const std::optional<std::string> tiles = tiles_dir(batch);
   bool apart = true;
   for (const Input& input : inputs) {
+    bool clashed = false;
     for (const auto& [dir, suffix] :
-         {std::pair{&batch.png_dir, ".png"}, std::pair{&batch.html_dir, ".html"}}) {
-      if (!*dir) continue;
-      const std::string out =
-          std::filesystem::path(picture_path(*dir, input, suffix)).lexically_normal().string();
+         {std::pair{&batch.png_dir, ".png"}, std::pair{&batch.html_dir, ".html"},
+          std::pair{&tiles, ".png"}}) {
+      // A tile is named as the file's picture is: one clash of the file is said once.
+      if (!*dir || (dir == &tiles && clashed)) continue;
+      const std::string out = normal(picture_path(*dir, input, suffix));
       const auto [at, fresh] = taken.emplace(out, &input);
       if (fresh) continue;
+      clashed = true;
       said += line(out, at->second->host == out ? "would replace an input file"
                                                 : "would be the picture of both " +
                                                       at->second->shown + " and " + input.shown);
@@ -58,6 +75,25 @@ bool names_apart(const PictureBatch& batch, const std::vector<Input>& inputs, st
   return apart;
 }
 
+// The gallery of the pictures made, in the order of the inputs; empty, or why it could
+// not be written.
+std::string write_gallery(const PictureBatch& batch, const std::vector<Input>& inputs,
+                          const std::vector<std::uint8_t>& made, bool with_pictures) {
+  std::vector<GalleryTile> tiles;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    if (made[i] == 0) continue;
+    GalleryTile& tile = tiles.emplace_back();
+    tile.name = inputs[i].name;
+    tile.link = inputs[i].name + (batch.html_dir ? ".html" : ".png");
+    if (with_pictures) tile.image = join_path(std::string(kGalleryTiles), inputs[i].name + ".png");
+    read_tile_record(inputs[i].host, tile);
+  }
+  std::string heading;
+  for (const std::string& name : batch.inputs) heading += (heading.empty() ? "" : " ") + name;
+  return write_picture_file(join_path(*gallery_dir(batch), std::string(kGalleryPage)),
+                            gallery_page(heading, tiles));
+}
+
 }  // namespace
 
 bool names_picture_directory(const std::string& target) {
@@ -65,9 +101,10 @@ bool names_picture_directory(const std::string& target) {
   return (!target.empty() && target.back() == '/') || is_directory(target);
 }
 
-// What a picture holds while it is made: its input, TINCTA.CFG, each output with the
-// directory it is written in and the copy of that the signal slot keeps.
-constexpr BatchNeeds kPictureNeeds{.descriptors = 10, .temporaries = 2};
+// What a picture holds while it is made: its input, TINCTA.CFG, each output (the page,
+// the picture and the gallery's tile) with the directory it is written in and the copy of
+// that the signal slot keeps.
+constexpr BatchNeeds kPictureNeeds{.descriptors = 13, .temporaries = 3};
 
 int run_picture_batch(const PictureBatch& batch) {
   FileBatch files(batch.jobs, kPictureNeeds, [](Channel, std::string_view text) {
@@ -86,26 +123,29 @@ int run_picture_batch(const PictureBatch& batch) {
   std::fputs(said.c_str(), stderr);
   if (!apart) return kBatchFailed;
 
-  PsfLoad font;
-  if (batch.png_dir) {
-    font = load_picture_font(batch.font);
-    if (!font.font) {
+  PsfLoad font = load_picture_font(batch.font);
+  if (!font.font) {
+    if (batch.png_dir) {
       std::fputs(line("--png", font.error).c_str(), stderr);
       return kPictureFailed;
     }
+    std::fputs(line(kGalleryPage, "its tiles have no pictures: " + font.error).c_str(), stderr);
   }
+  const std::optional<std::string> tiles = font.font ? tiles_dir(batch) : std::nullopt;
+  std::vector<std::uint8_t> pictured(inputs.size(), 0);  // each written by its own step
 
   std::atomic<bool> failed{files.unreadable()};
   SystemClock clock;
-  for (const Input& input : inputs) {
-    files.add(0, [&, input](JobOutput& out) {
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    files.add(0, [&, i, input = inputs[i]](JobOutput& out) {
       PictureRequest request;
       request.font = batch.font;
       request.loaded_font = font.font ? &*font.font : nullptr;
       request.say = [&out](std::string_view text) { out.err(text); };
       for (const auto& [dir, target, suffix] :
            {std::tuple{&batch.png_dir, &request.png, ".png"},
-            std::tuple{&batch.html_dir, &request.html, ".html"}}) {
+            std::tuple{&batch.html_dir, &request.html, ".html"},
+            std::tuple{&tiles, &request.first_screen, ".png"}}) {
         if (!*dir) continue;
         *target = picture_path(*dir, input, suffix);
         std::error_code made;
@@ -115,10 +155,19 @@ int run_picture_batch(const PictureBatch& batch) {
       ViewerState& state = world.state;
       if (batch.set_up) batch.set_up(state);
       MULDETECT(state.multitasker);
-      if (run_pictures(state, request) != 0) failed = true;
+      if (run_pictures(state, request) != 0) {
+        failed = true;
+      } else {
+        pictured[i] = 1;
+      }
     });
   }
   files.wait();
+  if (const std::string error = write_gallery(batch, inputs, pictured, tiles.has_value());
+      !error.empty()) {
+    std::fputs(("Tincta: " + error + "\n").c_str(), stderr);
+    failed = true;
+  }
   return failed ? kBatchFailed : 0;
 }
 

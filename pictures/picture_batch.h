@@ -4,7 +4,8 @@
 // FILE.html: `--png out/ art` makes out/1/MENU.ANS.png of art/1/MENU.ANS. The pictures are
 // made side by side, each written safely as a single picture is. Two inputs that would
 // give one name are refused before anything is written; a file that fails is said on
-// standard error (exit code 2) and the others are still made.
+// standard error (exit code 2) and the others are still made. Beside the pages (else the
+// pictures) goes the gallery of those made (gallery.h), with a PNG of each first screen.
 #pragma once
 
 #include <functional>

@@ -151,7 +151,8 @@ std::string why_not_written(const ViewerState& state, const PictureRequest& requ
     inputs.push_back({state.dos.host_path(state.dos.ParamStr(1)), "the file to show"});
   const std::string config = config_path(state.dos, state.config_source);
   if (!config.empty()) inputs.push_back({state.dos.host_path(config), "the TINCTA.CFG in use"});
-  for (const std::optional<std::string>* other : {&request.png, &request.html}) {
+  for (const std::optional<std::string>* other :
+       {&request.png, &request.html, &request.first_screen}) {
     if (*other && **other != path && !is_standard_output(**other))
       inputs.push_back({**other, "the other picture"});
   }
@@ -255,14 +256,26 @@ int run_gif(ViewerState& state, const PictureRequest& request) {
 
 }  // namespace
 
+std::string write_picture_file(const std::string& path, std::string_view bytes) {
+  Output o;
+  o.path = path;
+  if (const int err = o.begin(); err != kOk) return cannot_write(path, err);
+  if (!output_sink(o)(bytes)) return write_failure(o, "");
+  if (const int err = o.commit(); err != kOk) return cannot_write(path, err, o.file.system_error());
+  return {};
+}
+
 int run_pictures(ViewerState& state, const PictureRequest& request) {
   if (request.gif) return run_gif(state, request);
   const auto say = [&request](std::string_view message) { say_to(request.say, message); };
   PsfLoad font;
-  const PsfFont* use_font = request.png ? font_of(request, font) : nullptr;
-  if (request.png && use_font == nullptr) return kPictureFailed;
+  const bool drawn = request.png || request.first_screen;
+  const PsfFont* use_font = drawn ? font_of(request, font) : nullptr;
+  if (drawn && use_font == nullptr) return kPictureFailed;
 
-  for (const std::optional<std::string>* path : {&request.png, &request.html}) {
+  const std::optional<std::string>* const targets[] = {&request.png, &request.html,
+                                                       &request.first_screen};
+  for (const std::optional<std::string>* path : targets) {
     if (!*path) continue;
     if (const std::string refused = why_not_written(state, request, **path); !refused.empty()) {
       say(refused);
@@ -271,7 +284,7 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
   }
 
   std::vector<std::unique_ptr<Output>> outputs;
-  for (const std::optional<std::string>* path : {&request.png, &request.html}) {
+  for (const std::optional<std::string>* path : targets) {
     if (!*path) continue;
     Output& o = *outputs.emplace_back(std::make_unique<Output>());
     o.path = **path;
@@ -282,6 +295,9 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
     const ByteSink bytes = output_sink(o);
     if (path == &request.png) {
       o.writer = std::make_unique<PngWriter>(*use_font, PngLook{}, bytes);
+    } else if (path == &request.first_screen) {
+      o.writer = std::make_unique<TopRows>(
+          kScreenRows, std::make_unique<PngWriter>(*use_font, PngLook{}, bytes));
     } else {
       const std::string name = state.dos.ParamCount() >= 1 ? state.dos.ParamStr(1) : "";
       const std::string title = name.substr(name.find_last_of("/\\") + 1);

@@ -36,10 +36,11 @@ inline bool is_standard_output(std::string_view target) {
 struct PictureRequest {
   std::optional<std::string> png;  // host paths, or "-"
   std::optional<std::string> html;
-  std::optional<std::string> gif;        // alone: the paced display (state.baud as set)
-  bool loop = false;                     // the GIF plays over and over
-  std::optional<std::string> font;       // none: the default font
-  const PsfFont* loaded_font = nullptr;  // the font, when it is loaded already
+  std::optional<std::string> first_screen;  // a PNG of the picture's top 25 rows
+  std::optional<std::string> gif;           // alone: the paced display (state.baud as set)
+  bool loop = false;                        // the GIF plays over and over
+  std::optional<std::string> font;          // none: the default font
+  const PsfFont* loaded_font = nullptr;     // the font, when it is loaded already
   PictureMessages say;
 };
 
@@ -52,6 +53,10 @@ PsfLoad load_picture_font(const std::optional<std::string>& font);
 // it a frame each time the display is presented (see recorder.h).
 int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::string& error,
                   const PictureMessages& say = {}, FrameSink* frames = nullptr);
+
+// Writes `bytes` as the file `path` (or "-") as a picture is written; empty, or the one-line
+// message of the failure.
+std::string write_picture_file(const std::string& path, std::string_view bytes);
 
 // Runs the viewer (state.ansi and state.look as set) into the pictures and returns the
 // exit code; messages go to standard error.

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "console/file_look.h"
 #include "console/screen.h"
@@ -33,6 +35,25 @@ class RowCount final : public RowSink {
 
  private:
   std::size_t rows_ = 0;
+};
+
+// The first `rows` rows to `inner`, the others dropped: the top of a picture (a screen of
+// it, for a gallery's tile).
+class TopRows final : public RowSink {
+ public:
+  TopRows(std::size_t rows, std::unique_ptr<RowSink> inner)
+      : left_(rows), inner_(std::move(inner)) {}
+  void set_look(const FileLook& look) override { inner_->set_look(look); }
+  void add_row(const Cell* cells) override {
+    if (left_ == 0) return;
+    --left_;
+    inner_->add_row(cells);
+  }
+  std::string finish() override { return inner_->finish(); }
+
+ private:
+  std::size_t left_;
+  std::unique_ptr<RowSink> inner_;
 };
 
 }  // namespace tincta

@@ -1113,9 +1113,12 @@ TEST(ViewerPictureDirectory, MakesOnePictureAFileAtItsPathBelowTheDirectoryNamed
                            show.dir.root());
     EXPECT_EQ(f.code, 0) << f.err;
     EXPECT_EQ(f.err, "");
-    EXPECT_EQ(tree_below(show.dir, "out"),
-              (Names{"1", "1/MENU.ANS.html", "1/MENU.ANS.png", "2", "2/deep", "2/deep/W.ASC.html",
-                     "2/deep/W.ASC.png", "SHOW.ANS.html", "SHOW.ANS.png"}));
+    EXPECT_EQ(
+        tree_below(show.dir, "out"),
+        (Names{"1", "1/MENU.ANS.html", "1/MENU.ANS.png", "2", "2/deep", "2/deep/W.ASC.html",
+               "2/deep/W.ASC.png", "SHOW.ANS.html", "SHOW.ANS.png", "index.files", "index.files/1",
+               "index.files/1/MENU.ANS.png", "index.files/2", "index.files/2/deep",
+               "index.files/2/deep/W.ASC.png", "index.files/SHOW.ANS.png", "index.html"}));
     EXPECT_TRUE(show.dir.read("out/1/MENU.ANS.png") == show.dir.read("one.png"));
   }
 
@@ -1134,6 +1137,67 @@ TEST(ViewerPictureDirectory, MakesOnePictureAFileAtItsPathBelowTheDirectoryNamed
   EXPECT_EQ(missing.code, 2);
   EXPECT_NE(missing.err.find("NOPE.ANS"), std::string::npos) << missing.err;
   EXPECT_TRUE(show.dir.exists("some/SHOW.ANS.png"));
+}
+
+// Beside the pictures, index.html: a tile a file made, in the order of the batch, linking
+// its page (or, without pages, its picture), with a PNG of its first screen and its
+// record's fields; the gallery's own names are kept from the pictures.
+TEST(ViewerPictureDirectory, AlsoWritesAGalleryOfThePicturesInTheirOrder) {
+  ShowDir show("|14Hi\r\n");
+  Sauce sauce;
+  sauce.title = "Tall <one>";
+  sauce.author = "An artist";
+  sauce.group = "A group";
+  sauce.data_type = kSauceCharacter;
+  sauce.file_type = 1;
+  std::string tall;
+  for (int i = 0; i < 40; ++i) tall += "row " + std::to_string(i) + "\r\n";
+  show.dir.write("art/b/TALL.ANS", tall + "\x1a" + encode_sauce(sauce));
+  show.dir.write("art/a.asc", "|11short\r\n");
+  const Finished f =
+      run({kViewer, "--png", "out/", "--font", "F.psf", "art", "SHOW.ANS", "NOPE.ANS"},
+          show.dir.root());
+  EXPECT_EQ(f.code, 2) << "NOPE.ANS cannot be shown";
+  const std::string page = show.dir.read("out/index.html");
+  const std::size_t a = page.find("<li><a href=\"a.asc.png\">\n<img src=\"index.files/a.asc.png\"");
+  const std::size_t tall_at = page.find("<li><a href=\"b/TALL.ANS.png\">");
+  const std::size_t shown = page.find("<li><a href=\"SHOW.ANS.png\">");
+  ASSERT_NE(a, std::string::npos) << page;
+  ASSERT_NE(tall_at, std::string::npos) << page;
+  ASSERT_NE(shown, std::string::npos) << page;
+  EXPECT_LT(a, tall_at);
+  EXPECT_LT(tall_at, shown);
+  EXPECT_EQ(page.find("NOPE.ANS.png"), std::string::npos) << "no tile for a file not pictured";
+  EXPECT_NE(page.find("<span class=\"title\">Tall &lt;one&gt;</span>"), std::string::npos);
+  EXPECT_NE(page.find("<span class=\"by\">An artist / A group</span>"), std::string::npos);
+  // The tile's picture: the PNG's first 25 rows (of a 16-pixel font), the short file's all.
+  const picture_test::Image first =
+      picture_test::decode_png(show.dir.read("out/index.files/b/TALL.ANS.png"));
+  const picture_test::Image whole = picture_test::decode_png(show.dir.read("out/b/TALL.ANS.png"));
+  ASSERT_EQ(first.error, "");
+  EXPECT_EQ(first.height, 25u * 16);
+  EXPECT_GT(whole.height, first.height);
+  EXPECT_TRUE(std::equal(first.rgb.begin(), first.rgb.end(), whole.rgb.begin()))
+      << "the top of the picture";
+  EXPECT_EQ(picture_test::decode_png(show.dir.read("out/index.files/a.asc.png")).height, 16u);
+
+  // With pages the tiles link them, and the gallery stands beside them.
+  const Finished pages = run(
+      {kViewer, "--png", "pics/", "--html", "pages/", "--font", "F.psf", "art"}, show.dir.root());
+  EXPECT_EQ(pages.code, 0) << pages.err;
+  EXPECT_NE(show.dir.read("pages/index.html").find("<li><a href=\"b/TALL.ANS.html\">"),
+            std::string::npos);
+  EXPECT_TRUE(show.dir.exists("pages/index.files/b/TALL.ANS.png"));
+  EXPECT_FALSE(show.dir.exists("pics/index.html"));
+
+  // A file whose page would be the gallery's: nothing is made.
+  show.dir.write("clash/index", "x\r\n");
+  const Finished clash = run({kViewer, "--html", "new/", "clash"}, show.dir.root());
+  EXPECT_EQ(clash.code, 2);
+  EXPECT_EQ(clash.err,
+            "Tincta: new/index.html: would be the picture of both the gallery and "
+            "clash/index\n");
+  EXPECT_FALSE(show.dir.exists("new"));
 }
 
 }  // namespace
@@ -1169,7 +1233,8 @@ TEST(ProgramCheck, ManyJobsUnderALowDescriptorLimitCheckEveryFile) {
                                 });
   EXPECT_EQ(pictures.code, 0);
   EXPECT_EQ(pictures.err, "");
-  EXPECT_EQ(dir.entries("out").size(), 200u);
+  EXPECT_EQ(dir.entries("out").size(), 200u + 2) << "with the gallery's page and its pictures";
+  EXPECT_EQ(dir.entries("out/index.files").size(), 200u);
 }
 
 }  // namespace
