@@ -211,8 +211,8 @@ TEST(ViewerOnTerminalsOfEverySize, PutsEveryLineOfTheFileIntoTheHistoryOnceInOrd
   };
   // The terminal here keeps history only of scrolls of the whole screen.
   // Ctrl-Z is an ordinary key: it shows the next page as Enter does.
-  for (const Case c : {Case{25, "\r"}, Case{24, "\r"}, Case{23, "\r"}, Case{25, "C"},
-                       Case{23, "C"}, Case{24, "\x1a"}}) {
+  for (const Case c : {Case{25, "\r"}, Case{24, "\r"}, Case{23, "\r"}, Case{25, "C"}, Case{23, "C"},
+                       Case{24, "\x1a"}}) {
     SCOPED_TRACE(std::to_string(c.rows) + " rows, key " + std::to_string(c.keys[0]) +
                  " at the prompts");
     Viewer viewer(numbered_lines(100));
@@ -289,6 +289,26 @@ TEST(ViewerOnTerminalsOfEverySize, OnTwentyThreeOrTwentyFourRowsAShortFileShowsF
     s.send("x");
     ASSERT_TRUE(s.wait_exit()) << s.screen().dump();
   }
+}
+
+// After the end of a short file its rows stand on the screen as they do on 25 rows, with
+// the status line below them: on fewer rows the block gives up rows it does not need.
+TEST(ViewerOnTerminalsOfEverySize, AfterTheEndAShortFilesRowsStayInViewAsOn25Rows) {
+  const auto in_view = [](int rows) {
+    Viewer viewer(numbered_lines(2));
+    PtySession s(viewer.spec(80, rows, rows - 1));
+    EXPECT_TRUE(s.wait_exit()) << s.screen().dump();
+    std::vector<std::string> shown;
+    for (int y = 0; y < rows; ++y) {
+      if (s.row(y).starts_with("Line ") || s.row(y) == kStatusText) shown.push_back(s.row(y));
+    }
+    return shown;
+  };
+  const std::vector<std::string> on_25 = in_view(25);
+  ASSERT_FALSE(on_25.empty());
+  EXPECT_EQ(on_25.back(), kStatusText);
+  EXPECT_EQ(on_25.front(), line_name(2));
+  for (const int rows : {23, 24}) EXPECT_EQ(in_view(rows), on_25) << rows << " rows";
 }
 
 TEST(ViewerOnTerminalsOfEverySize, ReportsReadLikeAnyCommandsOutputAndTheShellGoesOnRightAfter) {
