@@ -81,7 +81,7 @@ bool VtRenderer::visible(int d) const {
   return d <= reached_ && t >= 0 && t <= last_visible_row();
 }
 
-void VtRenderer::render(Screen& screen, std::string& out, bool settled) {
+void VtRenderer::render(Screen& screen, std::string& out) {
   const Screen::Changes changes = screen.take_changes();
   const Screen& model = screen;
   writer_.set_modes(out);
@@ -111,8 +111,7 @@ void VtRenderer::render(Screen& screen, std::string& out, bool settled) {
   const bool on_terminal = was_whole && !repaint;
   if (whole_) take_scrolls(changes.scrolls, on_terminal, out);
   left_.clear();
-  const bool push =
-      whole_ && (settled || pending_.total() <= static_cast<std::size_t>(kScreenRows));
+  const bool push = whole_;
   // Made whole now, what left its top goes out first, as output line by line, before the
   // block takes its rows.
   if (push && !was_whole) push_pending(model, false, out);

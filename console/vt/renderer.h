@@ -78,22 +78,19 @@ class VtRenderer {
 
   // A full-width row of the model (columns left..right of `cells`) is about to scroll out of
   // the top of a window, as the console tells a back end that keeps rows; the rows that
-  // leave the block's top are pushed into the terminal's history, at most kMaxRowsPushed
-  // of them (the latest) at a time.
+  // leave the block's top are pushed into the terminal's history at the next render, at
+  // most kMaxRowsPushed of them (the latest): as many as terminals keep by default.
   void row_leaving(const Cell* cells, int left, int right);
-  static constexpr int kMaxRowsPushed = 250;
+  static constexpr int kMaxRowsPushed = 10000;
   // The window min..max is about to be cleared (as the console tells a back end that
   // keeps rows): a clear from the block's top lets a short terminal show the block's first
   // rows again, which went into the history with what they held then.
   void window_clearing(Point min, Point max);
 
   // Appends the bytes that bring the terminal up to date with the screen, whose changes
-  // it takes; the terminal's cursor ends at the model's. `settled`: the program waits (a
-  // key, a delay, its end); otherwise it is still writing (a frame while output streams),
-  // and when more rows left the block's top than it has rows, they wait for a settled
-  // render: meanwhile the block shows the model where it stands, so that continuous
-  // output of a long file does not cost the terminal every row of it.
-  void render(Screen& screen, std::string& out, bool settled = true);
+  // it takes; the terminal's cursor ends at the model's. The rows that left the block's
+  // top since the last render go into the history first, each row sent once.
+  void render(Screen& screen, std::string& out);
 
   // What gives the terminal its modes back at the end (colours, whole-screen scroll
   // region, autowrap, visible cursor), with the content left as it is and the cursor at

@@ -77,7 +77,7 @@ class VtBackend final : public Backend, public RowKeeper {
     return StartInfo{kScreenRows, cursor, 0x07, false};
   }
 
-  void present(Screen& screen) override { show(screen, true); }
+  void present(Screen& screen) override { show(screen); }
 
   void maybe_present(Screen& screen) override {
     const std::int64_t now = monotonic_ms();
@@ -87,7 +87,7 @@ class VtBackend final : public Backend, public RowKeeper {
     }
     if (now - last_present_ms_ >= kPresentIntervalMs ||
         screen.pending_scrolls() >= kMaxPendingScrolls) {
-      show(screen, false);
+      show(screen);
     }
   }
 
@@ -161,24 +161,24 @@ class VtBackend final : public Backend, public RowKeeper {
   }
 
   void redraw_after_signal() {
-    if (screen_ && apply_signal_events()) render(*screen_, true);
+    if (screen_ && apply_signal_events()) render(*screen_);
   }
 
-  // Brings the terminal up to date: `settled` when the program is about to wait (a key, a
-  // delay, the end), else a frame while its output streams.
-  void show(Screen& screen, bool settled) {
+  // Brings the terminal up to date: before the program waits (a key, a delay, the end),
+  // or a frame while its output streams.
+  void show(Screen& screen) {
     screen_ = &screen;
     apply_signal_events();
-    render(screen, settled);
+    render(screen);
     last_present_ms_ = monotonic_ms();
   }
 
   // Every byte for the terminal goes out here, one write a render. The restore bytes are
   // those of the state being sent, so that a signal arriving while they go out puts the
   // cursor below the block as it is about to stand.
-  void render(Screen& screen, bool settled) {
+  void render(Screen& screen) {
     buffer_.clear();
-    renderer_.render(screen, buffer_, settled);
+    renderer_.render(screen, buffer_);
     guard_->set_restore_bytes(kOutFd, renderer_.restore_sequence());
     send(buffer_);
   }

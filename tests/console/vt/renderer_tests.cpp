@@ -268,6 +268,28 @@ TEST(VtRenderer, RepaintsWhenAWholeWindowHeightScrolledBetweenFlushes) {
   expect_terminal_shows_model(f.console.screen(), f.term, f.row(0));
 }
 
+// Continuous display: thousands of rows leave the window between two updates, and every
+// one of them goes into the history, in order, before the block.
+TEST(VtRenderer, PutsEveryRowThatLeftBetweenTwoUpdatesIntoTheHistory) {
+  VtFixture f(80, 25, Repeat("\r\n", 24));
+  f.console.Window(1, 25, 80, 25);
+  f.console.write("status");
+  f.console.Window(1, 1, 80, 24);
+  f.console.ClrScr();
+  f.flush();
+  constexpr int kLines = 3000;
+  for (int line = 0; line < kLines; ++line) f.console.write_line("line " + std::to_string(line));
+  f.flush();
+  expect_terminal_shows_model(f.console.screen(), f.term, f.row(0));
+  // The window's 24 rows: the last 23 lines and the row the cursor is on.
+  const int left = kLines - 23;
+  ASSERT_GE(f.term.scrollback_rows(), left);
+  for (int line = 0; line < left; ++line) {
+    ASSERT_EQ(f.term.row_text(line - left), "line " + std::to_string(line));
+  }
+  EXPECT_EQ(f.term.row_text(24), "status");
+}
+
 TEST(VtRenderer, ScrollsTheEarlierContentAlongWhenTheWholeScreenScrolls) {
   std::string before;
   for (int i = 0; i < 24; ++i) before += "old " + std::to_string(i) + "\r\n";
