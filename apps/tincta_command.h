@@ -31,6 +31,16 @@ inline std::string dialect_names() {
   return names;
 }
 
+// "ansi, text, bin, ...": the names --type takes.
+inline std::string type_names() {
+  std::string names;
+  for (const FormatRow& row : format_rows()) {
+    if (!names.empty()) names += ", ";
+    names += row.type_name;
+  }
+  return names;
+}
+
 struct ViewerOptions : StandardOptions {
   bool ansi = false;
   std::optional<bool> ice;  // --ice, --no-ice: the last one given
@@ -53,6 +63,7 @@ struct ViewerOptions : StandardOptions {
   std::optional<std::string> dialect;
   std::optional<std::string> config;
   CheckOptions report;  // --check's, from --quiet, --verbose, --select, --ignore, --format
+  std::optional<std::string> type;
 
   ConfigSource config_source;  // from --config or TINCTA_CFG, made by main
 
@@ -87,6 +98,11 @@ struct ViewerOptions : StandardOptions {
     state.look = look();
     state.look_given = look_given();
     state.baud = baud.value_or(gif ? kCallersBaud : 0);
+    if (const std::optional<FileFormat> named = type ? format_named(*type) : std::nullopt) {
+      state.type = named;
+      if (named == FileFormat::kAnsi) state.ansi = true;
+      if (named == FileFormat::kText) state.ansi = false;
+    }
   }
 };
 
@@ -111,6 +127,12 @@ inline std::string read_dialect(std::string_view value, ViewerOptions& o) {
   return {};
 }
 
+inline std::string read_type(std::string_view value, ViewerOptions& o) {
+  if (!format_named(value)) return "takes " + type_names() + ", not '" + std::string(value) + "'";
+  o.type = std::string(value);
+  return {};
+}
+
 inline std::string read_baud(std::string_view value, ViewerOptions& o) {
   o.baud = read_line_speed(value);
   if (o.baud) return {};
@@ -128,6 +150,8 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
      &ViewerOptions::ansi},
     {"dialect", 0, "NAME", "read another board's codes (ctrl-a, pcboard, auto...)",
      ValueReader<ViewerOptions>{read_dialect}},
+    {"type", 0, "NAME", "read FILE as ansi, text, bin, xbin, adf, idf or tundra",
+     ValueReader<ViewerOptions>{read_type}},
     {"ice",
      0,
      {},

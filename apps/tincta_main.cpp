@@ -152,8 +152,10 @@ Shown show(const ViewerOptions& options, std::vector<std::string> args, SystemCl
     // Escape sequences and other boards' codes move the cursor: the screen as text.
     code = options.ansi || options.dialect ? run_screen_on_stream(state) : run_on_stream(state);
   }
-  // Below the message, with the console given back: why the file could not be used.
+  // Below the message, with the console given back: why the file could not be used, and
+  // what the output could not show of it.
   if (!state.reason.empty()) std::fprintf(stderr, "Tincta: %s\n", state.reason.c_str());
+  for (const std::string& note : state.notes) std::fprintf(stderr, "Tincta: %s\n", note.c_str());
   // Code 1 after a file was named: no TINCTA.CFG could be read.
   if (code == 1 && state.dos.ParamCount() >= 1 && !state.config_read &&
       state.config_source.named.empty())

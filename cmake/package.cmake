@@ -78,10 +78,12 @@ function(tincta_table_names file pattern out)
 endfunction()
 
 # The rule names the completion offers after --select and --ignore, from the rules table,
-# and the names --dialect takes, from the dialects table (and auto).
+# the names --dialect takes, from the dialects table (and auto), and the names --type takes,
+# from the formats table.
 tincta_table_names(check/rules.cpp "{Rule::k[A-Za-z0-9]+, \"([a-z0-9-]+)\"" TINCTA_RULES)
 tincta_table_names(shared/code_scan.h "{Dialect::k[A-Za-z]+, \"([a-z-]+)\"" TINCTA_DIALECTS)
 string(APPEND TINCTA_DIALECTS " auto")
+tincta_table_names(formats/format_choice.cpp "{FileFormat::k[A-Za-z]+, \"([a-z]+)\"" TINCTA_TYPES)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/debian/tincta.bash-completion.in
                ${tincta_package_dir}/completion/tincta @ONLY)
 

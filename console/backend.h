@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "console/file_look.h"
@@ -33,6 +34,8 @@ struct KeyInput {
 class TextStream {
  public:
   virtual void text(std::uint8_t attr, bool plain, std::string_view cp437) = 0;
+  // Cells as they stand, each in its own attribute, every byte a glyph (none acts).
+  virtual void cells(std::span<const Cell> cells) = 0;
 
  protected:
   ~TextStream() = default;

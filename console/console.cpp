@@ -345,6 +345,25 @@ void Console::write_number(std::int64_t n) {
   write(std::string_view(buf, static_cast<std::size_t>(result.ptr - buf)));
 }
 
+void Console::write_cells(std::span<const Cell> cells) {
+  check_break();
+  if (stream_ != nullptr) {
+    stream_->cells(cells);
+    if (!cells.empty()) stream_at_line_start_ = false;
+  } else {
+    Point& cur = screen_.cursor;
+    const std::size_t room = static_cast<std::size_t>(std::max(0, wind_max_.x - cur.x + 1));
+    const std::size_t n = std::min(room, cells.size());
+    std::copy_n(cells.begin(), n, screen_.row(cur.y) + cur.x);
+    cur.x = std::min(cur.x + static_cast<int>(n), wind_max_.x);
+  }
+  present_budget_ -= static_cast<std::ptrdiff_t>(cells.size()) + kWriteCost;
+  if (present_budget_ <= 0) {
+    present_budget_ = kPresentBudget;
+    backend_.maybe_present(screen_);
+  }
+}
+
 void Console::paint_screen(std::span<const std::uint8_t> image) {
   check_break();
   if (stream_ != nullptr) return;

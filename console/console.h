@@ -97,6 +97,11 @@ class Console {
   void insert_lines(int n);        // at the cursor's row; the window's last rows go
   void delete_lines(int n);        // from the cursor's row; blank rows come in below
 
+  // Cells as they stand (each with its own character and attribute; every byte a glyph,
+  // none acts), from the cursor on the cursor's row, as many as reach the window's right
+  // edge; the cursor stops after them, at the edge at most. A file that is cells already
+  // (binary art) is shown so, a row and a line end at a time.
+  void write_cells(std::span<const Cell> cells);
   // Paints a whole 80 x 25 image of (character, attribute) byte pairs; the cursor stays.
   void paint_screen(std::span<const std::uint8_t> image);
 

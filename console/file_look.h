@@ -6,11 +6,30 @@
 // on (see Presenter::set_look in console/backend.h).
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
+#include "console/vga_look.h"
 
 namespace tincta {
+
+// A VGA text font a file carries: `glyphs` (256 or 512) characters 8 pixels wide and
+// `height` (1-32) high, one byte a pixel row, the leftmost pixel in bit 7. With 512 glyphs,
+// bit 3 of a cell's attribute picks the second 256, as on the VGA.
+struct GlyphFont {
+  int height = 16;
+  int glyphs = 256;
+  std::vector<std::uint8_t> rows;  // glyphs * height bytes, glyph by glyph
+};
+
+inline constexpr int kGlyphFontMaxHeight = 32;
+
+using Palette16 = std::array<Rgb, 16>;
 
 struct FileLook {
   // Ice colours: the blink bit gives a bright background (colours 8-15) instead of
@@ -25,6 +44,10 @@ struct FileLook {
   // when it names none. A picture drawn with a font of its own takes the one that
   // matches, where there is one.
   std::string font{};
+  // The file's own sixteen colours and font (a binary art format's), where it has them;
+  // a picture draws with them, a terminal takes the nearest of its colours.
+  std::optional<Palette16> palette{};
+  std::shared_ptr<const GlyphFont> glyphs{};
 };
 
 }  // namespace tincta

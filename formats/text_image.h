@@ -12,22 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "console/vga_look.h"
+#include "console/file_look.h"
 
 namespace tincta {
 
-using Palette16 = std::array<Rgb, 16>;
-
-// A VGA text font: `glyphs` (256 or 512) characters 8 pixels wide and `height` (1-32)
-// high, one byte a pixel row, the leftmost pixel in bit 7. With 512 glyphs, bit 3 of a
-// cell's attribute picks the second 256.
-struct ImageFont {
-  int height = 16;
-  int glyphs = 256;
-  std::vector<std::uint8_t> rows;  // glyphs * height bytes, glyph by glyph
-};
-
-inline constexpr int kFontMaxHeight = 32;
+using ImageFont = GlyphFont;
+inline constexpr int kFontMaxHeight = kGlyphFontMaxHeight;
 
 struct ImageCell {
   std::uint8_t ch = ' ';

@@ -30,10 +30,13 @@ constexpr bool repeats_eighth_column(std::uint8_t ch) {
 void cell_row_pixels(const PsfFont& font, const PngLook& look, const std::uint8_t* cells, int count,
                      int y, std::uint8_t* out) {
   const bool nine = look.cell_width == 9;
+  // With 512 glyphs, the attribute's bit 3 picks the second 256.
+  const unsigned second_half = font.glyphs > 256 ? 0x08 : 0x00;
   for (int x = 0; x < count; ++x) {
     const std::uint8_t ch = cells[2 * x];
-    const CellLook cell = look_of(cells[2 * x + 1], look.ice);
-    const std::uint8_t bits = font.row(ch, y);
+    const std::uint8_t attr = cells[2 * x + 1];
+    const CellLook cell = look_of(attr, look.ice);
+    const std::uint8_t bits = font.row(ch | (attr & second_half) << 5, y);
     const std::uint64_t fg = cell.fg * 0x0101010101010101ULL;
     const std::uint64_t bg = cell.bg * 0x0101010101010101ULL;
     const std::uint64_t eight = bg ^ ((fg ^ bg) & kPixelMasks[bits]);

@@ -15,7 +15,14 @@ struct PngLook {
   int cell_width = 9;
   // Ice colours: the blink bit gives a bright background instead of blinking.
   bool ice = false;
+  // The sixteen colours the pixels' numbers stand for.
+  Palette16 palette = kVgaPalette;
 };
+
+// The look a picture's writer takes from the file's.
+inline PngLook png_look_of(const FileLook& look) {
+  return PngLook{look.cell_width == 8 ? 8 : 9, look.ice, look.palette.value_or(kVgaPalette)};
+}
 
 // Pixel row `y` (0 to font.height - 1) of the cells `cells` (character and attribute
 // byte of each, `count` cells) into `out`, which must hold count * cell_width + 8 bytes.

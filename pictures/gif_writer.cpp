@@ -68,23 +68,24 @@ struct GifWriter::Wanted {
 
 GifWriter::GifWriter(const PsfFont& font, PngLook look, std::size_t picture_rows, ByteSink out,
                      bool loop)
-    : font_(font),
+    : font_(&font),
       look_(look),
       out_(std::move(out)),
       rows_(std::max<std::size_t>(picture_rows, 1)),
       loop_(loop),
       left_(std::make_unique<RowSpool>(kLeftRowsInMemory)) {
   if (look_.cell_width != 8) look_.cell_width = 9;
-  if (font_.height < 1 || font_.height > kPsfMaxHeight ||
-      font_.rows.size() != 256 * static_cast<std::size_t>(font_.height)) {
-    fail("the font lacks glyphs");
-    return;
+  check_font();
+}
+
+// A font the GIF can be drawn with, its canvas no taller than a GIF can be.
+bool GifWriter::check_font() {
+  if (!font_->whole()) return fail("the font lacks glyphs");
+  if (rows_ > kGifMaxDimension / static_cast<std::size_t>(font_->height)) {
+    return fail("the picture is too tall for a GIF (" + std::to_string(rows_) + " rows; at most " +
+                std::to_string(kGifMaxDimension / static_cast<std::size_t>(font_->height)) + ")");
   }
-  if (rows_ > kGifMaxDimension / static_cast<std::size_t>(font_.height)) {
-    fail("the picture is too tall for a GIF (" + std::to_string(rows_) + " rows; at most " +
-         std::to_string(kGifMaxDimension / static_cast<std::size_t>(font_.height)) + ")");
-    return;
-  }
+  return true;
 }
 
 GifWriter::~GifWriter() {
@@ -103,13 +104,13 @@ bool GifWriter::open() {
   EGifSetGifVersion(gif_, true);
   GifColorType colours[16];
   for (std::size_t i = 0; i < 16; ++i) {
-    colours[i] = GifColorType{kVgaPalette[i].r, kVgaPalette[i].g, kVgaPalette[i].b};
+    colours[i] = GifColorType{look_.palette[i].r, look_.palette[i].g, look_.palette[i].b};
   }
   ColorMapObject* map = GifMakeMapObject(16, colours);
   const int put = map == nullptr
                       ? GIF_ERROR
                       : EGifPutScreenDesc(gif_, cols_ * look_.cell_width,
-                                          static_cast<int>(rows_) * font_.height, 8, 0, map);
+                                          static_cast<int>(rows_) * font_->height, 8, 0, map);
   GifFreeMapObject(map);
   if (put == GIF_ERROR) return fail("cannot start the GIF encoder");
   return !loop_ || put_loop() || fail("cannot start the GIF encoder");
@@ -128,7 +129,11 @@ bool GifWriter::put_loop() {
 
 void GifWriter::set_look(const FileLook& look) {
   if (gif_ != nullptr || added_ > 0) return;
-  look_ = PngLook{look.cell_width == 8 ? 8 : 9, look.ice};
+  look_ = png_look_of(look);
+  if (look.glyphs) {
+    font_ = &own_font_.emplace(psf_of(*look.glyphs));
+    check_font();
+  }
   cols_ = std::clamp(look.columns, 1, kMaxScreenCols);
   left_->set_cols(cols_);
 }
@@ -227,9 +232,9 @@ void GifWriter::image(const Screen* screen, std::size_t top, std::int64_t cs) {
     held_delay_at_ = held_.size() + 4;  // introducer, label, size, flags, then the delay
     held_cs_ = cs;
     const int width = (c1 - c0 + 1) * look_.cell_width;
-    const auto height = static_cast<int>(r1 - r0 + 1) * font_.height;
+    const auto height = static_cast<int>(r1 - r0 + 1) * font_->height;
     if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR ||
-        EGifPutImageDesc(gif_, c0 * look_.cell_width, static_cast<int>(r0) * font_.height, width,
+        EGifPutImageDesc(gif_, c0 * look_.cell_width, static_cast<int>(r0) * font_->height, width,
                          height, false, nullptr) == GIF_ERROR) {
       fail(std::string("GIF encoder: ") + gif_error(gif_->Error));
       return;
@@ -244,8 +249,8 @@ void GifWriter::image(const Screen* screen, std::size_t top, std::int64_t cs) {
         return;
       }
       if (r < r0) continue;
-      for (int y = 0; y < font_.height; ++y) {
-        cell_row_pixels(font_, look_, &row[2 * static_cast<std::size_t>(c0)], c1 - c0 + 1, y,
+      for (int y = 0; y < font_->height; ++y) {
+        cell_row_pixels(*font_, look_, &row[2 * static_cast<std::size_t>(c0)], c1 - c0 + 1, y,
                         pixels_.data());
         if (EGifPutLine(gif_, pixels_.data(), width) == GIF_ERROR) {
           fail(std::string("GIF encoder: ") + gif_error(gif_->Error));

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,13 +54,15 @@ class GifWriter final : public RowSink, public FrameSink {
 
   PackedRow pack(const Cell* cells) const;
   bool open();
+  bool check_font();
   bool put_loop();
   void image(const Screen* screen, std::size_t top, std::int64_t cs);
   void release_held(std::int64_t until_cs);
   bool fail(std::string what);
   friend int gif_output(GifFileType*, const unsigned char*, int);
 
-  const PsfFont& font_;
+  const PsfFont* font_;
+  std::optional<PsfFont> own_font_;  // the file's
   PngLook look_;
   int cols_ = kScreenCols;  // cells a row, as the look says
   ByteSink out_;

@@ -29,16 +29,16 @@ void append_hex2(std::string& out, std::uint8_t v) {
   out += kDigits[v & 15];
 }
 
-std::string palette_classes() {
+std::string palette_classes(const Palette16& palette) {
   std::string css;
   for (int prefix = 0; prefix < 2; ++prefix) {
-    for (std::size_t i = 0; i < kVgaPalette.size(); ++i) {
+    for (std::size_t i = 0; i < palette.size(); ++i) {
       css += prefix == 0 ? ".f" : ".b";
       css += std::to_string(i);
       css += prefix == 0 ? " { color: #" : " { background: #";
-      append_hex2(css, kVgaPalette[i].r);
-      append_hex2(css, kVgaPalette[i].g);
-      append_hex2(css, kVgaPalette[i].b);
+      append_hex2(css, palette[i].r);
+      append_hex2(css, palette[i].g);
+      append_hex2(css, palette[i].b);
       css += "; }\n";
     }
   }
@@ -134,12 +134,25 @@ HtmlWriter::HtmlWriter(std::string_view title, bool ice, ByteSink out)
   page += html_text(title);
   page += "</title>\n<style>\n";
   page += kStyle;
-  page += palette_classes();
+  palette_at_ = page.size();
+  page += palette_classes(kVgaPalette);
+  palette_size_ = page.size() - palette_at_;
   page += "</style>\n</head>\n<body>\n<pre>\n";
+}
+
+void HtmlWriter::set_look(const FileLook& look) {
+  ice_ = look.ice;
+  cols_ = std::clamp(look.columns, 1, kMaxScreenCols);
+  if (look.palette && palette_size_ > 0) {
+    const std::string classes = palette_classes(*look.palette);
+    out_.text().replace(palette_at_, palette_size_, classes);
+    palette_size_ = classes.size();
+  }
 }
 
 void HtmlWriter::add_row(const Cell* cells) {
   if (out_.failed() || finished_) return;
+  palette_size_ = 0;  // the header may be written out from now on
   // A blank shows no foreground: it takes the colours of a neighbour on the same
   // background (the run before it, else the one after it), so that runs stay long.
   std::array<CellLook, kMaxScreenCols> looks;

@@ -26,17 +26,17 @@ class HtmlWriter final : public RowSink {
   // not UTF-8 become U+FFFD). `ice`: the blink bit gives a bright background instead.
   HtmlWriter(std::string_view title, bool ice, ByteSink out);
 
-  // Takes the file's ice colours over the ones it was made with, and its columns.
-  void set_look(const FileLook& look) override {
-    ice_ = look.ice;
-    cols_ = std::clamp(look.columns, 1, kMaxScreenCols);
-  }
+  // Takes the file's ice colours over the ones it was made with, its columns and its own
+  // palette, if it has one.
+  void set_look(const FileLook& look) override;
   void add_row(const Cell* cells) override;
   std::string finish() override;
 
  private:
   bool ice_;
-  int cols_ = kScreenCols;  // cells a row
+  std::size_t palette_at_ = 0;    // where the page's colour classes stand in its header
+  std::size_t palette_size_ = 0;  // until its first row
+  int cols_ = kScreenCols;        // cells a row
   BufferedSink out_;
   bool finished_ = false;
 };

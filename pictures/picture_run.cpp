@@ -89,7 +89,8 @@ class TeeSink final : public RowSink {
           const PictureMessages& messages)
       : outputs_(outputs), record_fonts_(record_fonts), messages_(messages) {}
   void set_look(const FileLook& look) override {
-    if (record_fonts_ && !look.font.empty()) {
+    // A file with a font of its own is drawn with it, whatever its record names.
+    if (record_fonts_ && !look.glyphs && !look.font.empty()) {
       if (const std::string note = record_font_note(look.font); !note.empty())
         say_to(messages_, note);
     }

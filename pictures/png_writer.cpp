@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "pictures/cell_pixels.h"
 #include "console/vga_look.h"
+#include "pictures/cell_pixels.h"
 
 namespace tincta {
 namespace {
@@ -91,7 +91,7 @@ bool Encode(Encoding& enc) {
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
   for (std::size_t i = 0; i < 16; ++i) {
-    palette[i] = png_color{kVgaPalette[i].r, kVgaPalette[i].g, kVgaPalette[i].b};
+    palette[i] = png_color{enc.look.palette[i].r, enc.look.palette[i].g, enc.look.palette[i].b};
   }
   png_set_PLTE(enc.png, enc.info, palette, 16);
   // Filters rarely help a palette image; text pixels repeat, which deflate finds anyway.
@@ -117,12 +117,13 @@ bool Encode(Encoding& enc) {
 }  // namespace
 
 PngWriter::PngWriter(const PsfFont& font, PngLook look, ByteSink out)
-    : font_(font), look_(look), out_(std::move(out)) {
+    : font_(&font), look_(look), out_(std::move(out)) {
   if (look_.cell_width != 8) look_.cell_width = 9;
 }
 
 void PngWriter::set_look(const FileLook& look) {
-  look_ = PngLook{look.cell_width == 8 ? 8 : 9, look.ice};
+  look_ = png_look_of(look);
+  if (look.glyphs) font_ = &own_font_.emplace(psf_of(*look.glyphs));
   spool_.set_cols(look.columns);
 }
 
@@ -132,12 +133,9 @@ void PngWriter::add_row(const Cell* cells) {
 
 std::string PngWriter::finish() {
   if (!spool_.error().empty()) return spool_.error();
-  if (font_.height < 1 || font_.height > kPsfMaxHeight ||
-      font_.rows.size() != 256 * static_cast<std::size_t>(font_.height)) {
-    return "the font lacks glyphs";
-  }
+  if (!font_->whole()) return "the font lacks glyphs";
   const std::size_t cell_rows = std::max<std::size_t>(spool_.rows(), 1);
-  if (cell_rows > kPngMaxDimension / static_cast<std::uint64_t>(font_.height)) {
+  if (cell_rows > kPngMaxDimension / static_cast<std::uint64_t>(font_->height)) {
     return "the picture is too tall for a PNG (" + std::to_string(cell_rows) + " rows)";
   }
   std::vector<std::uint8_t> cells(spool_.row_bytes());
@@ -145,7 +143,7 @@ std::string PngWriter::finish() {
   std::vector<std::uint8_t> pixels(width + 8);
   std::vector<std::uint8_t> packed((width + 1) / 2);
   Encoding enc;
-  enc.font = &font_;
+  enc.font = font_;
   enc.look = look_;
   enc.out = &out_;
   enc.spool = &spool_;

@@ -4,6 +4,7 @@
 // a time, so memory stays bounded however tall the picture. A 16-colour palette image.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "pictures/byte_sink.h"
@@ -19,14 +20,16 @@ class PngWriter final : public RowSink {
   // `font` must outlive the writer. A picture without rows is one blank row.
   PngWriter(const PsfFont& font, PngLook look, ByteSink out);
 
-  // Takes the file's ice colours, cell width and columns over the look it was made with.
+  // Takes the file's ice colours, cell width, columns, palette and font (where it has its
+  // own) over the look it was made with.
   void set_look(const FileLook& look) override;
 
   void add_row(const Cell* cells) override;
   std::string finish() override;
 
  private:
-  const PsfFont& font_;
+  const PsfFont* font_;
+  std::optional<PsfFont> own_font_;  // the file's
   PngLook look_;
   ByteSink out_;
   RowSpool spool_;

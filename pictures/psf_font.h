@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/file_look.h"
+
 namespace tincta {
 
 // The font Debian's console-data package installs, in code page 437 order.
@@ -18,14 +20,27 @@ inline constexpr std::string_view kDefaultFontPackage = "console-data";
 
 // 256 glyphs, 8 pixels wide and `height` high, one byte a pixel row, the leftmost pixel
 // in bit 7. Glyph c is the one the PC shows for code page 437 byte c.
+// A file's own font may have 512 glyphs (see GlyphFont): bit 3 of a cell's attribute then
+// picks glyph code + 256.
 struct PsfFont {
   int height = 16;
-  std::vector<std::uint8_t> rows;  // 256 * height bytes, glyph by glyph
-  std::uint8_t row(std::uint8_t code, int y) const {
-    return rows[static_cast<std::size_t>(code) * static_cast<std::size_t>(height) +
+  std::vector<std::uint8_t> rows;  // glyphs * height bytes, glyph by glyph
+  int glyphs = 256;
+  std::uint8_t row(unsigned glyph, int y) const {
+    return rows[static_cast<std::size_t>(glyph) * static_cast<std::size_t>(height) +
                 static_cast<std::size_t>(y)];
   }
+  // Whether it has the rows its height and glyphs say, of a height a picture can draw.
+  bool whole() const {
+    return height >= 1 && height <= kGlyphFontMaxHeight && (glyphs == 256 || glyphs == 512) &&
+           rows.size() == static_cast<std::size_t>(glyphs) * static_cast<std::size_t>(height);
+  }
 };
+
+// The font a file carries, as a picture draws it.
+inline PsfFont psf_of(const GlyphFont& font) {
+  return PsfFont{font.height, font.rows, font.glyphs};
+}
 
 // A font, or the reason there is none.
 struct PsfLoad {

@@ -18,6 +18,7 @@
 #include "shared/errorhandler.h"
 #include "shared/run_error.h"
 #include "shared/tncrec.h"
+#include "viewer/binary_art.h"
 #include "viewer/config_file.h"
 #include "viewer/continue_prompt.h"
 #include "viewer/dialect_renderer.h"
@@ -177,6 +178,18 @@ void display_bytes(ViewerState& state, Console& console, Console& messages, Text
   if (std::exchange(state.dialect_run.pending_cr, false)) console.write('\r');
 }
 
+// A file in a binary art format: its rows of cells, a line end after each, as wide as
+// the console.
+void display_art(ViewerState& state, Console& console, BinaryArt& art) {
+  const bool picture = state.output == OutputMode::kPicture;
+  const int cols = console.screen().cols();
+  ArtRows rows(art.image, cols, !picture, console.look().ice);
+  for (std::size_t y = 0; y < art.image.rows(); ++y) {
+    console.write_cells(rows.row(y));
+    end_line(state, console);
+  }
+}
+
 // --dialect auto: the dialect of the file open, from its record, its name and its first
 // bytes; the file is read from its start again.
 Dialect choose_dialect(const std::string& name, TextFile& F, Console& messages) {
@@ -216,13 +229,20 @@ void Run(ViewerState& state, Console& console, Console& messages) {
     ERRORHANDLER(messages, kFileNotFound, name, true, kFileMissingExit);
   }
 
-  if (state.dialect_auto) state.dialect = choose_dialect(name, F, messages);
+  std::optional<BinaryArt> art;
+  if (const std::optional<FileFormat> format = binary_format(state, name, F)) {
+    check_io(messages, load_binary_art(F, *format, art.emplace()));
+    state.ansi = false;
+    state.dialect = Dialect::kBoard;
+  } else if (state.dialect_auto) {
+    state.dialect = choose_dialect(name, F, messages);
+  }
   state.dialect_run = {};
   fill_substitution_values(TNCR, state.values);
   const std::optional<long> speed = line_speed(state, messages);
 
   // Before the file's first cell, and before the status line: the back end draws by it.
-  console.set_look(settle_look(state, F));
+  console.set_look(art ? binary_art_look(state, *art) : settle_look(state, F));
   if (keeps_screen(state.output))
     set_up_screen(state, console);
   else
@@ -233,7 +253,11 @@ void Run(ViewerState& state, Console& console, Console& messages) {
   std::optional<Pacer> pacer;
   if (speed) console.set_pace(&pacer.emplace(console, *speed));
   console.set_ansi(state.ansi);
-  if (dialect_row(state.dialect).binary)
+  if (art) {
+    display_art(state, console, *art);
+    for (std::string& note : binary_art_notes(state, name, *art, console.screen().cols()))
+      state.notes.push_back(std::move(note));
+  } else if (dialect_row(state.dialect).binary)
     display_bytes(state, console, messages, F);
   else
     display_loop(state, console, messages, F);

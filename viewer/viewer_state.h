@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/dos/dos.h"
 #include "console/file_look.h"
+#include "formats/format_choice.h"
 #include "multitask/mulaware.h"
 #include "shared/code_scan.h"
 #include "shared/tncrec.h"
@@ -94,6 +97,12 @@ struct ViewerState {
   // Which fields of `look` the command line gave: those win over what the file says of
   // itself.
   LookGiven look_given{};
+  // How the file is read (--type): as text, as ANSI, or by a binary format's loader; none
+  // given, by its SAUCE record and its extension (viewer/binary_art.h).
+  std::optional<FileFormat> type{};
+  // What the output could not show of the file, a line each, said on standard error once
+  // the console is given back.
+  std::vector<std::string> notes{};
   // The sysop ended the program at a prompt (N, or Ctrl-C): no further file is shown.
   bool stopped = false;
 };

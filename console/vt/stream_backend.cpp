@@ -57,6 +57,11 @@ class StreamBackend final : public Backend, public TextStream {
     used_ = static_cast<std::size_t>(format_.put(attr, plain, cp437, buffer_.data() + used_) -
                                      buffer_.data());
   }
+  void cells(std::span<const Cell> cells) override {
+    make_room(StreamFormat::cells_room_for(cells.size()));
+    used_ = static_cast<std::size_t>(format_.put_cells(cells, buffer_.data() + used_) -
+                                     buffer_.data());
+  }
 
   void present(Screen& screen) override {
     screen.take_changes();

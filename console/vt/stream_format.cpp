@@ -162,6 +162,20 @@ char* StreamFormat::put_reset(char* out) {
   return out + kResetSgr.size();
 }
 
+char* StreamFormat::put_cells(std::span<const Cell> cells, char* out) {
+  for (const Cell& cell : cells) {
+    const Pen& want = pens_[cell.attr];
+    if (!(sent_ == want)) {
+      out = put_sgr(out, &sent_, want, ColourDepth::kSixteen);
+      sent_ = want;
+    }
+    const Glyph& glyph = kGlyphs[cell.ch];
+    std::memcpy(out, glyph.bytes.data(), glyph.bytes.size());
+    out += glyph.size;
+  }
+  return out;
+}
+
 void StreamFormat::append(std::uint8_t attr, bool plain, std::string_view cp437, std::string& out) {
   const std::size_t size = out.size();
   out.resize(size + room_for(cp437.size()));

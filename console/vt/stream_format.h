@@ -12,9 +12,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "console/screen.h"
 #include "console/vt/sgr.h"
 
 namespace tincta {
@@ -39,6 +41,11 @@ class StreamFormat {
   // Ends the stream at `out` (room for kLongestSgr bytes): the colours are reset if any
   // are in force.
   char* put_reset(char* out);
+
+  // Puts cells as they stand, each in its own attribute, every byte a glyph, at `out`,
+  // which has cells_room_for() them; returns the end of what it put.
+  char* put_cells(std::span<const Cell> cells, char* out);
+  static constexpr std::size_t cells_room_for(std::size_t n) { return (kLongestSgr + 4) * n; }
 
   // The same, appended.
   void append(std::uint8_t attr, bool plain, std::string_view cp437, std::string& out);

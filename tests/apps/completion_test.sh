@@ -51,6 +51,8 @@ expect "json text" Tincta --format ""
 expect "8 9" Tincta --font-width ""
 expect "auto avatar ctrl-a heart pcboard pipe-extended" Tincta --dialect ""
 expect "pcboard pipe-extended" Tincta --dialect=p
+expect "adf ansi" Tincta --type a
+expect "text tundra" Tincta --type=t
 expect "WELCOME.ASC" Tincta WEL
 expect "WELCOME.ASC" Tincta --png WEL
 expect "--help" TNCCFG --he

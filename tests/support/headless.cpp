@@ -40,6 +40,10 @@ void HeadlessBackend::text(std::uint8_t, bool, std::string_view cp437) {
   streamed_ += cp437;
 }
 
+void HeadlessBackend::cells(std::span<const Cell> cells) {
+  for (const Cell& cell : cells) streamed_ += static_cast<char>(cell.ch);
+}
+
 StartInfo HeadlessBackend::start() {
   return start_;
 }

@@ -63,6 +63,7 @@ class HeadlessBackend : public Backend, public TextStream {
   TextStream* text_stream() override { return stream_ ? this : nullptr; }
   RowKeeper* row_keeper() override { return nullptr; }
   void text(std::uint8_t attr, bool plain, std::string_view cp437) override;
+  void cells(std::span<const Cell> cells) override;
 
  private:
   void note(std::string event);
