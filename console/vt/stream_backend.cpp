@@ -59,8 +59,8 @@ class StreamBackend final : public Backend, public TextStream {
   }
   void cells(std::span<const Cell> cells) override {
     make_room(StreamFormat::cells_room_for(cells.size()));
-    used_ = static_cast<std::size_t>(format_.put_cells(cells, buffer_.data() + used_) -
-                                     buffer_.data());
+    used_ =
+        static_cast<std::size_t>(format_.put_cells(cells, buffer_.data() + used_) - buffer_.data());
   }
 
   void present(Screen& screen) override {

@@ -51,6 +51,15 @@ TEST(StreamFormat, WritesGlyphsAndLeavesOutWhatActsOnAScreen) {
       "☺←  ░z\n");
 }
 
+TEST(StreamFormat, CellsAsTheyStandAreGlyphsEveryOneInItsOwnColours) {
+  StreamFormat format(true);
+  const Cell cells[] = {{0x0A, 0x1E}, {0x0D, 0x1E}, {0x07, 0x4F}, {'x', 0x07}};
+  std::string out(StreamFormat::cells_room_for(std::size(cells)), '\0');
+  out.resize(static_cast<std::size_t>(format.put_cells(cells, out.data()) - out.data()));
+  format.finish(out);
+  EXPECT_EQ(out, "\x1b[93;44m◙♪\x1b[97;41m•\x1b[0mx");
+}
+
 TEST(StreamFormat, WithIceColoursTheBlinkBitIsABrightBackground) {
   EXPECT_EQ(Stream(true, {{0x8C, "d"}, {0xF0, "e"}, {0x1E, "f"}}, true),
             "\x1b[91;100md\x1b[30;107me\x1b[93;44mf\x1b[0m");
