@@ -18,6 +18,17 @@ void CtrlZTail::add(std::string_view bytes) {
     const std::size_t other = bytes.find_first_not_of(kPadding);
     if (other != std::string_view::npos) first_other_ = size_ + other;
   }
+  if (first_code_ == UINT64_MAX) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      const char before = i > 0 ? bytes[i - 1] : last_byte_;
+      if (c == '\x1b' || ((before == '|' || before == '\x03') && c >= '0' && c <= '9')) {
+        first_code_ = size_ + i;
+        break;
+      }
+    }
+  }
+  if (!bytes.empty()) last_byte_ = bytes.back();
   size_ += bytes.size();
   if (bytes.size() >= kKept) {
     last_.assign(bytes.substr(bytes.size() - kKept));
@@ -30,6 +41,10 @@ void CtrlZTail::add(std::string_view bytes) {
 std::uint64_t CtrlZTail::record_start() const {
   const std::optional<Sauce> sauce = read_sauce(last_, size_);
   return sauce ? sauce->start : size_;
+}
+
+bool CtrlZTail::hides_codes() const {
+  return hidden() > 0 && first_code_ < record_start();
 }
 
 std::uint64_t CtrlZTail::hidden() const {

@@ -16,6 +16,9 @@ class CtrlZTail {
   // How many bytes are neither padding nor the SAUCE record with its comments; 0 when
   // the tail holds nothing else.
   std::uint64_t hidden() const;
+  // Of the bytes hidden, some are codes: an escape sequence or a colour code, the rest of
+  // a menu rather than a note left after its end.
+  bool hides_codes() const;
   // The bytes after the Ctrl-Z.
   std::uint64_t size() const { return size_; }
 
@@ -26,6 +29,8 @@ class CtrlZTail {
 
   std::uint64_t size_ = 0;
   std::uint64_t first_other_ = UINT64_MAX;  // the first byte that is no padding
+  std::uint64_t first_code_ = UINT64_MAX;   // the first ESC, '|' or Ctrl-C and a digit
+  char last_byte_ = 0;                      // of the pieces so far
   std::string last_;  // the tail's last bytes, enough for a record and 255 comment lines
 };
 

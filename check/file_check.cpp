@@ -65,9 +65,10 @@ int check_tail(TextFile& file, long line, std::size_t column, ProblemSink& sink,
   }
   tail_size = first ? 0 : tail.size() + 1;
   if (const std::uint64_t hidden = tail.hidden(); hidden > 0) {
-    const Problem problem{
-        line, column, Rule::kAfterCtrlZ,
-        rule_message(Rule::kAfterCtrlZ, {hidden == 1 ? "byte" : number(hidden) + " bytes"})};
+    // The rest of a menu cut off by a stray Ctrl-Z, or a note left after the file's end.
+    const Rule rule = tail.hides_codes() ? Rule::kCtrlZInText : Rule::kAfterCtrlZ;
+    const Problem problem{line, column, rule,
+                          rule_message(rule, {hidden == 1 ? "byte" : number(hidden) + " bytes"})};
     sink.report(std::span(&problem, 1));
   }
   return kOk;
@@ -109,7 +110,7 @@ class GatheringSink : public ProblemSink {
  public:
   void report(std::span<const Problem> problems) override {
     for (const Problem& p : problems) {
-      if (p.glyph == 0 || rule_row(p.rule).gathered.empty()) {
+      if (p.glyph == Problem::kNoGlyph || rule_row(p.rule).gathered.empty()) {
         kept_.push_back(p);
         continue;
       }
@@ -123,7 +124,8 @@ class GatheringSink : public ProblemSink {
   void hand_on(std::vector<Problem>& more, ProblemSink& sink) {
     for (const auto& [key, found] : counts_)
       if (found.count > 1)
-        kept_[found.first].message = gathered_message(key.first, key.second, found.count);
+        kept_[found.first].message =
+            gathered_message(key.first, static_cast<std::uint8_t>(key.second), found.count);
     kept_.insert(kept_.end(), std::make_move_iterator(more.begin()),
                  std::make_move_iterator(more.end()));
     std::stable_sort(kept_.begin(), kept_.end(), [](const Problem& a, const Problem& b) {
@@ -137,7 +139,7 @@ class GatheringSink : public ProblemSink {
     std::size_t first;  // in kept_
     std::uint64_t count;
   };
-  std::map<std::pair<Rule, std::uint8_t>, Count> counts_;
+  std::map<std::pair<Rule, std::uint16_t>, Count> counts_;
   std::vector<Problem> kept_;
 };
 

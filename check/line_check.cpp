@@ -46,8 +46,8 @@ std::string spelt(const AnsiSequence& sequence) {
 
 // A code cut off that is its introducer alone, a glyph drawn at a row's end or before a
 // colour change: gathered by that byte.
-std::uint8_t cut_glyph(std::string_view code) {
-  return code.size() == 1 ? static_cast<std::uint8_t>(code[0]) : 0;
+std::uint16_t cut_glyph(std::string_view code) {
+  return code.size() == 1 ? static_cast<std::uint8_t>(code[0]) : Problem::kNoGlyph;
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ std::size_t LineChecker::piece(std::string_view bytes, bool last) {
   return last ? bytes.size() : checked;
 }
 
-void LineChecker::add(std::size_t column, Rule rule, std::string message, std::uint8_t glyph) {
+void LineChecker::add(std::size_t column, Rule rule, std::string message, std::uint16_t glyph) {
   if (!foreign_spans_.empty() && rule_row(rule).scope == RuleScope::kOwnCode) {
     for (const auto& [first, last] : foreign_spans_)
       if (column >= first && column <= last) return;
@@ -124,6 +124,7 @@ void LineChecker::plain_text(std::string_view run, std::size_t column, bool fixe
     std::size_t j = i;
     while (j < run.size() && !kNotPlain[static_cast<std::uint8_t>(run[j])]) ++j;
     if (j > i) {
+      if (!fixed) find_nuls(run.substr(i, j - i), column + i);
       if (!pending_.empty()) weigh_shifts(run.substr(i, j - i));
       glyphs(j - i, fixed ? column : column + i, fixed);
     }
@@ -137,6 +138,13 @@ void LineChecker::plain_text(std::string_view run, std::size_t column, bool fixe
     }
     i = j + 1;
   }
+}
+
+// A NUL shows as a blank, which no writer of text puts in: a file cut or joined badly.
+void LineChecker::find_nuls(std::string_view glyphs, std::size_t column) {
+  for (std::size_t at = glyphs.find('\0'); at != std::string_view::npos;
+       at = glyphs.find('\0', at + 1))
+    add(column + at, Rule::kNulByte, rule_message(Rule::kNulByte, {}), 0);
 }
 
 void LineChecker::act(std::uint8_t byte, std::size_t column) {
@@ -259,6 +267,7 @@ void LineChecker::mci(std::size_t at, std::uint8_t ch) {
     case MciEffect::kTime:
       codes_.note_shown(ch);
       shown_text(codes_.text(ch), column);
+      if (misread(at, ch)) return;
       if (!codes_.shift_message(ch).empty()) {
         pending_.push_back({column, ch});
         blanks_after_shift_ = 0;
@@ -277,6 +286,57 @@ void LineChecker::mci(std::size_t at, std::uint8_t ch) {
     case MciEffect::kNothing:
       return;
   }
+}
+
+namespace {
+
+constexpr bool is_letter(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+constexpr bool is_upper(char c) {
+  return c >= 'A' && c <= 'Z';
+}
+constexpr bool is_word_char(char c) {
+  return is_letter(c) || (c >= '0' && c <= '9');
+}
+// What an address or a name holds besides letters and digits.
+constexpr bool is_address_char(char c) {
+  return is_word_char(c) || c == '.' || c == '_' || c == '-' || c == '+';
+}
+
+}  // namespace
+
+// An MCI code at `at` that its writer did not mean as one: an '@' between two letters of
+// a word (an e-mail address, whose @h shows the speed), or '@' and two capitals standing
+// alone (the two-letter code of another board, whose first letter is a code here).
+bool LineChecker::misread(std::size_t at, std::uint8_t ch) {
+  const std::string_view line = piece_;
+  const char before = at > 0 ? line[at - 1] : ' ';
+  const char after = at + 2 < line.size() ? line[at + 2] : ' ';
+  const std::string code = quoted(line.substr(at, 2));
+  if (is_word_char(before) && is_letter(static_cast<char>(ch)) && is_letter(after)) {
+    std::size_t first = at;
+    while (first > 0 && is_address_char(line[first - 1])) --first;
+    std::size_t last = at + 2;
+    while (last < line.size() && (is_address_char(line[last]) || line[last] == '@')) ++last;
+    const std::string_view word = line.substr(first, last - first);
+    const std::string shown = std::string(line.substr(first, at - first)) + codes_.text(ch) +
+                              std::string(line.substr(at + 2, last - at - 2));
+    add(column_at(at), Rule::kMciInWord,
+        rule_message(Rule::kMciInWord, {code, quoted(word), quoted(shown)}));
+    return true;
+  }
+  const char next = at + 3 < line.size() ? line[at + 3] : ' ';
+  if (!is_word_char(before) && is_upper(static_cast<char>(ch)) && is_upper(after) &&
+      !is_letter(next) && next != '@') {
+    const char shows[1] = {after};
+    add(column_at(at), Rule::kMciTypo,
+        rule_message(Rule::kMciTypo,
+                     {quoted(line.substr(at, 3)), code, quoted(codes_.text(ch)),
+                      quoted(std::string_view(shows, 1)), quoted(codes_.text(ch) + after)}));
+    return true;
+  }
+  return false;
 }
 
 void LineChecker::cut_by_escape(std::size_t at, std::size_t length) {
@@ -379,6 +439,8 @@ void LineChecker::sequence(const AnsiSequence& sequence, const char* end) {
   escape_at(column);
   switch (AnsiInterpreter::use_of(sequence)) {
     case AnsiUse::kActs:
+      if (sequence.final == 'm' && sequence.marker == 0) colours_beyond(sequence, end, column);
+      break;
     case AnsiUse::kSwallowed:
       break;
     case AnsiUse::kUnknown: {
@@ -406,6 +468,32 @@ void LineChecker::sequence(const AnsiSequence& sequence, const char* end) {
     confirm_shifts();  // a move by columns lands off by the shift
   }
   if (move.kind != Kind::kStays) extent_ = std::max(extent_, wraps_ * kScreenCols + follower_.x());
+}
+
+// A colour of 256 past the sixteen, or of the true colours, which the screen shows as the
+// nearest of its sixteen (of its eight backgrounds, without ice colours).
+void LineChecker::colours_beyond(const AnsiSequence& sequence, const char* end,
+                                 std::size_t column) {
+  for (int i = 0; i + 1 < sequence.count; ++i) {
+    const int code = sequence.params[static_cast<std::size_t>(i)];
+    if (code != 38 && code != 48) continue;
+    const int kind = sequence.params[static_cast<std::size_t>(i + 1)];
+    const bool beyond = kind == 2 || (kind == 5 && i + 2 < sequence.count &&
+                                      sequence.params[static_cast<std::size_t>(i + 2)] >= 16);
+    if (!beyond) continue;
+    add(column, Rule::kColour256,
+        rule_message(Rule::kColour256, {sequence_text(sequence, end),
+                                        code == 38 ? "16 colours" : "background colours"}),
+        0x1B);
+    return;
+  }
+}
+
+// The sequence's own bytes where they are at hand, else as it was read.
+std::string LineChecker::sequence_text(const AnsiSequence& sequence, const char* end) const {
+  const std::size_t length = static_cast<std::size_t>(sequence.length);
+  const bool at_hand = shown_column_ == 0 && static_cast<std::size_t>(end - run_) >= length;
+  return at_hand ? quoted(std::string_view(end - length, length)) : spelt(sequence);
 }
 
 // The byte before `p`: where a lone ESC or the start of a cut sequence lies.

@@ -32,8 +32,9 @@ struct Problem {
   Rule rule{};
   std::string message;
   // Of a rule whose findings a file's report gathers (RuleRow::gathered): the byte that
-  // starts what was found; 0 when the finding stands alone.
-  std::uint8_t glyph = 0;
+  // starts what was found; kNoGlyph when the finding stands alone.
+  static constexpr std::uint16_t kNoGlyph = 256;
+  std::uint16_t glyph = kNoGlyph;
 };
 
 class LineChecker {
@@ -47,7 +48,8 @@ class LineChecker {
   // position, and the rest must lead the next piece.
   std::size_t piece(std::string_view bytes, bool last);
   // A problem found by the reader of the file (a line end, the cut at 255 characters).
-  void add(std::size_t column, Rule rule, std::string message, std::uint8_t glyph = 0);
+  void add(std::size_t column, Rule rule, std::string message,
+           std::uint16_t glyph = Problem::kNoGlyph);
   // The current line is over: the driver's line end follows it, unless it is the file's
   // last line and has none (`line_end` false: nothing follows it). Its problems, in order
   // of columns, go to `out`.
@@ -98,6 +100,10 @@ class LineChecker {
   std::size_t column_before(const char* p, std::size_t bytes) const;
   void plain_text(std::string_view run, std::size_t column, bool fixed);
   void act(std::uint8_t byte, std::size_t column);
+  void find_nuls(std::string_view glyphs, std::size_t column);
+  bool misread(std::size_t at, std::uint8_t ch);
+  void colours_beyond(const AnsiSequence& sequence, const char* end, std::size_t column);
+  std::string sequence_text(const AnsiSequence& sequence, const char* end) const;
   void glyphs(std::size_t n, std::size_t column, bool fixed);
   void shown_text(std::string_view text, std::size_t column);
   void line_break(std::size_t column);  // a line end at `column`: the next row, column 1

@@ -79,6 +79,20 @@ constexpr std::array<RuleRow, kRuleCount> kRules{{
      "the file is written in {}: Tincta --dialect {} shows it as its board does, and it is "
      "checked as that shows it",
      kSaidEach},
+    {Rule::kMciInWord, "mci-in-word", kError, kOwnCode,
+     "{} inside the word {} is an MCI code: the viewer shows {}", kSaidEach},
+    {Rule::kMciTypo, "mci-typo", kWarning, kOwnCode,
+     "{} is no code of this board: {} shows {} and the {} after it stays, {}", kSaidEach},
+    {Rule::kColour256, "colour-256", kNote, kEscape,
+     "{} asks for a colour the screen has not: the viewer shows the nearest of its {}",
+     "{} sequences ask for colours the screen has not: the viewer shows the nearest of its "
+     "own ({} in this file)"},
+    {Rule::kNulByte, "nul-byte", kWarning, kFile,
+     "a NUL byte in the text: the viewer shows it as a blank",
+     "{} bytes in the text: the viewer shows each as a blank ({} in this file)"},
+    {Rule::kCtrlZInText, "ctrl-z-in-text", kWarning, kFile,
+     "Ctrl-Z ends the file here: the viewer never shows the {} of text and codes after it",
+     kSaidEach},
 }};
 
 constexpr bool rules_in_order() {

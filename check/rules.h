@@ -40,9 +40,14 @@ enum class Rule : std::uint8_t {
   kSauceWidth,
   kDialectCode,
   kOtherDialect,
+  kMciInWord,
+  kMciTypo,
+  kColour256,
+  kNulByte,
+  kCtrlZInText,
 };
 
-inline constexpr std::size_t kRuleCount = static_cast<std::size_t>(Rule::kOtherDialect) + 1;
+inline constexpr std::size_t kRuleCount = static_cast<std::size_t>(Rule::kCtrlZInText) + 1;
 
 enum class Severity : std::uint8_t { kError, kWarning, kNote };
 

@@ -44,7 +44,7 @@ expect "--check" Tincta --ch
 expect "--loop" Tincta --gif out.gif --lo
 expect "--font --font-width --format" tincta --fo
 expect "--help --html" Tincta WELCOME.ASC --h
-expect "mci-width" Tincta --ignore mci
+expect "mci-width" Tincta --ignore mci-w
 expect "mci-width,cut-code" Tincta --check --select mci-width,cut
 expect "stray-pipe" Tincta --ignore=stray-p
 expect "json text" Tincta --format ""

@@ -32,14 +32,15 @@ struct Checked {
 };
 
 // The rig's sample values: @A shows "Sam" (one wider than its code), @B nothing.
-Checked check(const std::string& content, bool ansi, ViewerRig& rig) {
+// As a file of a directory, or with `named`, a file named on its own.
+Checked check(const std::string& content, bool ansi, ViewerRig& rig, bool named = false) {
   rig.state.values.MHANDLE = "Sam";
   rig.state.values.MREALNAME = "";
   rig.dir.write("FILE.ASC", content);
   Collected collected;
   const MciCodes codes(rig.state);
   const int error = check_file(rig.dos.host_path("FILE.ASC"), codes,
-                               {.ansi = ansi, .display_files_only = true}, collected);
+                               {.ansi = ansi, .display_files_only = !named}, collected);
   return {error, collected.problems};
 }
 
@@ -294,11 +295,48 @@ const RuleCase kCases[] = {
      false,
      {"1:1 other-dialect", "1:12 dialect-code", "2:6 cut-code"}},
     {"foreign-code",
-     "not: glyphs of art (one ☺ before a letter, ☻ first on a row of art), percentages; an "
-     "address and @X with a number are this board's",
-     "\x01 \x02\x13! x\x02y \x01K 50%OFF 100% %d sysop@board.com @X12\r\n\x02\xdb\xdb\r\n",
+     "not: glyphs of art (one ☺ before a letter, ☻ first on a row of art), percentages; "
+     "@X with a number is this board's",
+     "\x01 \x02\x13! x\x02y \x01K 50%OFF 100% %d @X12\r\n\x02\xdb\xdb\r\n",
      false,
      {}},
+    {"mci-in-word",
+     "an address in a sentence, a code between two letters",
+     "Write to sysop@home.com today\r\nthe@Aend\r\n",
+     false,
+     {"1:15 mci-in-word", "2:4 mci-in-word"}},
+    {"mci-in-word",
+     "not: a code after a word and a blank, or after a colour",
+     "Hi @A, |07@A\r\n",
+     false,
+     {}},
+    {"mci-typo", "'@' and two capitals standing alone", "Base: @XX.\r\n", false, {"1:7 mci-typo"}},
+    {"mci-typo",
+     "not: a code before a word of capitals, a code and a digit",
+     "@XXX and @X1\r\n",
+     false,
+     {}},
+    {"colour-256",
+     "with --ansi, colours of 256 past the sixteen, and true colour, said once a file",
+     "\x1b[38;5;208mHot\x1b[48;2;1;2;3m \x1b[0m\r\n",
+     true,
+     {"1:1 colour-256"}},
+    {"colour-256", "not: the sixteen of 256", "\x1b[38;5;9mRed\x1b[48;5;4m \x1b[0m\r\n", true, {}},
+    {"nul-byte",
+     "NULs in the text, said once a file",
+     std::string("a\0b\r\n\0\r\n", 7),
+     false,
+     {"1:2 nul-byte"}},
+    {"ctrl-z-in-text",
+     "a Ctrl-Z before the rest of a menu",
+     "Menu\r\n\x1a|14More\r\n",
+     false,
+     {"2:1 ctrl-z-in-text"}},
+    {"ctrl-z-in-text",
+     "not: a note after the file's end",
+     "Menu\r\n\x1a(c) 1994 by me\r\n",
+     false,
+     {"2:1 after-ctrl-z"}},
     {"sauce-size",
      "a data size the text before the record has not",
      "a\r\n\x1a" + sauce_of(10, 80),
@@ -349,7 +387,8 @@ TEST(CheckRules, EachRuleShowsInItsFixtureAndNowhereElse) {
   for (const RuleCase& c : kCases) {
     SCOPED_TRACE(std::string(c.rule) + ": " + c.what);
     ViewerRig rig;
-    const Checked checked = check(c.content, c.ansi, rig);
+    // NULs are what a file named on its own may hold; in a directory it is passed over.
+    const Checked checked = check(c.content, c.ansi, rig, std::string_view(c.rule) == "nul-byte");
     EXPECT_EQ(checked.error, 0);
     EXPECT_EQ(brief(checked.problems), c.expected);
     for (const std::string& p : c.expected) shown.insert(p.substr(p.find(' ') + 1));
@@ -373,6 +412,17 @@ TEST(CheckRules, MessagesSayWhatTheViewerDoes) {
        "'@A' shows 'Sam' (3 columns for 2): what follows on the row moves 1 right"},
       {"@B   .\r\n", false,
        "'@B' shows nothing (0 columns for 2): what follows on the row moves 2 left"},
+      {"Mail sysop@home.com.\r\n", false,
+       "'@h' inside the word 'sysop@home.com.' is an MCI code: the viewer shows "
+       "'sysopome.com.'"},
+      {"Base @XX\r\n", false,
+       "'@XX' is no code of this board: '@X' shows '0' and the 'X' after it stays, '0X'"},
+      {"\x1b[38;5;208mHot\r\n", true,
+       "'\\x1B[38;5;208m' asks for a colour the screen has not: the viewer shows the nearest "
+       "of its 16 colours"},
+      {"Menu\r\n\x1a\x1b[1mMore\r\n", false,
+       "Ctrl-Z ends the file here: the viewer never shows the 10 bytes of text and codes after "
+       "it"},
       {"@a   .\r\n", false,
        "'@a' shows the date, '03/07/94' (8 columns for 2): what follows on the row moves 6 "
        "right"},
