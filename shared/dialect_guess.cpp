@@ -8,7 +8,8 @@ namespace {
 // Codes this board reads as codes of its own tell nothing of another dialect: pipe
 // colours up to |22, the heart's Ctrl-C digits (this board's caret codes); nor do
 // Avatar's Ctrl-L (a form feed in any text) and Ctrl-Y (any three bytes make one: art
-// uses the arrow as a glyph).
+// uses the arrow as a glyph), nor a Ctrl-A before a glyph above 127 (a move) or a
+// control code (text for some callers), which art makes with the face.
 bool tells_nothing(std::string_view code, CodeKind kind, const DialectCode& meant) {
   switch (kind) {
     case CodeKind::kHeart:
@@ -19,6 +20,9 @@ bool tells_nothing(std::string_view code, CodeKind kind, const DialectCode& mean
     case CodeKind::kPipeCode:
       return meant.action == DialectAction::kColour ||
              (meant.action == DialectAction::kBackground && code[1] == '1');
+    case CodeKind::kCtrlA:  // before a glyph above 127 or a control code, the face is art's
+      return meant.action == DialectAction::kNothing ||
+             static_cast<std::uint8_t>(code[1]) >= 0x80;
     default:
       return meant.action == DialectAction::kNothing;
   }

@@ -24,6 +24,9 @@ struct Trace {
   void cut_by_escape(std::size_t at, std::size_t length) {
     add(at, "esc-cut" + std::to_string(length));
   }
+  void code(std::size_t at, std::string_view code, CodeKind) {
+    add(at, "<" + std::string(code) + ">");
+  }
 };
 
 struct ScanCase {
@@ -63,6 +66,79 @@ TEST(CodeScan, HandsOnEachCodeOfTheDialectAndStopsAtACutOne) {
     EXPECT_EQ(scan_codes(c.input, c.dialect, trace), c.returned);
     EXPECT_EQ(trace.out, c.trace);
   }
+}
+
+// Another board's dialect: how far each code goes, and whether the string's end cuts it
+// off (a word left open is text where nothing follows the string).
+struct DialectScanCase {
+  const char* name;
+  Dialect dialect;
+  std::string input;
+  bool final;
+  std::string trace;
+  std::size_t returned;
+};
+
+const DialectScanCase kDialectScanCases[] = {
+    {"Ctrl-A and one character", Dialect::kCtrlA, "a\x01rb\x01", true, "0:'a' 1:<\x01r> 3:'b'", 4},
+    {"a Ctrl-A code takes an ESC only where escapes are inert", Dialect::kCtrlA, "\x01\x1b", true,
+     "0:<\x01\x1b>", 2},
+    {"@X and two hex digits; a word between '@'s", Dialect::kPcboard, "@X1f@USER@x", true,
+     "0:<@X1f> 4:<@USER@> 10:'x'", 11},
+    {"a word's arguments after a ':'", Dialect::kPcboard, "@POS:20@@DELAY:5@", true,
+     "0:<@POS:20@> 8:<@DELAY:5@>", 17},
+    {"no code: an address, a lone '@', lower case", Dialect::kPcboard, "me@home @ @x1F", true,
+     "0:'me@home @ @x1F'", 14},
+    {"a word the end leaves open is text at the end", Dialect::kPcboard, "a @USER", true,
+     "0:'a @USER'", 7},
+    {"and cut off where more follows", Dialect::kPcboard, "a @USER", false, "0:'a '", 2},
+    {"@X cut off after one digit", Dialect::kPcboard, "a@X1", false, "0:'a'", 1},
+    {"Avatar: a command's arguments are any bytes", Dialect::kAvatar,
+     std::string("\x16\x01\x0d\x19\x1a\x0a\x16\x08\x0d\x0a", 10), true,
+     "0:<\x16\x01\x0d> 3:<\x19\x1a\x0a> 6:<\x16\x08\x0d\x0a>", 10},
+    {"Avatar: a pattern repeat's length is in it", Dialect::kAvatar,
+     "\x16\x19\x02"
+     "ab\x03z",
+     true,
+     "0:<\x16\x19\x02"
+     "ab\x03> 6:'z'",
+     7},
+    {"Avatar: a code cut off by the end", Dialect::kAvatar, "x\x16\x08\x01", true, "0:'x'", 1},
+    {"Avatar: Ctrl-L alone", Dialect::kAvatar, "a\x0c", true, "0:'a' 1:<\x0c>", 2},
+    {"heart: Ctrl-C, |# and |@ with one character, |NN", Dialect::kHeart,
+     "\x03"
+     "1|#2|@N|15|AB",
+     true,
+     "0:<\x03"
+     "1> 2:<|#2> 5:<|@N> 8:<|15> 11:'|AB'",
+     14},
+    {"pipe-extended: two capitals, |[ moves, |NN", Dialect::kPipeExtended, "|CR|[X10|31|ab", true,
+     "0:<|CR> 3:<|[X10> 8:<|31> 11:'|ab'", 14},
+    {"pipe-extended: '%' and two capitals standing alone", Dialect::kPipeExtended,
+     "%UH 5%UH %UHX %CL", true, "0:<%UH> 3:' 5%UH %UHX ' 14:<%CL>", 17},
+    {"pipe-extended: a '|' at the end is cut off where more follows", Dialect::kPipeExtended, "ab|",
+     false, "0:'ab'", 2},
+};
+
+TEST(CodeScan, FindsHowFarEachCodeOfAnotherBoardGoes) {
+  for (const DialectScanCase& c : kDialectScanCases) {
+    SCOPED_TRACE(c.name);
+    Trace trace;
+    EXPECT_EQ(scan_codes(c.input, dialect_row(c.dialect).codes, trace, c.final), c.returned);
+    EXPECT_EQ(trace.out, c.trace);
+  }
+}
+
+TEST(CodeScan, EachDialectIsARowNamedAsTheOptionTakesIt) {
+  for (const DialectRow& row : kDialects) {
+    EXPECT_EQ(&dialect_row(row.id), &row);
+    EXPECT_EQ(row.codes.family, row.id);
+    if (!row.name.empty()) {
+      EXPECT_EQ(find_dialect(row.name), &row);
+    }
+  }
+  EXPECT_EQ(find_dialect("auto"), nullptr);
+  EXPECT_EQ(find_dialect(""), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "shared/sauce.h"
 #include "tests/viewer/viewer_rig.h"
 #include "viewer/driver.h"
 
@@ -68,6 +69,40 @@ TEST(DialectForms, TheAvatarFormHoldsRepeatCountsThatAreALineEndAndTheDosEndOfFi
   }
   // Read as this board's codes, the form shows otherwise: the comparison sees a fault.
   EXPECT_NE(shown(file, Dialect::kBoard, 8), picture);
+}
+
+// The first row of the screen as text, its last blanks left out.
+std::string first_row(const Picture& picture) {
+  std::string text;
+  for (const PictureCell& cell : picture[0]) text += static_cast<char>(cell.ch);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+TEST(DialectForms, AvatarIsReadAsBytesToItsSauceRecordOrItsFirstCtrlZOutsideACode) {
+  Sauce sauce;
+  sauce.data_type = kSauceCharacter;
+  sauce.file_type = 5;
+  sauce.title = "TITLE";
+  const std::string data = "\x19=\x1a\rAB\r\n";
+  sauce.file_size = static_cast<std::uint32_t>(data.size());
+  struct Case {
+    const char* what;
+    std::string content;
+    std::string row0;
+  };
+  const Case cases[] = {
+      {"a repeat count of 26, a lone CR, the record", data + "\x1a" + encode_sauce(sauce),
+       "AB" + std::string(24, '=')},
+      {"the record's size ends the text without a Ctrl-Z", data + encode_sauce(sauce),
+       "AB" + std::string(24, '=')},
+      {"a Ctrl-Z outside a code", "X\x1aY\r\n", "X"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Picture screen = shown(c.content, Dialect::kAvatar, 25);
+    EXPECT_EQ(first_row(screen), c.row0);
+    for (int y = 1; y < 25; ++y) EXPECT_EQ(first_row(Picture{screen[y]}), "") << y;
+  }
 }
 
 }  // namespace
