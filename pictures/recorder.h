@@ -50,6 +50,7 @@ class ScreenRecorder final : public Backend, public RowKeeper {
   void bell() override {}
   void delay(int ms) override {
     if (timekeeper_ != nullptr) {
+      sink_.before_wait();
       timekeeper_->delay(ms);
     } else if (ms > 0) {
       clock_ms_ += ms;

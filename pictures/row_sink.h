@@ -21,6 +21,10 @@ class RowSink {
   // One row of cells (the look's columns of them, kScreenCols until it says otherwise),
   // below the rows added before.
   virtual void add_row(const Cell* cells) = 0;
+  // The program is about to wait in real time (its output is paced): what the rows added
+  // so far make goes out now, for a reader who watches it come. Writers whose output
+  // only counts once finished ignore it.
+  virtual void before_wait() {}
   // No more rows: completes the output. Empty when all went well, else a one-line message
   // of the first failure.
   virtual std::string finish() = 0;

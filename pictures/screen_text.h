@@ -21,6 +21,8 @@ class ScreenTextSink final : public RowSink {
   // file's look says.
   void set_look(const FileLook& look) override;
   void add_row(const Cell* cells) override;
+  // Paced, each row goes out as it leaves the screen.
+  void before_wait() override { out_.flush(); }
   std::string finish() override;
 
  private:

@@ -6,12 +6,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "batch/removed_on_signal.h"
+#include "console/console.h"
+#include "pictures/recorder.h"
 #include "pictures/screen_text.h"
 #include "tests/support/temp_dir.h"
 #include "viewer/config_hint.h"
@@ -75,6 +78,35 @@ TEST(ScreenText, EachRowIsALineEndingAfterWhatShowsWithItsColoursReset) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(text_of(c.rows, c.ice), c.text);
   }
+}
+
+// Paced (--baud), the program waits in real time between its rows: before each wait the
+// rows that left the screen so far have gone out, not held for a block of 64 KB.
+TEST(ScreenText, PacedEachRowGoesOutBeforeTheNextWait) {
+  std::string out;
+  ScreenTextSink sink([&](std::string_view bytes) {
+    out += bytes;
+    return true;
+  });
+  struct Waits final : Timekeeper {
+    explicit Waits(const std::string& written) : seen(written) {}
+    void delay(int) override { lines.push_back(std::count(seen.begin(), seen.end(), '\n')); }
+    std::int64_t clock_ms() override { return 0; }
+    const std::string& seen;
+    std::vector<long> lines;  // the lines written at each wait
+  } waits(out);
+  ScreenRecorder recorder(sink, 25, nullptr, &waits);
+  Console console(recorder);
+  for (int line = 1; line <= 30; ++line) {
+    console.write_line("line " + std::to_string(line));
+    console.Delay(10);
+  }
+  ASSERT_EQ(waits.lines.size(), 30u);
+  EXPECT_EQ(waits.lines[23], 0) << "nothing has left the screen yet";
+  EXPECT_EQ(waits.lines[24], 1);
+  EXPECT_EQ(waits.lines[29], 6);
+  EXPECT_EQ(out.substr(0, 7), "line 1\n");
+  EXPECT_EQ(recorder.finish_picture(console.screen()), "");
 }
 
 TEST(ScreenText, AFailedWriteIsReportedAtTheEnd) {
