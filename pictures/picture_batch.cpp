@@ -1,5 +1,7 @@
 #include "pictures/picture_batch.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -146,11 +148,13 @@ int run_picture_batch(const PictureBatch& batch) {
            {std::tuple{&batch.png_dir, &request.png, ".png"},
             std::tuple{&batch.html_dir, &request.html, ".html"},
             std::tuple{&tiles, &request.first_screen, ".png"}}) {
-        if (!*dir) continue;
-        *target = picture_path(*dir, input, suffix);
-        std::error_code made;
-        std::filesystem::create_directories(std::filesystem::path(**target).parent_path(), made);
+        if (*dir) *target = picture_path(*dir, input, suffix);
       }
+      // The directories of the pictures are made as the pictures are written, with the
+      // same rule for links; what the input's owner kept from others stays kept.
+      request.replacing.make_directories = true;
+      struct stat st {};
+      if (::stat(input.host.c_str(), &st) == 0) request.replacing.mode_at_most = st.st_mode & 0777;
       ViewerWorld world({input.host}, clock);
       ViewerState& state = world.state;
       if (batch.set_up) batch.set_up(state);

@@ -45,30 +45,35 @@ struct Output {
   SafeReplacement file;
   std::unique_ptr<RemovedOnSignal> covered;
   std::unique_ptr<RowSink> writer;
-  int write_errno = 0;  // of the first write that failed
+  FileResult written;  // the first write that failed
 
   bool to_standard_output() const { return is_standard_output(path); }
   // As messages name it.
   std::string shown() const { return to_standard_output() ? "standard output" : path; }
-  // 0, or the DOS error of a file that cannot be started.
-  int begin() {
-    if (to_standard_output()) return kOk;
-    if (const int err = file.begin(path); err != kOk) return err;
-    covered = std::make_unique<RemovedOnSignal>(file.directory_fd(), file.temporary_name());
-    return kOk;
+  FileResult begin(const ReplacementOptions& options) {
+    if (to_standard_output()) return {};
+    if (FileResult begun = file.begin(path, options); !begun.ok()) return begun;
+    // A named temporary is removed by a signal that ends the program; an unnamed one
+    // needs no cover.
+    if (!file.temporary_name().empty())
+      covered = std::make_unique<RemovedOnSignal>(file.directory_fd(), file.temporary_name());
+    return {};
   }
-  int commit() { return to_standard_output() ? kOk : file.commit(); }
+  FileResult commit() { return to_standard_output() ? FileResult{} : file.commit(); }
 };
 
-// The writer's bytes into the output's file; a failure keeps its errno for the message.
+// The writer's bytes into the output's file; a failure keeps its reason for the message.
 ByteSink output_sink(Output& o) {
   return [&o](std::string_view bytes) {
     if (o.to_standard_output()) {
-      o.write_errno = write_all(STDOUT_FILENO, bytes);
-      return o.write_errno == 0;
+      if (const int err = write_all(STDOUT_FILENO, bytes); err != 0) {
+        o.written = FileResult::from_errno(err, kDiskWriteError);
+        return false;
+      }
+      return true;
     }
     if (std::fwrite(bytes.data(), 1, bytes.size(), o.file.file()) == bytes.size()) return true;
-    if (o.write_errno == 0) o.write_errno = errno;
+    if (o.written.ok()) o.written = FileResult::from_errno(errno, kDiskWriteError);
     return false;
   };
 }
@@ -76,8 +81,7 @@ ByteSink output_sink(Output& o) {
 // The output's writer failed with `error`: a write that failed says why (a full disk);
 // the writer's words say the rest.
 std::string write_failure(const Output& o, const std::string& error) {
-  return "cannot write " + o.shown() + ": " +
-         (o.write_errno != 0 ? std::string(errno_reason(o.write_errno)) : error);
+  return "cannot write " + o.shown() + ": " + (!o.written.ok() ? o.written.reason : error);
 }
 
 // Every row to each writer; finish() reports the first failure, naming its file.
@@ -115,14 +119,8 @@ class TeeSink final : public RowSink {
   const PictureMessages& messages_;
 };
 
-// `system_error`, the errno behind the DOS error where one is known, says it more
-// precisely ("no space left on the device" for 101).
-std::string cannot_write(const std::string& path, int dos_error, int system_error = 0) {
-  if (system_error != 0)
-    return "cannot write " + path + ": " + std::string(errno_reason(system_error));
-  const std::string_view reason = dos_error_reason(dos_error);
-  return "cannot write " + path + ": " +
-         (reason.empty() ? "error " + std::to_string(dos_error) : std::string(reason));
+std::string cannot_write(const std::string& path, const FileResult& result) {
+  return "cannot write " + path + ": " + result.reason;
 }
 
 // The file (device and inode, after links) that `path` names; false when none.
@@ -237,8 +235,8 @@ int run_gif(ViewerState& state, const PictureRequest& request) {
 
   Output o;
   o.path = *request.gif;
-  if (const int err = o.begin(); err != kOk) {
-    say(cannot_write(o.path, err));
+  if (const FileResult begun = o.begin(request.replacing); !begun.ok()) {
+    say(cannot_write(o.path, begun));
     return kPictureFailed;
   }
   GifWriter gif(*use_font, PngLook{}, rows.rows(), output_sink(o), request.loop);
@@ -248,8 +246,8 @@ int run_gif(ViewerState& state, const PictureRequest& request) {
     say(write_failure(o, error));
     return kPictureFailed;
   }
-  if (const int err = o.commit(); err != kOk) {
-    say(cannot_write(o.path, err, o.file.system_error()));
+  if (const FileResult committed = o.commit(); !committed.ok()) {
+    say(cannot_write(o.path, committed));
     return kPictureFailed;
   }
   return 0;
@@ -289,8 +287,8 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
     if (!*path) continue;
     Output& o = *outputs.emplace_back(std::make_unique<Output>());
     o.path = **path;
-    if (const int err = o.begin(); err != kOk) {
-      say(cannot_write(o.path, err));
+    if (const FileResult begun = o.begin(request.replacing); !begun.ok()) {
+      say(cannot_write(o.path, begun));
       return kPictureFailed;
     }
     const ByteSink bytes = output_sink(o);
@@ -315,8 +313,8 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
     return kPictureFailed;
   }
   for (auto& o : outputs) {
-    if (const int err = o->commit(); err != kOk) {
-      say(cannot_write(o->path, err, o->file.system_error()));
+    if (const FileResult committed = o->commit(); !committed.ok()) {
+      say(cannot_write(o->path, committed));
       return kPictureFailed;
     }
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/dos/write_file_safely.h"
 #include "pictures/psf_font.h"
 
 namespace tincta {
@@ -42,6 +43,9 @@ struct PictureRequest {
   std::optional<std::string> font;          // none: the default font
   const PsfFont* loaded_font = nullptr;     // the font, when it is loaded already
   PictureMessages say;
+  // How the outputs are written: a batch makes the directories of its pictures and writes
+  // them with no more permissions than their input has.
+  ReplacementOptions replacing;
 };
 
 // The font of --png: the one named, or the default.

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "console/dos/dos.h"
+#include "console/dos/file_result.h"
 
 namespace tincta {
 
@@ -32,9 +33,10 @@ class ResolvedTarget {
   ResolvedTarget(const ResolvedTarget&) = delete;
   ResolvedTarget& operator=(const ResolvedTarget&) = delete;
 
-  // 0, or a DOS error number (3 for a missing directory, 5 for a directory or a refused
-  // link).
-  int resolve(const std::string& host_path);
+  // The DOS error is 3 for a missing directory, 5 for a directory or a refused link.
+  // With `make_directories` a missing directory on the way is made, where the walk
+  // stands, so that the same rule for links holds for the directories made.
+  FileResult resolve(const std::string& host_path, bool make_directories = false);
   int dir_fd() const { return dir_fd_; }
   const std::string& name() const { return name_; }
   void close();
@@ -61,10 +63,20 @@ struct SafeWriteSteps {
 int write_file_safely(const Dos& dos, std::string_view name, std::span<const std::uint8_t> bytes,
                       const SafeWriteSteps& steps);
 
+struct ReplacementOptions {
+  bool make_directories = false;  // the directories of the path made where missing
+  mode_t mode_at_most = 07777;    // the file's permissions are no more than these
+};
+
 // A file of the host (a path as the host names it, no DOS mapping) replaced by what is
 // written to file() between begin() and commit(), with the guarantees of
 // write_file_safely. Destroyed or abandoned before commit() it removes its temporary file
-// and leaves the target as it was. begin() and commit() give DOS error numbers.
+// and leaves the target as it was.
+//
+// The temporary is unnamed where the file system has such files (O_TMPFILE) and given
+// its name only at the end, so that even a kill no handler sees leaves nothing; elsewhere
+// it is a file beside the target named after it (temporary_name()), which the caller may
+// cover (batch/removed_on_signal.h), and which the next save of that file clears.
 class SafeReplacement {
  public:
   SafeReplacement() = default;
@@ -72,22 +84,20 @@ class SafeReplacement {
   SafeReplacement(const SafeReplacement&) = delete;
   SafeReplacement& operator=(const SafeReplacement&) = delete;
 
-  int begin(const std::string& target);
+  FileResult begin(const std::string& target, const ReplacementOptions& options = {});
   std::FILE* file() const { return file_; }
-  // Where the output waits until commit(): beside the target, named after it, in the
-  // directory open as directory_fd().
+  // Where the output waits until commit(), when it has a name: beside the target, named
+  // after it, in the directory open as directory_fd(); empty for an unnamed temporary.
   const std::string& temporary_name() const { return temp_; }
   int directory_fd() const { return target_.dir_fd(); }
-  int commit();
+  FileResult commit();
   void abandon();
-  // The errno of a failed commit(), for the reason told ("no space left on the device").
-  int system_error() const { return error_; }
 
  private:
   ResolvedTarget target_;
   std::string temp_;
   std::FILE* file_ = nullptr;
-  int error_ = 0;
+  bool unnamed_ = false;
 };
 
 }  // namespace tincta

@@ -694,6 +694,31 @@ TEST(ViewerPictures, ADirectoryLinkOfAnotherUserInASharedStickyDirectoryIsNotFol
     EXPECT_EQ(show.dir.read("victim/passwd"), "root's");
     EXPECT_EQ(show.dir.entries("victim"), Names{"passwd"});
   }
+  // Nor the directories a batch makes for its pictures: refused, and said.
+  const Finished batch = run(
+      {kViewer, "--png", "sticky/evildir/newdir/", "--font", "F.psf", "SHOW.ANS"}, show.dir.root());
+  EXPECT_EQ(batch.code, 2);
+  EXPECT_EQ(batch.err,
+            "Tincta: cannot write sticky/evildir/newdir/SHOW.ANS.png: file access denied\n");
+  EXPECT_EQ(show.dir.entries("victim"), Names{"passwd"});
+}
+
+// A batch's pictures have no more permissions than their inputs: what the input's owner
+// keeps from others is not handed to them in a picture.
+TEST(ViewerPictureDirectory, APictureHasNoMorePermissionsThanItsInput) {
+  ShowDir show("Hi\r\n");
+  show.dir.write("art/secret.asc", "hash\r\n");
+  show.dir.write("art/open.asc", "open\r\n");
+  ASSERT_EQ(::chmod(show.dir.path("art/secret.asc").c_str(), 0600), 0);
+  ASSERT_EQ(::chmod(show.dir.path("art/open.asc").c_str(), 0644), 0);
+  const Finished f = run({kViewer, "--png", "out/", "--font", "F.psf", "art"}, show.dir.root(),
+                         nullptr, [] { ::umask(022); });
+  ASSERT_EQ(f.code, 0) << f.err;
+  struct stat st {};
+  ASSERT_EQ(::stat(show.dir.path("out/secret.asc.png").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(show.dir.path("out/open.asc.png").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 // A file-size limit ends the program with SIGXFSZ part-way through the picture: its

@@ -330,8 +330,9 @@ TEST(TnccfgSaving, ALinkPlantedByAnotherUserIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(elsewhere.entries(), std::vector<std::string>{"secret"});
 }
 
-// A save killed part-way leaves its temporary file; the next save clears it, and leaves
-// one that a living process may still be writing.
+// A save killed part-way leaves nothing where the file system has unnamed temporaries,
+// else its temporary file; the next save clears that, and leaves one that a living
+// process may still be writing.
 TEST(TnccfgSaving, TheNextSaveClearsWhatAKilledSaveLeftBehind) {
   HostCopy host;
   const fs::path dir = host.dir.path();
@@ -355,7 +356,12 @@ TEST(TnccfgSaving, TheNextSaveClearsWhatAKilledSaveLeftBehind) {
   std::string left;
   for (const std::string& name : host.dir.entries())
     if (temporary_owner("TINCTA.CFG", name) == killed) left = name;
-  ASSERT_FALSE(left.empty()) << "the killed save left no temporary file";
+  if (left.empty()) {
+    // An unnamed temporary went with the process: one as a file system without them
+    // leaves is put in its place.
+    left = temporary_name("TINCTA.CFG", killed, 7);
+    write_file(dir / left, "");
+  }
   const std::string in_progress = temporary_name("TINCTA.CFG", ::getpid(), 1);
   write_file(dir / in_progress, "");
 

@@ -310,9 +310,16 @@ TEST_F(WriteSafelyTest, ADirectoryLinkOfAnotherUserInASharedStickyDirectoryIsRef
     EXPECT_EQ(tree_.read("victim/passwd"), c.error == kOk ? new_ : "root's");
     {
       SafeReplacement out;
-      EXPECT_EQ(out.begin(tree_.path("sticky/evildir/passwd")), c.error);
+      EXPECT_EQ(out.begin(tree_.path("sticky/evildir/passwd")).error, c.error);
+      // The directories a batch makes for its pictures keep the same rule.
+      SafeReplacement deeper;
+      EXPECT_EQ(
+          deeper.begin(tree_.path("sticky/evildir/new/deeper/x.png"), {.make_directories = true})
+              .error,
+          c.error);
     }
-    EXPECT_EQ(tree_.entries("victim"), Names{"passwd"});
+    EXPECT_EQ(tree_.entries("victim"), c.error == kOk ? (Names{"new", "passwd"}) : Names{"passwd"});
+    std::filesystem::remove_all(tree_.path("victim/new"));
     std::filesystem::remove_all(tree_.path("sticky"));
     tree_.write("victim/passwd", "root's");
   }
@@ -345,9 +352,9 @@ TEST_F(WriteSafelyTest, ADirectoryThatCannotBeFlushedAfterTheRenameIsNoFailedSav
   const int result = run_in_child(root ? kNobody : ::geteuid(), [&] {
     const int saved = write_file_safely(dos_, "wo/TINCTA.CFG", bytes_of(new_));
     SafeReplacement out;
-    if (out.begin(tree_.path("wo/o.png")) != kOk) return 98;
+    if (out.begin(tree_.path("wo/o.png")).error != kOk) return 98;
     std::fputs("picture", out.file());
-    const int committed = out.commit();
+    const int committed = out.commit().error;
     return saved != kOk ? saved : committed;
   });
   EXPECT_EQ(result, kOk);
@@ -357,7 +364,7 @@ TEST_F(WriteSafelyTest, ADirectoryThatCannotBeFlushedAfterTheRenameIsNoFailedSav
   EXPECT_EQ(tree_.entries("wo"), (Names{"TINCTA.CFG", "o.png"}));
 }
 
-TEST_F(WriteSafelyTest, AKilledSaveLeavesATemporaryFileThatTheNextSaveClears) {
+TEST_F(WriteSafelyTest, AKilledSaveLeavesNothingOrATemporaryFileThatTheNextSaveClears) {
   tree_.write("TINCTA.CFG", "old");
   const pid_t saver = ::fork();
   ASSERT_GE(saver, 0);
@@ -373,11 +380,17 @@ TEST_F(WriteSafelyTest, AKilledSaveLeavesATemporaryFileThatTheNextSaveClears) {
   int status = 0;
   ASSERT_EQ(::waitpid(saver, &status, 0), saver);
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-  const Names left = tree_.entries();
+  Names left = tree_.entries();
+  EXPECT_EQ(tree_.read("TINCTA.CFG"), "old");
+  if (left.size() == 1) {
+    // Unnamed, the temporary went with the process; one as a file system without
+    // unnamed temporaries leaves it is put in its place.
+    tree_.write(temporary_name("TINCTA.CFG", saver, 7), "half");
+    left = tree_.entries();
+  }
   ASSERT_EQ(left.size(), 2u);
   EXPECT_EQ(left[1], "TINCTA.CFG");
   EXPECT_EQ(temporary_owner("TINCTA.CFG", left[0]), saver) << left[0];
-  EXPECT_EQ(tree_.read("TINCTA.CFG"), "old");
 
   ASSERT_EQ(write_file_safely(dos_, "TINCTA.CFG", bytes_of(new_)), kOk);
   EXPECT_EQ(tree_.entries(), Names{"TINCTA.CFG"});
@@ -453,14 +466,62 @@ TEST_F(WriteSafelyTest, PieceByPieceTheOldFileStandsUntilCommitThenKeepsItsPermi
   tree_.write("MENU.PNG", "old picture");
   ASSERT_EQ(::chmod(tree_.path("MENU.PNG").c_str(), 0640), 0);
   SafeReplacement out;
-  ASSERT_EQ(out.begin(tree_.path("MENU.PNG")), kOk);
-  EXPECT_TRUE(tree_.exists(out.temporary_name()));
+  ASSERT_EQ(out.begin(tree_.path("MENU.PNG")).error, kOk);
+  // Unnamed where the file system has such files; else beside it, named after it.
+  const bool named = !out.temporary_name().empty();
+  if (named) {
+    EXPECT_TRUE(tree_.exists(out.temporary_name()));
+  }
   for (int i = 0; i < 1000; ++i) std::fputs("new picture ", out.file());
   EXPECT_EQ(tree_.read("MENU.PNG"), "old picture");
-  EXPECT_EQ(tree_.entries().size(), 2u) << "the temporary file waits beside it";
-  ASSERT_EQ(out.commit(), kOk);
+  EXPECT_EQ(tree_.entries().size(), named ? 2u : 1u);
+  ASSERT_EQ(out.commit().error, kOk);
   EXPECT_EQ(tree_.read("MENU.PNG").size(), 12000u);
   EXPECT_EQ(mode_of(tree_.path("MENU.PNG")), 0640u);
+  EXPECT_EQ(tree_.entries(), Names{"MENU.PNG"});
+}
+
+// Made for a batch: the missing directories of the path, and no more permissions than
+// the input's, on a new file and on one replaced.
+TEST_F(WriteSafelyTest, PieceByPieceMakesTheDirectoriesAndKeepsWithinThePermissionsGiven) {
+  tree_.write("old.png", "old");
+  ASSERT_EQ(::chmod(tree_.path("old.png").c_str(), 0666), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  for (const char* name : {"a/b/c/new.png", "old.png"}) {
+    SCOPED_TRACE(name);
+    SafeReplacement out;
+    ASSERT_EQ(out.begin(tree_.path(name), {.make_directories = true, .mode_at_most = 0600}).error,
+              kOk);
+    std::fputs("picture", out.file());
+    ASSERT_EQ(out.commit().error, kOk);
+    EXPECT_EQ(tree_.read(name), "picture");
+    EXPECT_EQ(mode_of(tree_.path(name)), 0600u & ~mask);
+  }
+  SafeReplacement plain;
+  const FileResult refused = plain.begin(tree_.path("x/y.png"));
+  EXPECT_EQ(refused.error, kPathNotFound);
+  EXPECT_EQ(refused.reason, "path not found");
+}
+
+// A kill that no handler sees, part-way through a picture, leaves nothing beside it where
+// the file system has unnamed temporaries.
+TEST_F(WriteSafelyTest, PieceByPieceKilledLeavesNoTemporaryFile) {
+  tree_.write("MENU.PNG", "old picture");
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    SafeReplacement out;
+    if (!out.begin(tree_.path("MENU.PNG")).ok()) ::_exit(1);
+    std::fputs("half a picture", out.file());
+    std::fflush(out.file());
+    ::raise(SIGKILL);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(tree_.read("MENU.PNG"), "old picture");
   EXPECT_EQ(tree_.entries(), Names{"MENU.PNG"});
 }
 
@@ -468,16 +529,16 @@ TEST_F(WriteSafelyTest, PieceByPieceOutputNotCommittedLeavesNothingBehind) {
   tree_.write("MENU.PNG", "old picture");
   {
     SafeReplacement out;
-    ASSERT_EQ(out.begin(tree_.path("MENU.PNG")), kOk);
+    ASSERT_EQ(out.begin(tree_.path("MENU.PNG")).error, kOk);
     std::fputs("half a picture", out.file());
   }
   EXPECT_EQ(tree_.read("MENU.PNG"), "old picture");
   EXPECT_EQ(tree_.entries(), Names{"MENU.PNG"});
   SafeReplacement out;
-  ASSERT_EQ(out.begin(tree_.path("NEW.PNG")), kOk);
+  ASSERT_EQ(out.begin(tree_.path("NEW.PNG")).error, kOk);
   out.abandon();
   EXPECT_EQ(tree_.entries(), Names{"MENU.PNG"});
-  EXPECT_EQ(out.commit(), kFileNotOpen);
+  EXPECT_EQ(out.commit().error, kFileNotOpen);
 }
 
 TEST_F(WriteSafelyTest, PieceByPieceRefusesWhatWriteFileSafelyRefuses) {
@@ -485,9 +546,9 @@ TEST_F(WriteSafelyTest, PieceByPieceRefusesWhatWriteFileSafelyRefuses) {
   ASSERT_EQ(::chmod(tree_.path("RO.PNG").c_str(), 0444), 0);
   tree_.mkdir("DIR.PNG");
   SafeReplacement out;
-  EXPECT_EQ(out.begin(tree_.path("RO.PNG")), kAccessDenied);
-  EXPECT_EQ(out.begin(tree_.path("DIR.PNG")), kAccessDenied);
-  EXPECT_EQ(out.begin(tree_.path("missing/NEW.PNG")), kPathNotFound);
+  EXPECT_EQ(out.begin(tree_.path("RO.PNG")).error, kAccessDenied);
+  EXPECT_EQ(out.begin(tree_.path("DIR.PNG")).error, kAccessDenied);
+  EXPECT_EQ(out.begin(tree_.path("missing/NEW.PNG")).error, kPathNotFound);
   EXPECT_EQ(out.file(), nullptr);
   EXPECT_EQ(tree_.entries(), (Names{"DIR.PNG", "RO.PNG"}));
 }
