@@ -258,9 +258,11 @@ int run_gif(ViewerState& state, const PictureRequest& request) {
 std::string write_picture_file(const std::string& path, std::string_view bytes) {
   Output o;
   o.path = path;
-  if (const int err = o.begin(); err != kOk) return cannot_write(path, err);
+  if (const FileResult begun = o.begin({.make_directories = true}); !begun.ok())
+    return cannot_write(path, begun);
   if (!output_sink(o)(bytes)) return write_failure(o, "");
-  if (const int err = o.commit(); err != kOk) return cannot_write(path, err, o.file.system_error());
+  if (const FileResult committed = o.commit(); !committed.ok())
+    return cannot_write(path, committed);
   return {};
 }
 

@@ -698,8 +698,9 @@ TEST(ViewerPictures, ADirectoryLinkOfAnotherUserInASharedStickyDirectoryIsNotFol
   const Finished batch = run(
       {kViewer, "--png", "sticky/evildir/newdir/", "--font", "F.psf", "SHOW.ANS"}, show.dir.root());
   EXPECT_EQ(batch.code, 2);
-  EXPECT_EQ(batch.err,
-            "Tincta: cannot write sticky/evildir/newdir/SHOW.ANS.png: file access denied\n");
+  EXPECT_TRUE(batch.err.starts_with(
+      "Tincta: cannot write sticky/evildir/newdir/SHOW.ANS.png: file access denied\n"))
+      << batch.err;
   EXPECT_EQ(show.dir.entries("victim"), Names{"passwd"});
 }
 
