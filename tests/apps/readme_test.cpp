@@ -119,7 +119,13 @@ TEST(Readme, EveryFileTheViewerIsGivenIsBundledOrMadeByAnEarlierLine) {
   for (const std::string& line : code_lines(test_support::source_file("README.md"))) {
     for (const Command& command : commands_of(line)) {
       for (const std::string& file : command.writes) made.insert(file);
-      if (command.words.size() >= 3 && command.words[0] == "cp") made.insert(command.words.back());
+      // cp FILE... DIR makes DIR and DIR/FILE of each.
+      if (command.words.size() >= 3 && command.words[0] == "cp") {
+        const std::string& to = command.words.back();
+        made.insert(to);
+        for (std::size_t i = 1; i + 1 < command.words.size(); ++i)
+          made.insert(to + "/" + fs::path(command.words[i]).filename().string());
+      }
       if (command.words.empty() || !is_viewer(command.words[0])) continue;
       ++viewer_lines;
       std::vector<std::string> files = operands_of(command.words);
@@ -171,6 +177,43 @@ TEST(Readme, TheCheckExampleGivesTheReportsShown) {
   for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) got.append(buf, n);
   EXPECT_EQ(WEXITSTATUS(::pclose(out)), 1);
   EXPECT_EQ(got, shown);
+}
+
+// The section for a collection of art runs as written, line after line in one shell, in a
+// copy of samples/ with a home of its own, and no TINCTA.CFG where the art is: each line
+// ends with 0 (a check with 1: the art holds a warning) and leaves what it says it makes.
+TEST(Readme, TheArtCollectionRunsWithoutABoard) {
+  const std::string readme = test_support::source_file("README.md");
+  const std::size_t start = readme.find("## A folder of art, no board");
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = readme.find("\n## ", start + 1);
+  const std::vector<std::string> lines = code_lines(readme.substr(start, end - start));
+  ASSERT_GE(lines.size(), 5u);
+
+  test_support::TempDir home;
+  test_support::TempDir copy;
+  for (const char* file : {"ART.ANS", "ICEART.ANS", "TINCTA.CFG"})
+    copy.write(file, test_support::source_file(std::string("samples/") + file));
+  std::string script = "exec < /dev/null 2> \"$HOME/err.txt\"\n";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string allowed = lines[i].find("--check") != std::string::npos ? "1" : "0";
+    const std::string quiet = lines[i].find('>') == std::string::npos ? " > /dev/null" : "";
+    script += lines[i] + quiet + "\ncode=$?; [ $code -le " + allowed + " ] || { echo \"line " +
+              std::to_string(i + 1) + ": status $code\"; exit 1; }\n";
+  }
+  copy.write("script.sh", script);
+  const std::string command = "cd '" + copy.root() + "' && HOME='" + home.root() + "' PATH='" +
+                              TINCTA_BINARY_DIR + ":/usr/bin:/bin' bash script.sh 2>&1";
+  FILE* out = ::popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string said;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, out)) > 0;) said.append(buf, n);
+  EXPECT_EQ(WEXITSTATUS(::pclose(out)), 0) << said << home.read("err.txt");
+  for (const char* made : {"art.png", "art.gif", "gallery/index.html", "gallery/ART.ANS.html",
+                           "gallery/ICEART.ANS.png", "gallery/index.files/ART.ANS.png"})
+    EXPECT_TRUE(home.exists(made)) << made;
+  EXPECT_TRUE(home.read("art.png").starts_with("\x89PNG")) << "standard output held the PNG";
 }
 
 TEST(Readme, ReadsTheShellAsTheReadmeWritesIt) {
