@@ -293,6 +293,9 @@ namespace {
 constexpr bool is_letter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
+constexpr bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 constexpr bool is_upper(char c) {
   return c >= 'A' && c <= 'Z';
 }
@@ -302,6 +305,24 @@ constexpr bool is_word_char(char c) {
 // What an address or a name holds besides letters and digits.
 constexpr bool is_address_char(char c) {
   return is_word_char(c) || c == '.' || c == '_' || c == '-' || c == '+';
+}
+
+}  // namespace
+
+// Where a word that seems to start at `first` starts: after the final byte of an escape
+// sequence ("\x1b[1m" before it) or the character a control code takes (Ctrl-A and a
+// colour letter).
+namespace {
+
+std::size_t word_start(std::string_view line, std::size_t first, std::size_t at) {
+  const std::size_t esc = line.rfind('\x1b', at);
+  if (esc != std::string_view::npos && esc + 1 < at && line[esc + 1] == '[') {
+    std::size_t end = esc + 2;
+    while (end < at && (is_digit(line[end]) || line[end] == ';' || line[end] == '?')) ++end;
+    if (end < at && end + 1 > first) return end + 1;  // the sequence's final byte, and on
+  }
+  if (first >= 1 && static_cast<std::uint8_t>(line[first - 1]) < 0x20) return first + 1;
+  return first;
 }
 
 }  // namespace
@@ -317,11 +338,14 @@ bool LineChecker::misread(std::size_t at, std::uint8_t ch) {
   if (is_word_char(before) && is_letter(static_cast<char>(ch)) && is_letter(after)) {
     std::size_t first = at;
     while (first > 0 && is_address_char(line[first - 1])) --first;
+    first = word_start(line, first, at);
+    if (first == at) return false;  // the letter before is a code's own
     std::size_t last = at + 2;
     while (last < line.size() && (is_address_char(line[last]) || line[last] == '@')) ++last;
     const std::string_view word = line.substr(first, last - first);
     const std::string shown = std::string(line.substr(first, at - first)) + codes_.text(ch) +
                               std::string(line.substr(at + 2, last - at - 2));
+    if (shown == word) return false;
     add(column_at(at), Rule::kMciInWord,
         rule_message(Rule::kMciInWord, {code, quoted(word), quoted(shown)}));
     return true;

@@ -306,9 +306,10 @@ const RuleCase kCases[] = {
      false,
      {"1:15 mci-in-word", "2:4 mci-in-word"}},
     {"mci-in-word",
-     "not: a code after a word and a blank, or after a colour",
-     "Hi @A, |07@A\r\n",
-     false,
+     "not: a code after a word and a blank, after a colour, after an escape sequence or a "
+     "Ctrl-A code, or one that shows itself",
+     "Hi @A, |07@A \x1b[1;33m@ROOM \x01h@AT mail@rtsoft\r\n",
+     true,
      {}},
     {"mci-typo", "'@' and two capitals standing alone", "Base: @XX.\r\n", false, {"1:7 mci-typo"}},
     {"mci-typo",
