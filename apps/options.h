@@ -198,15 +198,20 @@ namespace options_detail {
 
 }  // namespace options_detail
 
+// The row's option is given with a value (it is no flag).
+template <class Options>
+constexpr bool takes_value(const Option<Options>& row) {
+  return !std::holds_alternative<bool Options::*>(row.field) &&
+         !std::holds_alternative<Switch<Options>>(row.field);
+}
+
 // Reads `args` (the arguments after the program's name) against `syntax`.
 template <class Options>
 CommandLine<Options> read_command_line(const CommandSyntax<Options>& syntax,
                                        std::span<const std::string> args) {
   std::vector<OptionSyntax> rows;
   for (const Option<Options>& o : syntax.options)
-    rows.push_back({o.name, o.short_name, o.value_name, o.help,
-                    !std::holds_alternative<bool Options::*>(o.field) &&
-                        !std::holds_alternative<Switch<Options>>(o.field)});
+    rows.push_back({o.name, o.short_name, o.value_name, o.help, takes_value(o)});
 
   ScannedCommandLine scan = scan_command_line(rows, args);
   CommandLine<Options> line;

@@ -42,8 +42,8 @@ inline std::string type_names() {
 }
 
 struct ViewerOptions : StandardOptions {
-  bool ansi = false;
-  std::optional<bool> ice;  // --ice, --no-ice: the last one given
+  std::optional<bool> ansi;  // --ansi, --no-ansi: the last one given; else as SAUCE says
+  std::optional<bool> ice;   // --ice, --no-ice: the last one given
   bool check = false;
   bool sauce = false;
   std::optional<std::string> png;
@@ -70,7 +70,9 @@ struct ViewerOptions : StandardOptions {
   // The picture modes: no terminal, no keys, nothing on standard output.
   bool pictures() const { return png.has_value() || html.has_value(); }
   // A mode or an option beyond the plain form, which may do without a TINCTA.CFG.
-  bool beyond_plain_form() const { return ansi || dialect || pictures() || gif || check || sauce; }
+  bool beyond_plain_form() const {
+    return ansi == true || dialect || pictures() || gif || check || sauce;
+  }
   // The files taken side by side: as many as asked for, else what suits the machine.
   unsigned job_count() const {
     return jobs ? static_cast<unsigned>(*jobs) : OrderedJobs::default_jobs();
@@ -91,7 +93,8 @@ struct ViewerOptions : StandardOptions {
   // What the options set in the viewer's state for every mode. A GIF is paced at the
   // caller's speed unless --baud says another.
   void set_up(ViewerState& state) const {
-    state.ansi = ansi;
+    state.ansi = ansi == true;
+    state.no_ansi = ansi == false;
     state.dialect_auto = dialect == kAutoDialect;
     if (const DialectRow* row = dialect ? find_dialect(*dialect) : nullptr) state.dialect = row->id;
     state.config_source = config_source;
@@ -147,7 +150,12 @@ inline constexpr Option<ViewerOptions> kViewerOptionTable[] = {
      'a',
      {},
      "let ANSI escape sequences act, as on a caller's terminal",
-     &ViewerOptions::ansi},
+     Switch<ViewerOptions>{&ViewerOptions::ansi, true}},
+    {"no-ansi",
+     0,
+     {},
+     "show ESC as a glyph, whatever the SAUCE record says",
+     Switch<ViewerOptions>{&ViewerOptions::ansi, false}},
     {"dialect", 0, "NAME", "read another board's codes (ctrl-a, pcboard, auto...)",
      ValueReader<ViewerOptions>{read_dialect}},
     {"type", 0, "NAME", "read FILE as ansi, text, bin, xbin, adf, idf or tundra",

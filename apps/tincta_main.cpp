@@ -33,6 +33,7 @@
 #include "viewer/config_hint.h"
 #include "viewer/driver.h"
 #include "viewer/escape_hint.h"
+#include "viewer/file_look.h"
 #include "viewer/pacing.h"
 #include "viewer/viewer_state.h"
 #include "viewer/viewer_world.h"
@@ -45,7 +46,7 @@ using namespace tincta;
 // terminal it comes where the shell would go on, below the whole console (the status line
 // included).
 void say_file_needs_ansi(ViewerState& state) {
-  if (state.ansi || !state.holds_escapes || state.dos.ParamCount() < 1) return;
+  if (state.ansi || state.no_ansi || !state.holds_escapes || state.dos.ParamCount() < 1) return;
   std::fputs(escape_hint(state.dos.ParamStr(1)).c_str(), stderr);
 }
 
@@ -136,6 +137,7 @@ Shown show(const ViewerOptions& options, std::vector<std::string> args, SystemCl
   ViewerWorld world(std::move(args), clock);
   ViewerState& state = world.state;
   options.set_up(state);
+  if (!options.ansi) state.ansi = file_declares_ansi(state);
   MULDETECT(state.multitasker);
   int code = 0;
   if (options.pictures() || options.gif) {
@@ -150,7 +152,7 @@ Shown show(const ViewerOptions& options, std::vector<std::string> args, SystemCl
     code = run_on_terminal(state);
   } else {
     // Escape sequences and other boards' codes move the cursor: the screen as text.
-    code = options.ansi || options.dialect ? run_screen_on_stream(state) : run_on_stream(state);
+    code = state.ansi || options.dialect ? run_screen_on_stream(state) : run_on_stream(state);
   }
   // Below the message, with the console given back: why the file could not be used, and
   // what the output could not show of it.
@@ -185,7 +187,10 @@ int run_mode(const ViewerOptions& options, std::vector<std::string>& files) {
       batch.png_dir = options.png;
       batch.html_dir = options.html;
       batch.font = options.font;
-      batch.set_up = [&options](ViewerState& state) { options.set_up(state); };
+      batch.set_up = [&options](ViewerState& state) {
+        options.set_up(state);
+        if (!options.ansi) state.ansi = file_declares_ansi(state);
+      };
       batch.inputs = std::move(files);
       batch.jobs = options.job_count();
       return run_picture_batch(batch);

@@ -214,10 +214,12 @@ int check_text(TextFile& file, const MciCodes& codes, const FileCheck& how, Prob
     sink.report(std::span(&problem, 1));
     return file.Close();
   }
-  // A file of escape sequences is meant for a terminal that acts on them.
-  const bool ansi = how.ansi || sniffer.holds_escapes();
+  // A file of escape sequences is meant for a terminal that acts on them; one whose
+  // record says ANSI is shown so.
+  const bool declared = !how.no_ansi && sauce_declares_ansi(sauce);
+  const bool ansi = how.ansi || declared || sniffer.holds_escapes();
   LineChecker lines(codes, ansi);
-  if (!how.ansi && ansi) lines.note_first_escape();
+  if (!how.ansi && !declared && ansi) lines.note_first_escape();
   lines.set_foreign_known(sniffer.foreign_known());
   LineReader reader(file, ansi);
   std::vector<Problem> found;

@@ -29,7 +29,8 @@ class ProblemSink {
 };
 
 struct FileCheck {
-  bool ansi = false;  // as Tincta --ansi shows it
+  bool ansi = false;     // as Tincta --ansi shows it
+  bool no_ansi = false;  // as Tincta --no-ansi shows it: a SAUCE record's ANSI not heeded
   // A file that is no display file (check/file_sniff.h) gets one note and is
   // passed over: for the files of a directory.
   bool display_files_only = false;

@@ -208,6 +208,11 @@ std::string encode_sauce(const Sauce& s) {
   return out + record;
 }
 
+bool sauce_declares_ansi(const std::optional<Sauce>& sauce) {
+  return sauce && sauce->data_type == kSauceCharacter &&
+         (sauce->file_type == kSauceAnsi || sauce->file_type == kSauceAnsiMation);
+}
+
 bool sauce_has_flags(std::uint8_t data_type, std::uint8_t file_type) {
   return (data_type == kSauceCharacter && file_type <= 2) || data_type == kSauceBinaryText;
 }

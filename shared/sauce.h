@@ -38,6 +38,9 @@ enum class AspectRatio : std::uint8_t { kUnset, kLegacy, kSquare };
 
 // The record's data types, as the format numbers them.
 inline constexpr std::uint8_t kSauceCharacter = 1;
+// File types of Character.
+inline constexpr std::uint8_t kSauceAnsi = 1;
+inline constexpr std::uint8_t kSauceAnsiMation = 2;
 inline constexpr std::uint8_t kSauceBinaryText = 5;
 
 struct Sauce {
@@ -77,6 +80,10 @@ std::string encode_sauce(const Sauce& sauce);
 // Whether the flags and the font name count for a record of these types: ASCII, ANSI,
 // ANSI animation and binary text.
 bool sauce_has_flags(std::uint8_t data_type, std::uint8_t file_type);
+
+// The record says the file is ANSI text (Character: ANSi or ANSiMation), drawn with
+// escape sequences acting.
+bool sauce_declares_ansi(const std::optional<Sauce>& sauce);
 
 // The names a person reads: "Character", "ANSI"...; empty for a number the format
 // does not name.

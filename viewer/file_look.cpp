@@ -19,6 +19,17 @@ FileLook look_with_record(const ViewerState& state, const std::optional<Sauce>& 
   return look;
 }
 
+bool file_declares_ansi(const ViewerState& state) {
+  if (state.dos.ParamCount() < 1 || state.dos.ParamStr(1) == "-") return false;
+  TextFile file;
+  if (file.Reset(state.dos, state.dos.ParamStr(1)) != kOk) return false;
+  FileEnd end;
+  const bool declared = file.read_end(kSauceTailMax, end) == kOk &&
+                        sauce_declares_ansi(read_sauce(end.bytes, end.size));
+  file.Close();
+  return declared;
+}
+
 FileLook settle_look(const ViewerState& state, TextFile& file) {
   // The record tells how art was meant to look; a file shown as DOS shows it (codes as
   // glyphs on the terminal or stream) keeps the look the options give.

@@ -23,4 +23,8 @@ FileLook look_with_record(const ViewerState& state, const std::optional<Sauce>& 
 
 FileLook settle_look(const ViewerState& state, TextFile& file);
 
+// The file to show (the first argument; never standard input, which can be read only
+// once) has a SAUCE record that says ANSI text: it is shown as with --ansi.
+bool file_declares_ansi(const ViewerState& state);
+
 }  // namespace tincta

@@ -78,6 +78,9 @@ struct ViewerState {
   // Escape sequences act as an ANSI driver has them act (the console interprets them);
   // lines are then read whole, however long, and a code never takes an ESC.
   bool ansi = false;
+  // --no-ansi: a file's SAUCE record that says ANSI text is not heeded, its escape
+  // sequences show as glyphs.
+  bool no_ansi = false;
   // The dialect the file's codes are read in (--dialect); with dialect_auto it is chosen
   // for each file (shared/dialect_guess.h). Other boards' files are read line by line
   // whole, and their colours carry over a line end, as on their boards.

@@ -170,7 +170,7 @@ std::string set_by(const std::vector<std::string>& args) {
   if (line.exit) return "no run";
   const ViewerOptions& o = line.options;
   std::string set;
-  if (o.ansi) set += " ansi";
+  if (o.ansi) set += *o.ansi ? " ansi" : " no-ansi";
   if (o.ice) set += *o.ice ? " ice" : " no-ice";
   if (o.columns) set += " columns=" + std::to_string(*o.columns);
   if (o.check) set += " check";
@@ -202,6 +202,8 @@ TEST(ViewerCommandLine, TheModesCombineAsTheManPageSays) {
       {{"--sauce", "ART.ANS"}, "sauce"},
       {{"--no-ice", "-a", "ICEART.ANS"}, "ansi no-ice"},
       // of a pair of opposites, the last one given
+      {{"--ansi", "--no-ansi", "ART.ANS"}, "no-ansi"},
+      {{"--no-ansi", "-a", "ART.ANS"}, "ansi"},
       {{"--ice", "--no-ice", "ICEART.ANS"}, "no-ice"},
       {{"--no-ice", "--ice", "ICEART.ANS"}, "ice"},
       {{"--baud=caller", "MENU.ASC"}, "baud=caller"},

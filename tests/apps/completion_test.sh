@@ -49,6 +49,13 @@ expect "mci-width,cut-code" Tincta --check --select mci-width,cut
 expect "stray-pipe" Tincta --ignore=stray-p
 expect "json text" Tincta --format ""
 expect "8 9" Tincta --font-width ""
+expect "caller" Tincta --baud ""
+expect "caller" Tincta --baud=c
+expect "" Tincta --baud 24
+expect "adf ansi bin idf text tundra xbin" Tincta --type ""
+expect "xbin" Tincta --type=x
+expect "--no-ansi --no-ice" Tincta --no
+expect "WELCOME.ASC" Tincta --config WEL
 expect "auto avatar ctrl-a heart pcboard pipe-extended" Tincta --dialect ""
 expect "pcboard pipe-extended" Tincta --dialect=p
 expect "adf ansi" Tincta --type a

@@ -837,6 +837,52 @@ TEST(ViewerIntoAPipe, WithAnsiWritesTheScreenAsTextAndWithoutItTheStreamAsBefore
   EXPECT_EQ(plain.err, "");
 }
 
+// A file whose SAUCE record says ANSI text is read as --ansi reads it, in every mode;
+// --no-ansi (or a record of another type) shows its sequences as glyphs, as before.
+TEST(ViewerIntoAPipe, ASauceRecordOfAnsiTextActsAsAnsiAndNoAnsiShowsTheGlyphs) {
+  const std::string art = "\x1b[2J\x1b[3;5H|14Hi\r\n\x1a";
+  const std::string screen = "\n\n    \x1b[93;40mHi\x1b[0m\n";
+  const std::string glyphs = "\u2190[2J\u2190[3;5H\x1b[93;40mHi\x1b[0m\n";
+  struct Case {
+    std::uint8_t data_type;
+    std::uint8_t file_type;
+    Names options;
+    std::string out;
+  };
+  const Case cases[] = {
+      {kSauceCharacter, kSauceAnsi, {}, screen},
+      {kSauceCharacter, kSauceAnsiMation, {}, screen},
+      {kSauceCharacter, kSauceAnsi, {"--no-ansi"}, glyphs},
+      {kSauceCharacter, kSauceAnsi, {"--ansi", "--no-ansi"}, glyphs},
+      {kSauceCharacter, kSauceAnsi, {"--no-ansi", "--ansi"}, screen},
+      {kSauceCharacter, 0, {}, glyphs},  // ASCII
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.data_type) + "/" + std::to_string(c.file_type) + " " +
+                 ::testing::PrintToString(c.options));
+    Sauce sauce;
+    sauce.data_type = c.data_type;
+    sauce.file_type = c.file_type;
+    ShowDir show(art + encode_sauce(sauce));
+    Names argv = {kViewer};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.push_back("SHOW.ANS");
+    const Finished shown = run(argv, show.dir.root());
+    EXPECT_EQ(shown.code, 0);
+    EXPECT_EQ(shown.out, c.out);
+    EXPECT_EQ(shown.err, "");
+  }
+  // The check reads it as the viewer does: no word that it needs --ansi, unless --no-ansi.
+  Sauce sauce;
+  sauce.data_type = kSauceCharacter;
+  sauce.file_type = kSauceAnsi;
+  ShowDir show(art + encode_sauce(sauce));
+  const Finished declared = run({kViewer, "--check", "SHOW.ANS"}, show.dir.root());
+  EXPECT_EQ(declared.out.find("[escape-glyph]"), std::string::npos) << declared.out;
+  const Finished glyph = run({kViewer, "--check", "--no-ansi", "SHOW.ANS"}, show.dir.root());
+  EXPECT_NE(glyph.out.find("[escape-glyph]"), std::string::npos) << glyph.out;
+}
+
 // --check end to end: no terminal, no keys; exit 0 clean, 1 problems, 2 unreadable.
 TEST(ProgramCheck, ExitsWithZeroOneOrTwoAndChecksTheOtherFilesOfAnUnreadableOne) {
   test_support::TempDir dir;

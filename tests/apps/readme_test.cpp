@@ -87,9 +87,6 @@ bool is_viewer(const std::string& word) {
 
 // The viewer's operands: its words after the options and their values.
 std::vector<std::string> operands_of(const std::vector<std::string>& words) {
-  const auto takes_value = [](const Option<ViewerOptions>& row) {
-    return !std::holds_alternative<bool ViewerOptions::*>(row.field);
-  };
   std::vector<std::string> operands;
   bool options_end = false;
   for (std::size_t i = 1; i < words.size(); ++i) {
