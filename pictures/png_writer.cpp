@@ -1,6 +1,7 @@
 #include "pictures/png_writer.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -10,13 +11,18 @@
 #include <utility>
 #include <vector>
 
+#include "batch/ordered_jobs.h"
 #include "console/vga_look.h"
+#include "pictures/band_deflate.h"
 #include "pictures/cell_pixels.h"
 
 namespace tincta {
 namespace {
 
 constexpr std::uint64_t kPngMaxDimension = 0x7FFFFFFF;
+// zlib's default level: the picture as small as the peers'.
+constexpr int kDeflateLevel = 6;
+constexpr unsigned kDeflateThreads = 8;
 
 // Everything the encoder touches after its setjmp: libpng may longjmp out of any of its
 // calls, so the encoding frame holds nothing that needs destroying.
@@ -31,7 +37,6 @@ struct Encoding {
   std::size_t cell_rows = 0;       // rows in the image (at least one)
   std::uint8_t* cells = nullptr;   // kSpoolRowBytes
   std::uint8_t* pixels = nullptr;  // one pixel a byte, `width` of them (+ 8 of slack)
-  std::uint8_t* packed = nullptr;  // two pixels a byte, as the PNG holds them
   char message[200] = {};
 };
 
@@ -70,16 +75,68 @@ void pack_pixels(const std::uint8_t* pixels, std::uint32_t width, std::uint8_t* 
   if (width % 2 != 0) packed[width / 2] = static_cast<std::uint8_t>(pixels[width - 1] << 4);
 }
 
-// The pixel rows of one row of cells (character and attribute bytes), one by one.
-void write_cell_row(Encoding& enc) {
-  for (int y = 0; y < enc.font->height; ++y) {
-    cell_row_pixels(*enc.font, enc.look, enc.cells, enc.spool->cols(), y, enc.pixels);
-    pack_pixels(enc.pixels, enc.width, enc.packed);
-    png_write_row(enc.png, enc.packed);
-  }
+// One chunk of the PNG, its CRC taken by zlib.
+bool write_chunk(ByteSink& out, const char (&type)[5], std::string_view data) {
+  const auto length = static_cast<std::uint32_t>(data.size());
+  const char head[8] = {static_cast<char>(length >> 24),
+                        static_cast<char>(length >> 16),
+                        static_cast<char>(length >> 8),
+                        static_cast<char>(length),
+                        type[0],
+                        type[1],
+                        type[2],
+                        type[3]};
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+  // (Never with a null pointer, which makes zlib start the CRC over.)
+  if (!data.empty())
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+  const char tail[4] = {static_cast<char>(crc >> 24), static_cast<char>(crc >> 16),
+                        static_cast<char>(crc >> 8), static_cast<char>(crc)};
+  return out(std::string_view(head, sizeof head)) && out(data) &&
+         out(std::string_view(tail, sizeof tail));
 }
 
-// Returns false with enc.message set when libpng or the output failed.
+// The image data: each pixel row of each row of cells, filter byte first (none: filters
+// rarely help a palette image, whose text pixels repeat), handed to the deflater in bands
+// and written as they come back, an IDAT chunk each; then the end. A level that makes the
+// file as small as the peers', its cost spread over the processors (see band_deflate.h).
+// Written here rather than by libpng, which compresses on one thread.
+bool write_image_data(Encoding& enc) {
+  ByteSink& out = *enc.out;
+  BandDeflater deflater(
+      kDeflateLevel, std::min(OrderedJobs::default_jobs(), kDeflateThreads),
+      [&out](std::string_view stream) { return write_chunk(out, "IDAT", stream); });
+  const std::size_t row_bytes = 1 + (enc.width + 1) / 2;
+  std::vector<std::uint8_t> band;
+  band.reserve(BandDeflater::kBandBytes + row_bytes);
+  const auto add_cell_row = [&] {
+    for (int y = 0; y < enc.font->height; ++y) {
+      if (band.size() >= BandDeflater::kBandBytes) {
+        if (!deflater.add(std::exchange(band, {}), false)) return false;
+        band.reserve(BandDeflater::kBandBytes + row_bytes);
+      }
+      cell_row_pixels(*enc.font, enc.look, enc.cells, enc.spool->cols(), y, enc.pixels);
+      band.push_back(0);  // filter: none
+      band.resize(band.size() + row_bytes - 1);
+      pack_pixels(enc.pixels, enc.width, band.data() + band.size() - (row_bytes - 1));
+    }
+    return true;
+  };
+  if (enc.spool->rows() == 0) {
+    std::memset(enc.cells, 0, enc.spool->row_bytes());
+    if (!add_cell_row()) return false;
+  } else {
+    if (!enc.spool->rewind()) return false;
+    for (std::size_t r = 0; r < enc.cell_rows; ++r) {
+      if (!enc.spool->next(enc.cells) || !add_cell_row()) return false;
+    }
+  }
+  if (!deflater.add(std::move(band), true)) return false;
+  return write_chunk(out, "IEND", {});
+}
+
+// The PNG's signature, header and palette, by libpng. Returns false with enc.message set
+// when libpng or the output failed.
 bool Encode(Encoding& enc) {
   if (setjmp(png_jmpbuf(enc.png))) return false;
   png_set_user_limits(enc.png, static_cast<png_uint_32>(kPngMaxDimension),
@@ -94,23 +151,7 @@ bool Encode(Encoding& enc) {
     palette[i] = png_color{enc.look.palette[i].r, enc.look.palette[i].g, enc.look.palette[i].b};
   }
   png_set_PLTE(enc.png, enc.info, palette, 16);
-  // Filters rarely help a palette image; text pixels repeat, which deflate finds anyway.
-  png_set_filter(enc.png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  // Deflate's fastest level: text pixels repeat in long runs that it finds anyway. Against
-  // the default level a tall picture takes a third of the time for a file 29% larger.
-  png_set_compression_level(enc.png, 1);
   png_write_info(enc.png, enc.info);
-  if (enc.spool->rows() == 0) {
-    std::memset(enc.cells, 0, enc.spool->row_bytes());
-    write_cell_row(enc);
-  } else {
-    if (!enc.spool->rewind()) return false;
-    for (std::size_t r = 0; r < enc.cell_rows; ++r) {
-      if (!enc.spool->next(enc.cells)) return false;
-      write_cell_row(enc);
-    }
-  }
-  png_write_end(enc.png, enc.info);
   return true;
 }
 
@@ -141,7 +182,6 @@ std::string PngWriter::finish() {
   std::vector<std::uint8_t> cells(spool_.row_bytes());
   const auto width = static_cast<std::uint32_t>(spool_.cols() * look_.cell_width);
   std::vector<std::uint8_t> pixels(width + 8);
-  std::vector<std::uint8_t> packed((width + 1) / 2);
   Encoding enc;
   enc.font = font_;
   enc.look = look_;
@@ -151,15 +191,19 @@ std::string PngWriter::finish() {
   enc.cell_rows = cell_rows;
   enc.cells = cells.data();
   enc.pixels = pixels.data();
-  enc.packed = packed.data();
   enc.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &enc, on_error, on_warning);
   if (enc.png) enc.info = png_create_info_struct(enc.png);
   if (!enc.png || !enc.info) {
     png_destroy_write_struct(&enc.png, &enc.info);
     return "cannot start the PNG encoder";
   }
-  const bool ok = Encode(enc);
+  bool ok = Encode(enc);
   png_destroy_write_struct(&enc.png, &enc.info);
+  if (ok) {
+    ok = write_image_data(enc);
+    if (!ok && enc.message[0] == '\0')
+      std::snprintf(enc.message, sizeof enc.message, "cannot write the PNG");
+  }
   if (ok) return {};
   if (!spool_.error().empty()) return spool_.error();
   return enc.message;

@@ -1,7 +1,8 @@
 // A picture as a PNG of the VGA text screen: each cell drawn with a PSF font in the VGA
 // palette, blinking cells in their visible phase. The rows are spooled (see row_spool.h)
-// until finish() knows the height; then the image is encoded by libpng one pixel row at
-// a time, so memory stays bounded however tall the picture. A 16-colour palette image.
+// until finish() knows the height; then the image is drawn a pixel row at a time and
+// compressed in bands on several threads (see band_deflate.h), so memory stays bounded
+// however tall the picture. A 16-colour palette image.
 #pragma once
 
 #include <optional>
