@@ -166,15 +166,44 @@ void GifWriter::frame(const Screen& screen, std::size_t top, std::int64_t ms) {
   image(&screen, top, latest_cs_);
 }
 
-// Passes the held frame on, its delay the time until `until_cs`.
+// Passes the held frame on, its delay the time until `until_cs`. A frame's delay has 16
+// bits (655.35 s): a longer stretch goes on in frames that change nothing, one pixel in
+// the transparent colour, as many as it takes.
 void GifWriter::release_held(std::int64_t until_cs) {
+  std::int64_t rest = 0;
   if (held_cs_ >= 0) {
-    const std::int64_t delay = std::clamp<std::int64_t>(until_cs - held_cs_, 0, kGifMaxDelay);
-    held_[held_delay_at_] = static_cast<char>(delay & 0xFF);
-    held_[held_delay_at_ + 1] = static_cast<char>(delay >> 8);
+    const std::int64_t whole = std::max<std::int64_t>(until_cs - held_cs_, 0);
+    const std::int64_t delay = std::min(whole, kGifMaxDelay);
+    rest = whole - delay;
+    put_delay(delay);
   }
   if (!held_.empty() && !out_(held_)) fail("cannot write the GIF");
   held_.clear();
+  while (rest > 0 && error_.empty()) {
+    const std::int64_t delay = std::min(rest, kGifMaxDelay);
+    rest -= delay;
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.TransparentColor = 0;
+    GifByteType extension[4];
+    EGifGCBToExtension(&control, extension);
+    held_delay_at_ = held_.size() + 4;
+    GifPixelType clear = 0;
+    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR ||
+        EGifPutImageDesc(gif_, 0, 0, 1, 1, false, nullptr) == GIF_ERROR ||
+        EGifPutLine(gif_, &clear, 1) == GIF_ERROR) {
+      fail(std::string("GIF encoder: ") + gif_error(gif_->Error));
+      return;
+    }
+    put_delay(delay);
+    if (!out_(held_)) fail("cannot write the GIF");
+    held_.clear();
+  }
+}
+
+void GifWriter::put_delay(std::int64_t delay) {
+  held_[held_delay_at_] = static_cast<char>(delay & 0xFF);
+  held_[held_delay_at_ + 1] = static_cast<char>(delay >> 8);
 }
 
 void GifWriter::image(const Screen* screen, std::size_t top, std::int64_t cs) {

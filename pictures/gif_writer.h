@@ -58,6 +58,7 @@ class GifWriter final : public RowSink, public FrameSink {
   bool put_loop();
   void image(const Screen* screen, std::size_t top, std::int64_t cs);
   void release_held(std::int64_t until_cs);
+  void put_delay(std::int64_t delay);  // into the frame at held_delay_at_
   bool fail(std::string what);
   friend int gif_output(GifFileType*, const unsigned char*, int);
 

@@ -177,6 +177,26 @@ TEST(GifWriter, EachDelayIsTheTimeUntilTheNextFrameInHundredths) {
   ExpectSameImage(gif.last, decode_png(made.png));
 }
 
+// A frame's delay has 16 bits: a stretch longer than 655.35 s goes on in frames that
+// change nothing, so that the whole GIF takes the display's time.
+TEST(GifWriter, AStillStretchLongerThanAFramesDelayGoesOnInFramesThatChangeNothing) {
+  const PsfFont font = test_font();
+  const Made made = Make(
+      [](Console& c) {
+        c.write("a");
+        c.Delay(1'500'000);  // 25 minutes
+        c.write("b");
+      },
+      font);
+  const Animation gif = decode_gif(made.gif);
+  ASSERT_EQ(gif.error, "");
+  std::vector<int> delays;
+  for (const GifFrame& f : gif.frames) delays.push_back(f.delay_cs);
+  EXPECT_EQ(delays, (std::vector<int>{65535, 65535, 18930, 0}));
+  EXPECT_EQ(gif.frames[1].width, 1);
+  ExpectSameImage(gif.last, decode_png(made.png));
+}
+
 TEST(GifWriter, WithoutFramesTheGifIsOneFrameOfTheWholePicture) {
   const PsfFont font = test_font();
   for (const Display& display :

@@ -150,6 +150,7 @@ Animation decode_gif(const std::string& bytes) {
     const GifImageDesc& d = image.ImageDesc;
     GifFrame frame{d.Left, d.Top, d.Width, d.Height, 0};
     GraphicsControlBlock control{};
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
     if (DGifSavedExtensionToGCB(gif, i, &control) == GIF_OK) frame.delay_cs = control.DelayTime;
     animation.frames.push_back(frame);
     for (int y = 0; y < d.Height; ++y) {
@@ -157,9 +158,11 @@ Animation decode_gif(const std::string& bytes) {
         const auto cx = static_cast<std::uint32_t>(d.Left + x);
         const auto cy = static_cast<std::uint32_t>(d.Top + y);
         if (cx >= canvas.width || cy >= canvas.height) continue;
-        index[cy * canvas.width + cx] =
+        const std::uint8_t pixel =
             image.RasterBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(d.Width) +
                              static_cast<std::size_t>(x)];
+        if (pixel == control.TransparentColor) continue;  // the canvas shows through
+        index[cy * canvas.width + cx] = pixel;
       }
     }
   }

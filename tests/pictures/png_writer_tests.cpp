@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pictures/png_writer.h"
 #include "console/vga_look.h"
+#include "pictures/png_writer.h"
 #include "tests/pictures/picture_fixture.h"
 #include "tests/pictures/test_fonts.h"
 
