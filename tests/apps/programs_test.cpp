@@ -488,6 +488,26 @@ TEST(ViewerPictures, TheGifOfAWideOrNarrowFileEndsInItsPng) {
   }
 }
 
+// The page's title is the file's name on the host: a '\\' in it is part of the name, one
+// of a DOS path divides names.
+TEST(ViewerPictures, ThePagesTitleIsTheFilesOwnName) {
+  ShowDir show("Hi\r\n");
+  show.dir.write("back\\slash.asc", "Hi\r\n");
+  show.dir.write("sub/M.ASC", "Hi\r\n");
+  const struct {
+    const char* file;
+    const char* title;
+  } cases[] = {{"back\\slash.asc", "<title>back\\slash.asc</title>"},
+               {"sub\\M.ASC", "<title>M.ASC</title>"},
+               {"sub/M.ASC", "<title>M.ASC</title>"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Finished f = run({kViewer, "--html", "out.html", c.file}, show.dir.root());
+    ASSERT_EQ(f.code, 0) << f.err;
+    EXPECT_NE(show.dir.read("out.html").find(c.title), std::string::npos);
+  }
+}
+
 // Blinking light red: with --ice a dark grey background instead, on the plain stream and
 // in the screen as text alike.
 TEST(ViewerStreams, IceColoursTurnTheBlinkBitIntoABrightBackground) {
