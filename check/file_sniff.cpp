@@ -39,6 +39,7 @@ bool FileSniffer::add(std::string_view bytes) {
     nul_ |= b == 0;
     controls_ += kOddControl[b] ? 1 : 0;
   }
+  prompts_.add(text.substr(0, room));
   text_seen_ += std::min(room, text.size());
   seen_ += std::min(room, text.size());
   escapes_ = escapes_ || text.find(kEsc) != std::string_view::npos;
@@ -58,6 +59,7 @@ bool FileSniffer::add(std::string_view bytes) {
 std::string_view FileSniffer::not_display() const {
   if (nul_ || (tail_nul_ && tail_.hidden() > 0)) return "NUL bytes";
   if (controls_ * 2 > text_seen_) return "mostly control codes";
+  if (prompts_.is_prompt_source()) return "the source of a board's prompts";
   return {};
 }
 

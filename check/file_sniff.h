@@ -7,13 +7,15 @@
 // numbers. A file whose first 64 KB hold a NUL, or more control codes than other bytes
 // (not counting the ones that act, 7, 8, 9, 10, 12, 13, and ESC), is no display file;
 // so is one whose bytes after an early Ctrl-Z hold NULs and are no SAUCE record (a record
-// whose length byte happens to be 26).
+// whose length byte happens to be 26), and the source of another board's prompts
+// (check/prompt_source.h).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "check/ctrl_z_tail.h"
+#include "check/prompt_source.h"
 
 namespace tincta {
 
@@ -38,6 +40,7 @@ class FileSniffer {
   bool nul_ = false;
   bool tail_nul_ = false;  // a NUL after the Ctrl-Z, within the sample
   CtrlZTail tail_;
+  PromptShape prompts_;
   bool escapes_ = false;
   unsigned foreign_known_ = 0;
   bool ended_ = false;  // a Ctrl-Z was reached

@@ -263,6 +263,19 @@ TEST(CheckCommand, InADirectoryFilesThatAreNoDisplayFilesArePassedOverWithANote)
                 "\x01\x02\x05\x06\x0e\x0f"
                 "ab");
   rig.dir.write("board/ART.ASC", "\x01\x02 faces \x03\x04 |x\r\n");  // glyphs art uses
+  // Another board's prompts, numbered or in named sections; a numbered list is shown.
+  std::string numbered = "; prompts\r\n";
+  std::string sections;
+  std::string list;
+  for (int i = 0; i < 12; ++i) {
+    const std::string n = (i < 10 ? "00" : "0") + std::to_string(i);
+    numbered += n + " |CR|09Prompt " + n + ": @\r\n";
+    sections += "$PROMPT_" + n + "\r\n|12Enter it|CR\r\nnow: @\r\n$\r\n";
+    list += n + " FILE" + n + ".ZIP  the file's description\r\n";
+  }
+  rig.dir.write("board/PROMPTS.TXT", numbered);
+  rig.dir.write("board/STRINGS.TXT", sections);
+  rig.dir.write("board/LIST.TXT", list);
   // Art whose SAUCE record follows NUL padding: a display file.
   Sauce sauce;
   sauce.data_type = kSauceCharacter;
@@ -279,16 +292,20 @@ TEST(CheckCommand, InADirectoryFilesThatAreNoDisplayFilesArePassedOverWithANote)
             "board/PADDED.ANS:1:1: note: the file holds escape sequences: without --ansi the "
             "viewer shows each ESC as a glyph, an arrow; the file is checked as --ansi shows it "
             "[escape-glyph]\n"
+            "board/PROMPTS.TXT:1:1: note: not a display file (the source of a board's prompts): "
+            "passed over [not-display-file]\n"
             "board/QUORVANE.DAT:1:1: note: not a display file (NUL bytes): passed over "
             "[not-display-file]\n"
+            "board/STRINGS.TXT:1:1: note: not a display file (the source of a board's prompts): "
+            "passed over [not-display-file]\n"
             "board/USERS.DAT:1:1: note: not a display file (NUL bytes): passed over "
             "[not-display-file]\n");
-  EXPECT_EQ(run.err, "5 files: 1 error, 0 warnings, 4 notes (3 passed over)\n");
+  EXPECT_EQ(run.err, "8 files: 1 error, 0 warnings, 6 notes (5 passed over)\n");
   // The count is of what is reported: with the notes left out, the files passed over stay.
   CheckOptions quiet;
   quiet.notes = false;
   EXPECT_EQ(check(rig, {"board"}, false, quiet).err,
-            "5 files: 1 error, 0 warnings, 0 notes (3 passed over)\n");
+            "8 files: 1 error, 0 warnings, 0 notes (5 passed over)\n");
   // JSON is the whole report: no count after it.
   CheckOptions json;
   json.format = CheckOptions::Format::kJson;
