@@ -71,7 +71,7 @@ struct ViewerOptions : StandardOptions {
   bool pictures() const { return png.has_value() || html.has_value(); }
   // A mode or an option beyond the plain form, which may do without a TINCTA.CFG.
   bool beyond_plain_form() const {
-    return ansi == true || dialect || pictures() || gif || check || sauce;
+    return ansi == true || dialect || type || pictures() || gif || check || sauce;
   }
   // The files taken side by side: as many as asked for, else what suits the machine.
   unsigned job_count() const {

@@ -54,6 +54,8 @@ TEST(ArtWithoutABoard, EveryModeButThePlainOneWorksWithTheBuiltInValues) {
        "Welcome to The Brass Lantern, run by Wren Talloway",
        nullptr,
        true},
+      {{"--type", "ansi", "ART.ANS"}, 0, "\x1b[", nullptr, false},
+      {{"--dialect", "ctrl-a", "MCI.ASC"}, 0, "Welcome to @c", nullptr, false},
       {{"--png", "a.png", "ART.ANS"}, 0, "\x89PNG", "a.png", false},
       {{"--png", "m.png", "MCI.ASC"}, 0, "\x89PNG", "m.png", true},
       {{"--html", "a.html", "ART.ANS"}, 0, "<!DOCTYPE html>", "a.html", false},
