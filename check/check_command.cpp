@@ -328,7 +328,10 @@ int run_check(ViewerState& state, std::span<const std::string> names, CheckOutpu
   for (const std::string& name : names)
     inputs.push_back(
         {name, name == kStandardInputName ? std::string() : state.dos.host_path(name)});
-  FileCheck how{.ansi = ansi, .no_ansi = state.no_ansi, .dialect_auto = state.dialect_auto};
+  FileCheck how{.ansi = ansi,
+                .no_ansi = state.no_ansi,
+                .dialect_auto = state.dialect_auto,
+                .type = state.type};
   if (state.dialect != Dialect::kBoard) how.dialect = state.dialect;
   Checking checking(codes, how, settings, output);
   checking.run(inputs);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "check/art_check.h"
 #include "check/ctrl_z_tail.h"
 #include "check/dialect_check.h"
 #include "check/file_sniff.h"
@@ -195,6 +196,11 @@ namespace {
 // The file's findings, those said at its end (another board's codes) to `at_end`.
 int check_text(TextFile& file, const MciCodes& codes, const FileCheck& how, ProblemSink& sink,
                std::vector<Problem>& at_end) {
+  // A file of a binary art format is checked as its loader reads it.
+  const std::optional<FileFormat> art =
+      how.type ? (is_binary_format(*how.type) ? how.type : std::nullopt)
+               : binary_format_of(sauce_of(file), how.name);
+  if (art) return check_art_file(file, *art, sink);
   FileSniffer sniffer;
   std::string head;
   if (const int err = sniff(file, sniffer, head); err != kOk) return err;

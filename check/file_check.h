@@ -5,7 +5,8 @@
 //
 // A file that holds escape sequences is checked as --ansi shows it even without --ansi,
 // with one note, at its first ESC, that it needs --ansi. A file written in another board's
-// dialect is checked in it (check/dialect_check.h).
+// dialect is checked in it (check/dialect_check.h), one of a binary art format as its
+// loader reads it (check/art_check.h).
 #pragma once
 
 #include <optional>
@@ -14,6 +15,7 @@
 #include <string_view>
 
 #include "check/line_check.h"
+#include "formats/format_choice.h"
 #include "shared/code_scan.h"
 
 namespace tincta {
@@ -43,6 +45,9 @@ struct FileCheck {
   std::optional<Dialect> dialect{};
   bool dialect_auto = false;
   std::string_view name{};
+  // How the files are read (--type); without it, a file whose SAUCE record or name says
+  // a binary art format is checked as that format's loader reads it (check/art_check.h).
+  std::optional<FileFormat> type{};
 };
 
 // Checks the file at `host_path` (a path already resolved on the host) with the MCI

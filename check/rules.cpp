@@ -93,6 +93,12 @@ constexpr std::array<RuleRow, kRuleCount> kRules{{
     {Rule::kCtrlZInText, "ctrl-z-in-text", kWarning, kFile,
      "Ctrl-Z ends the file here: the viewer never shows the {} of text and codes after it",
      kSaidEach},
+    // A file of a binary art format (formats/), at the byte where it goes wrong.
+    {Rule::kArtHeader, "art-header", kError, kFile, "{}: {}: the viewer shows what it can",
+     kSaidEach},
+    {Rule::kArtCut, "art-cut", kError, kFile, "{}: {}: the viewer shows what is there", kSaidEach},
+    {Rule::kArtSize, "art-size", kWarning, kFile, "{}: {}", kSaidEach},
+    {Rule::kArtRun, "art-run", kError, kFile, "{}: {}: the viewer cuts it there", kSaidEach},
 }};
 
 constexpr bool rules_in_order() {

@@ -45,9 +45,13 @@ enum class Rule : std::uint8_t {
   kColour256,
   kNulByte,
   kCtrlZInText,
+  kArtHeader,
+  kArtCut,
+  kArtSize,
+  kArtRun,
 };
 
-inline constexpr std::size_t kRuleCount = static_cast<std::size_t>(Rule::kCtrlZInText) + 1;
+inline constexpr std::size_t kRuleCount = static_cast<std::size_t>(Rule::kArtRun) + 1;
 
 enum class Severity : std::uint8_t { kError, kWarning, kNote };
 

@@ -5,6 +5,7 @@
 #include "console/dos/file_end.h"
 #include "console/dos/file_open.h"
 #include "console/dos/standard_input.h"
+#include "formats/format_choice.h"
 
 namespace tincta {
 namespace {
@@ -56,8 +57,10 @@ std::string sauce_block(std::string_view name, const std::optional<Sauce>& sauce
                     std::to_string(s.date->year)
               : "(none)");
   line(out, "Type", type_words(s));
-  if (s.width || s.height) {
-    std::string size = s.width ? std::to_string(*s.width) + " columns" : "width not given";
+  // Binary text keeps its width (in pairs of columns) in the file type.
+  const std::optional<int> width = s.width ? s.width : binary_text_width(s);
+  if (width || s.height) {
+    std::string size = width ? std::to_string(*width) + " columns" : "width not given";
     size += s.height ? ", " + std::to_string(*s.height) + " lines" : ", height not given";
     line(out, "Size", size);
   }

@@ -61,6 +61,13 @@ std::string sauce_of(std::uint32_t data_size, int width) {
   return encode_sauce(s);
 }
 
+// The record of an XBin: the one binary art format the record names by its own type.
+std::string xbin_sauce() {
+  Sauce s;
+  s.data_type = 6;
+  return "\x1a" + encode_sauce(s);
+}
+
 using List = std::vector<std::string>;
 
 struct RuleCase {
@@ -381,6 +388,44 @@ const RuleCase kCases[] = {
      true,
      {"1:15 line-of-80"}},
     {"line-of-80", "not: with --ansi, a row that ends in column 79", "\x1b[75C1234\r\n", true, {}},
+    // Binary art, checked as its loader reads it: at the byte where it goes wrong.
+    {"art-header",
+     "an XBin whose font is 40 rows high",
+     std::string("XBIN\x1a\x01\x00\x01\x00\x28\x02", 11) + xbin_sauce(),
+     false,
+     {"1:10 art-header"}},
+    {"art-cut",
+     "an XBin of two rows with one",
+     std::string("XBIN\x1a\x01\x00\x02\x00\x10\x00"
+                 "Aa",
+                 13) +
+         xbin_sauce(),
+     false,
+     {"1:14 art-cut"}},
+    {"art-size",
+     "an XBin with bytes after its rows",
+     std::string("XBIN\x1a\x01\x00\x01\x00\x10\x00"
+                 "AaBb",
+                 15) +
+         xbin_sauce(),
+     false,
+     {"1:14 art-size"}},
+    {"art-run",
+     "an XBin run longer than its row",
+     std::string("XBIN\x1a\x01\x00\x01\x00\x10\x04\xc1"
+                 "Aa",
+                 14) +
+         xbin_sauce(),
+     false,
+     {"1:12 art-run"}},
+    {"art-run",
+     "not: a whole XBin",
+     std::string("XBIN\x1a\x02\x00\x01\x00\x10\x04\xc1"
+                 "Aa",
+                 14) +
+         xbin_sauce(),
+     false,
+     {}},
 };
 
 TEST(CheckRules, EachRuleShowsInItsFixtureAndNowhereElse) {

@@ -84,6 +84,14 @@ TEST(SauceCommand, ABlockSaysEveryFieldInWords) {
   EXPECT_EQ(sauce_block("PLAIN.ASC", std::nullopt, marked), "PLAIN.ASC: no SAUCE record\n");
 }
 
+TEST(SauceCommand, BinaryTextIsAsWideAsTwiceItsFileType) {
+  Sauce s;
+  s.data_type = kSauceBinaryText;
+  s.file_type = 66;
+  const std::string block = sauce_block("ART.BIN", s, marked);
+  EXPECT_NE(block.find("  Size:      132 columns, height not given\n"), std::string::npos) << block;
+}
+
 TEST(SauceCommand, ReportsEveryFileItCanReadAndExitsWithTwoForOneItCannot) {
   ViewerRig rig;
   rig.dir.write("ART.ANS", "art!\x1a" + encode_sauce(full_record()));
