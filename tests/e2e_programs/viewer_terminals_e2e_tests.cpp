@@ -294,9 +294,9 @@ TEST(ViewerOnTerminalsOfEverySize, OnTwentyThreeOrTwentyFourRowsAShortFileShowsF
 // After the end of a short file its rows stand on the screen as they do on 25 rows, with
 // the status line below them: on fewer rows the block gives up rows it does not need.
 TEST(ViewerOnTerminalsOfEverySize, AfterTheEndAShortFilesRowsStayInViewAsOn25Rows) {
-  const auto in_view = [](int rows) {
+  const auto in_view = [](int rows, int shell) {
     Viewer viewer(numbered_lines(2));
-    PtySession s(viewer.spec(80, rows, rows - 1));
+    PtySession s(viewer.spec(80, rows, shell));
     EXPECT_TRUE(s.wait_exit()) << s.screen().dump();
     std::vector<std::string> shown;
     for (int y = 0; y < rows; ++y) {
@@ -304,11 +304,15 @@ TEST(ViewerOnTerminalsOfEverySize, AfterTheEndAShortFilesRowsStayInViewAsOn25Row
     }
     return shown;
   };
-  const std::vector<std::string> on_25 = in_view(25);
-  ASSERT_FALSE(on_25.empty());
-  EXPECT_EQ(on_25.back(), kStatusText);
-  EXPECT_EQ(on_25.front(), line_name(2));
-  for (const int rows : {23, 24}) EXPECT_EQ(in_view(rows), on_25) << rows << " rows";
+  // Below the shell's lines at the bottom of the screen, and after a clear at its top.
+  for (const bool at_top : {false, true}) {
+    SCOPED_TRACE(at_top ? "at the top" : "at the bottom");
+    const std::vector<std::string> on_25 = in_view(25, at_top ? 1 : 24);
+    ASSERT_FALSE(on_25.empty());
+    EXPECT_EQ(on_25.back(), kStatusText);
+    for (const int rows : {23, 24})
+      EXPECT_EQ(in_view(rows, at_top ? 1 : rows - 1), on_25) << rows << " rows";
+  }
 }
 
 TEST(ViewerOnTerminalsOfEverySize, ReportsReadLikeAnyCommandsOutputAndTheShellGoesOnRightAfter) {
