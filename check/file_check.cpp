@@ -204,13 +204,13 @@ int check_text(TextFile& file, const MciCodes& codes, const FileCheck& how, Prob
   FileSniffer sniffer;
   std::string head;
   if (const int err = sniff(file, sniffer, head); err != kOk) return err;
-  // A dialect that the options, the SAUCE record or the name give may hold what this
-  // board would take for no display file (Avatar's arguments are any bytes); one that
-  // only the codes speak needs a display file.
+  // A dialect read as bytes (Avatar, whose arguments are any bytes) may hold what this
+  // board would take for no display file; another dialect needs a display file, and only
+  // a display file's codes can speak one.
   const std::optional<Sauce> sauce = sauce_of(file);
   const std::string_view why = sniffer.not_display();
   const Dialect dialect = dialect_to_check(how.dialect, sauce, how.name, head, why.empty());
-  if (dialect != Dialect::kBoard) {
+  if (dialect != Dialect::kBoard && (why.empty() || dialect_row(dialect).binary)) {
     if (!how.dialect && !how.dialect_auto) note_dialect(dialect, sink);
     if (const int err = check_dialect_file(file, dialect, how.ansi, sink); err != kOk) return err;
     return file.Close();
