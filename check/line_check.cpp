@@ -379,6 +379,10 @@ void LineChecker::foreign(std::size_t at, std::size_t length, std::size_t dialec
   if (found.count++ > 0) return;
   found.line = line_;
   found.column = column_at(at);
+  if (at + length < piece_.size()) {
+    const char next = piece_[at + length];
+    found.glued = (next >= 'A' && next <= 'Z') || (next >= 'a' && next <= 'z');
+  }
   const std::string_view code = code_text(at, length);
   // A control code as it is spelt: ^A.
   const auto first = static_cast<std::uint8_t>(code[0]);
@@ -394,8 +398,11 @@ void LineChecker::foreign_codes(std::vector<Problem>& out) const {
     const ForeignDialect& dialect = kForeignDialects[i];
     if (found.count == 0) continue;
     // Of a dialect whose introducer art also uses as a glyph: two codes at least, and
-    // three of four introducers codes.
-    if (dialect.glyph_too && (found.count < 2 || found.count < 3 * found.glyphs)) continue;
+    // three of four introducers codes; or one alone that leads a word ("^AhHello"), where
+    // art would not put a glyph.
+    const bool lone_code = found.count == 1 && found.glyphs == 0 && found.glued;
+    if (dialect.glyph_too && !lone_code && (found.count < 2 || found.count < 3 * found.glyphs))
+      continue;
     out.push_back({found.line, found.column, Rule::kForeignCode,
                    rule_message(Rule::kForeignCode,
                                 {dialect.name, found.code, dialect.shows, grouped(found.count)})});

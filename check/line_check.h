@@ -138,6 +138,7 @@ class LineChecker {
   struct ForeignFound {
     std::uint64_t count = 0;
     std::uint64_t glyphs = 0;  // introducers that start no code
+    bool glued = false;        // a letter follows the first code: it leads a word
     long line = 0;
     std::size_t column = 0;
     std::string code;

@@ -302,6 +302,11 @@ const RuleCase kCases[] = {
      false,
      {"1:1 other-dialect", "1:12 dialect-code", "2:6 cut-code"}},
     {"foreign-code",
+     "one Ctrl-A code alone that leads a word",
+     "|09Main menu\r\n\x01hHello there\r\n",
+     false,
+     {"2:1 foreign-code"}},
+    {"foreign-code",
      "not: glyphs of art (one ☺ before a letter, ☻ first on a row of art), percentages; "
      "@X with a number is this board's",
      "\x01 \x02\x13! x\x02y \x01K 50%OFF 100% %d @X12\r\n\x02\xdb\xdb\r\n",
