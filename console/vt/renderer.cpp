@@ -148,6 +148,7 @@ void VtRenderer::render(Screen& screen, std::string& out) {
   }
   if (clipped()) writer_.show_notice(out);
 
+  writer_.whole_region(out);
   const int x = std::clamp(model.cursor.x, 0, writer_.visible_cols() - 1);
   int cursor_row = std::min(model.cursor.y, height() - 1);
   if (last_kept_ && model.cursor.y >= height() - 1) {

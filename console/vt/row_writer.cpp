@@ -189,6 +189,12 @@ void RowWriter::know_region(std::string& out) {
   if (!region_) set_region(0, rows_ - 1, out);
 }
 
+void RowWriter::whole_region(std::string& out) {
+  if (region_ && (region_->first != 0 || region_->second != rows_ - 1)) {
+    set_region(0, rows_ - 1, out);
+  }
+}
+
 bool RowWriter::shows_something(const Cell& cell) const {
   return cell.known && (!is_blank_glyph(cell.ch) || pen_for(cell.attr, cell.plain, ice_).bg > 0);
 }

@@ -75,6 +75,9 @@ class RowWriter {
   // Makes the scroll region known as the whole screen, so that the cursor may move by
   // line feeds and relative moves.
   void know_region(std::string& out);
+  // Gives a scroll region that is not the whole screen back to the whole screen, so that
+  // a program ended by a signal it cannot catch leaves none behind.
+  void whole_region(std::string& out);
   // Writes the notice that the terminal is too small on its last row, once after forget().
   void show_notice(std::string& out);
   void move_to(int x, int y, std::string& out);

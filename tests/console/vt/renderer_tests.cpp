@@ -509,7 +509,8 @@ TEST(VtRenderer, RestoreSequenceResetsTheModesAndPutsTheCursorBelowTheBlock) {
   }
   f.console.write("end");
   f.flush();
-  ASSERT_EQ(f.term.scroll_region(), (std::pair{1, 23}));
+  // Between updates no scroll region is left: a program killed outright leaves none.
+  ASSERT_EQ(f.term.scroll_region(), (std::pair{0, 24}));
   std::vector<std::string> block;
   for (int y = 0; y < 25; ++y) block.push_back(f.term.row_text(y));
 
