@@ -13,6 +13,7 @@
 #include "tests/e2e/pty_harness.h"
 #include "tests/e2e_programs/program_fixture.h"
 #include "tests/e2e_programs/viewer_run.h"
+#include "tools/dialectforms/dialect_forms.h"
 #include "tools/samplecfg/sample_values.h"
 
 namespace tincta::e2e {
@@ -222,6 +223,41 @@ TEST(ViewerAnsiOnATerminal, HostileAndMalformedSequencesReachTheTerminalAsNothin
   EXPECT_EQ(s.row(top + kStatusRow), kStatusText);
   EXPECT_TRUE(s.screen().cursor_visible());
   expect_terminal_given_back(s);
+}
+
+// The rows of one picture as the terminal shows them once the viewer has ended.
+std::vector<std::string> shown_rows(const PtySession& s, int rows) {
+  std::vector<std::string> shown;
+  for (int y = 0; y < rows; ++y) {
+    std::string row;
+    for (int x = 0; x < testing_forms::kPictureCols; ++x) {
+      const EmulatedCell cell = s.cell(x, kTopAfterExit + y);
+      row += cell.glyph + "/" + colour_name(cell.fg) + "/" + colour_name(cell.bg) + " ";
+    }
+    shown.push_back(std::move(row));
+  }
+  return shown;
+}
+
+TEST(ViewerDialectsOnATerminal, EachFormOfAPictureShowsAsItsAnsiForm) {
+  constexpr int kRows = 20;
+  const testing_forms::Picture picture = testing_forms::make_picture(2, kRows);
+  ModeRun ansi(testing_forms::picture_file(picture, Dialect::kBoard));
+  PtySession a(ansi.spec({"--ansi"}));
+  ASSERT_TRUE(a.wait_exit()) << a.screen().dump();
+  const std::vector<std::string> want = shown_rows(a, kRows);
+  // The picture's second row starts with a run of 26 cells that are no blanks.
+  ASSERT_FALSE(want[1].starts_with(" /")) << a.screen().dump();
+  for (const DialectRow& row : kDialects) {
+    if (row.id == Dialect::kBoard) continue;
+    SCOPED_TRACE(row.name);
+    ModeRun run(testing_forms::picture_file(picture, row.id));
+    PtySession s(run.spec({"--dialect", std::string(row.name)}));
+    ASSERT_TRUE(s.wait_exit()) << s.screen().dump();
+    EXPECT_EQ(shown_rows(s, kRows), want) << s.screen().dump();
+    EXPECT_EQ(s.row(kTopAfterExit + kStatusRow), kStatusText);
+    expect_terminal_given_back(s);
+  }
 }
 
 TEST(ViewerOnATerminal, IceColoursShowTheBlinkBitAsABrightBackground) {
