@@ -233,5 +233,79 @@ TEST(OptionReader, AProgramWithoutOperandsRefusesTheFirstOne) {
   EXPECT_EQ(read_command_line(kNone, std::vector<std::string>{"-V", "BBS"}).exit->out, "cfg 1\n");
 }
 
+// A table with the other kinds of rows: a pair of opposites, a value the program reads
+// into its own type, and relations between the options.
+struct PairOptions : StandardOptions {
+  std::optional<bool> colour;
+  std::optional<long> speed;
+  bool list = false;
+  bool all = false;
+};
+
+std::string read_speed(std::string_view value, PairOptions& o) {
+  if (value != "slow" && value != "fast")
+    return "takes slow or fast, not '" + std::string(value) + "'";
+  o.speed = value == "slow" ? 300 : 9600;
+  return {};
+}
+
+constexpr Option<PairOptions> kPairTable[] = {
+    {"colour", 'c', {}, "in colour", Switch<PairOptions>{&PairOptions::colour, true}},
+    {"no-colour", 0, {}, "in black and white", Switch<PairOptions>{&PairOptions::colour, false}},
+    {"speed", 0, "S", "slow or fast", ValueReader<PairOptions>{read_speed}},
+    {"list", 'l', {}, "list instead", &PairOptions::list},
+    {"all", 0, {}, "every one", &PairOptions::all},
+    kHelpOption<PairOptions>,
+};
+
+constexpr OptionRelation kPairRelations[] = {
+    {"all", Relation::kNeedsOneOf, {"list"}},
+    {"list", Relation::kGoesWithNoneOf, {"speed", "colour", "no-colour"}, ": it shows nothing"},
+};
+
+constexpr CommandSyntax<PairOptions> kPairSyntax{
+    {.name = "prog", .version = "1", .takes_operands = true}, kPairTable, kPairRelations};
+
+TEST(OptionReader, OfAPairOfOppositesTheLastWinsAndAReadValueIsCheckedOnce) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string outcome;  // "colour=1 speed=9600", or the fault
+  };
+  const Case cases[] = {
+      {{}, "colour=none speed=none"},
+      {{"-c"}, "colour=1 speed=none"},
+      {{"--colour", "--no-colour"}, "colour=0 speed=none"},
+      {{"--no-colour", "-c", "F"}, "colour=1 speed=none"},
+      {{"--no-c"}, "colour=0 speed=none"},
+      {{"--speed=fast"}, "colour=none speed=9600"},
+      {{"--speed", "slow", "--speed", "fast"}, "colour=none speed=9600"},
+      {{"--speed", "medium"}, "prog: option '--speed' takes slow or fast, not 'medium'"},
+      {{"--speed", "x", "--speed", "fast"}, "prog: option '--speed' takes slow or fast, not 'x'"},
+      {{"--colour=yes"}, "prog: option '--colour' takes no value"},
+      {{"--co"}, "colour=1 speed=none"},
+      {{"--all", "F"}, "prog: option '--all' needs --list"},
+      {{"-l", "--all"}, "colour=none speed=none"},
+      {{"-l", "--no-colour"},
+       "prog: option '--list' does not go with --speed, --colour or "
+       "--no-colour: it shows nothing"},
+      {{"--speed=slow", "-l"},
+       "prog: option '--list' does not go with --speed, --colour or "
+       "--no-colour: it shows nothing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    const CommandLine<PairOptions> line = read_command_line(kPairSyntax, c.args);
+    std::string outcome;
+    if (line.exit) {
+      outcome = line.exit->err.substr(0, line.exit->err.find('\n'));
+    } else {
+      const PairOptions& o = line.options;
+      outcome = "colour=" + (o.colour ? std::to_string(*o.colour) : "none") +
+                " speed=" + (o.speed ? std::to_string(*o.speed) : "none");
+    }
+    EXPECT_EQ(outcome, c.outcome);
+  }
+}
+
 }  // namespace
 }  // namespace tincta
