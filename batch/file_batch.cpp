@@ -89,7 +89,8 @@ FileBatch::~FileBatch() {
 }
 
 void FileBatch::walk(std::span<const BatchInput> inputs,
-                     const std::function<bool(BatchFile&)>& take) {
+                     const std::function<bool(BatchFile&)>& take,
+                     const std::vector<PassedOverDirectory>& passed_over) {
   bool going = true;
   for (const BatchInput& input : inputs) {
     if (!going) return;
@@ -98,24 +99,31 @@ void FileBatch::walk(std::span<const BatchInput> inputs,
       going = take(file);
       continue;
     }
-    const int err = walk_tree(input.host, [&](const TreeEntry& entry) {
-      const std::string path =
-          entry.path.empty() ? input.name : join_path(input.name, std::string(entry.path));
-      switch (entry.kind) {
-        case TreeEntry::Kind::kPassedOver:
-          say(path, "not a regular file (" + std::string(entry.reason) + "), passed over", false);
-          return true;
-        case TreeEntry::Kind::kUnreadable:
-          say(path, "cannot be read (" + std::string(entry.reason) + ")", true);
-          return true;
-        case TreeEntry::Kind::kFile:
-          break;
-      }
-      BatchFile file{path, std::string(entry.path), join_path(input.host, std::string(entry.path)),
-                     &entry};
-      going = take(file);
-      return going;
-    });
+    const int err = walk_tree(
+        input.host,
+        [&](const TreeEntry& entry) {
+          const std::string path =
+              entry.path.empty() ? input.name : join_path(input.name, std::string(entry.path));
+          switch (entry.kind) {
+            case TreeEntry::Kind::kPassedOver:
+              say(path,
+                  entry.is_directory
+                      ? std::string(entry.reason) + ", passed over"
+                      : "not a regular file (" + std::string(entry.reason) + "), passed over",
+                  false);
+              return true;
+            case TreeEntry::Kind::kUnreadable:
+              say(path, "cannot be read (" + std::string(entry.reason) + ")", true);
+              return true;
+            case TreeEntry::Kind::kFile:
+              break;
+          }
+          BatchFile file{path, std::string(entry.path),
+                         join_path(input.host, std::string(entry.path)), &entry};
+          going = take(file);
+          return going;
+        },
+        passed_over);
     if (err != 0) say(input.name, "cannot be read (" + std::string(errno_reason(err)) + ")", true);
   }
 }

@@ -89,7 +89,9 @@ class FileBatch {
   // Walks `inputs` in order and hands each file to `take`; an input that is no directory
   // is a file named. What is passed over or cannot be read is said in its place. `take`
   // returns false to end the walk.
-  void walk(std::span<const BatchInput> inputs, const std::function<bool(BatchFile&)>& take);
+  // The directories of `passed_over` are not entered: each is said with its reason.
+  void walk(std::span<const BatchInput> inputs, const std::function<bool(BatchFile&)>& take,
+            const std::vector<PassedOverDirectory>& passed_over = {});
 
   // The next step, after those added before; `bytes` the size of its input.
   void add(std::uint64_t bytes, BatchStep step);

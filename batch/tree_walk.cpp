@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +55,16 @@ int sorted_names(int fd, std::vector<std::string>& names) {
   return 0;
 }
 
+// The absolute path, links resolved, of what `fd` has open, as the kernel tells it;
+// empty when it cannot be told.
+std::string real_path(int fd) {
+  char buffer[PATH_MAX];
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(self.c_str(), buffer, sizeof buffer);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer || buffer[0] != '/') return {};
+  return std::string(buffer, static_cast<std::size_t>(n));
+}
+
 // A level for the directory open as `fd`, which it holds from now on; 0 or an errno.
 int enter(int fd, std::string prefix, Level& level) {
   level.fd = fd;
@@ -68,7 +79,8 @@ int enter(int fd, std::string prefix, Level& level) {
 
 class Walk {
  public:
-  explicit Walk(const TreeVisitor& visit) : visit_(visit) {}
+  Walk(const TreeVisitor& visit, const std::vector<PassedOverDirectory>& passed_over)
+      : visit_(visit), passed_over_(passed_over) {}
   ~Walk() {
     for (Level& level : levels_)
       if (level.fd >= 0) ::close(level.fd);
@@ -79,6 +91,7 @@ class Walk {
   int run(const std::string& top) {
     const int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return errno;
+    top_real_ = real_path(fd);
     Level& first = levels_.emplace_back();
     ++open_;
     if (const int err = enter(fd, "", first); err != 0) return err;
@@ -111,6 +124,13 @@ class Walk {
       return;
     }
     if (S_ISDIR(link.st_mode)) {
+      for (const PassedOverDirectory& dir : passed_over_) {
+        if (dir.dev == link.st_dev && dir.ino == link.st_ino) {
+          entry.is_directory = true;
+          passed_over(entry, dir.reason);
+          return;
+        }
+      }
       descend(entry);
       return;
     }
@@ -127,6 +147,8 @@ class Walk {
     } else if (target.st_dev == level.dev ? level.pseudo
                                           : is_pseudo_file_at(level.fd, name.c_str())) {
       passed_over(entry, kPseudoFileName);
+    } else if (S_ISLNK(link.st_mode) && !inside_top(level.fd, name.c_str())) {
+      passed_over(entry, "a link out of the tree");
     } else {
       say(entry);
     }
@@ -201,7 +223,22 @@ class Walk {
     unreadable(entry, ENOENT);
   }
 
+  // Whether the file that the link `name` in `dir` leads to lies under the top: a link
+  // out of the tree is not followed, whoever planted it. Not known (no /proc): not.
+  bool inside_top(int dir, const char* name) const {
+    if (top_real_.empty()) return false;
+    const int fd = ::openat(dir, name, O_PATH | O_CLOEXEC);
+    if (fd < 0) return false;
+    const std::string real = real_path(fd);
+    ::close(fd);
+    if (top_real_ == "/") return !real.empty();
+    return real.size() > top_real_.size() && real.starts_with(top_real_) &&
+           real[top_real_.size()] == '/';
+  }
+
   const TreeVisitor& visit_;
+  const std::vector<PassedOverDirectory>& passed_over_;
+  std::string top_real_;  // the top's absolute path, links resolved
   std::vector<Level> levels_;
   std::size_t open_ = 0;  // levels with an open descriptor: always the deepest ones
   bool stopped_ = false;
@@ -209,8 +246,9 @@ class Walk {
 
 }  // namespace
 
-int walk_tree(const std::string& top, const TreeVisitor& visit) {
-  Walk walk(visit);
+int walk_tree(const std::string& top, const TreeVisitor& visit,
+              const std::vector<PassedOverDirectory>& passed_over) {
+  Walk walk(visit, passed_over);
   return walk.run(top);
 }
 

@@ -1,16 +1,21 @@
 // The files of a host directory, for a program given a folder of files to read: every
 // entry below it, found by name in sorted order at each level (a subdirectory in its
 // place among the files). Names starting with '.' are passed over; a link counts as what
-// it points to, but a link to a directory is not followed (no walk can loop). The walk
+// it points to, but a link to a directory is not followed (no walk can loop), nor a link
+// to a file outside the tree (whoever may plant a link in the tree must not choose a file
+// from elsewhere for the batch). The walk
 // goes through directory descriptors, so that neither depth nor the length of a path is a
 // limit, and says of every entry what it is: a file to read, something that holds no text
 // (a FIFO, a device, a pseudo-file), or the reason it cannot be read.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/dos/directory.h"
 
@@ -23,20 +28,30 @@ struct TreeEntry {
     kUnreadable,  // cannot be read: `reason` says why
   };
   Kind kind = Kind::kFile;
-  std::string_view path;    // relative to the top, '/' between names
-  int dir_fd = -1;          // the directory that holds it, open while the visit lasts
-  std::string_view name;    // its name there
-  std::string_view reason;  // "a FIFO", "permission denied", ...
-  int error = 0;            // kUnreadable: the errno
+  std::string_view path;      // relative to the top, '/' between names
+  int dir_fd = -1;            // the directory that holds it, open while the visit lasts
+  std::string_view name;      // its name there
+  std::string_view reason;    // "a FIFO", "permission denied", ...
+  int error = 0;              // kUnreadable: the errno
+  bool is_directory = false;  // kPassedOver: a directory not entered
 };
 
 // Called for each entry in order; returns false to end the walk.
 using TreeVisitor = std::function<bool(const TreeEntry&)>;
 
+// A directory the walk does not enter, as the file system knows it, and why.
+struct PassedOverDirectory {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string reason;
+};
+
 // Walks the tree under the directory `top`. 0, or the errno when `top` itself cannot be
 // read; a subdirectory that cannot be read is an entry of its own, kUnreadable. A `top` on
-// a pseudo file system (/proc, /sys) is one kPassedOver entry with an empty path.
-int walk_tree(const std::string& top, const TreeVisitor& visit);
+// a pseudo file system (/proc, /sys) is one kPassedOver entry with an empty path, and so is
+// each directory of `passed_over`, with its reason.
+int walk_tree(const std::string& top, const TreeVisitor& visit,
+              const std::vector<PassedOverDirectory>& passed_over = {});
 
 // Opens a kFile entry for reading (console/dos/file_open.h); 0 and `fd` set, or a DOS
 // error number.

@@ -130,14 +130,6 @@ std::string tally_line(std::size_t files, std::size_t passed_over,
          ", " + count(said[2], "note") + " (" + std::to_string(passed_over) + " passed over)\n";
 }
 
-// A directory's TINCTA.CFG holds sample values, not text to show.
-bool is_config_file(std::string_view relative) {
-  const std::size_t slash = relative.rfind('/');
-  const std::string_view name =
-      slash == std::string_view::npos ? relative : relative.substr(slash + 1);
-  return names_equal_ignoring_case(name, kConfigName);
-}
-
 // Standard input as a file that is read twice, as every file checked is.
 int reset_standard_input(TextFile& file) {
   int fd = -1;
@@ -237,7 +229,7 @@ class Checking {
 
   // A file found under a directory named; its TINCTA.CFG holds sample values, passed over.
   void found(const BatchFile& found) {
-    if (is_config_file(found.relative)) return;
+    if (is_config_file_name(found.relative)) return;
     // Opened here, while the walk holds its directory open.
     int fd = -1;
     std::shared_ptr<BatchFileSlot> slot;

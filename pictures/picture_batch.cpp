@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string_view>
 #include <tuple>
 
@@ -15,6 +16,7 @@
 #include "pictures/gallery.h"
 #include "pictures/picture_run.h"
 #include "pictures/psf_font.h"
+#include "viewer/config_file.h"
 #include "viewer/viewer_world.h"
 
 namespace tincta {
@@ -74,7 +76,34 @@ bool names_apart(const PictureBatch& batch, const std::vector<Input>& inputs, st
       apart = false;
     }
   }
+  // A picture where another's directory must be (x.asc.png, and x.asc.png/y.png): what
+  // was written would depend on which came first.
+  // A tile is named as the file's picture is: each pair of files is said once.
+  std::set<std::pair<const Input*, const Input*>> said_pairs;
+  for (const auto& [path, input] : taken) {
+    for (std::filesystem::path dir = std::filesystem::path(path).parent_path();
+         !dir.empty() && dir != dir.parent_path(); dir = dir.parent_path()) {
+      const auto at = taken.find(dir.string());
+      if (at == taken.end() || at->second == &page) continue;
+      if (!said_pairs.emplace(at->second, input).second) continue;
+      said += line(dir.string(), "would be the picture of " + at->second->shown +
+                                     " and the folder of the picture of " + input->shown);
+      apart = false;
+    }
+  }
   return apart;
+}
+
+// The folders the pictures go to, where they are already: a tree that holds them does
+// not picture its own pictures.
+std::vector<PassedOverDirectory> picture_folders(const PictureBatch& batch) {
+  std::vector<PassedOverDirectory> folders;
+  for (const std::optional<std::string>* dir : {&batch.png_dir, &batch.html_dir}) {
+    struct stat st {};
+    if (*dir && ::stat((*dir)->c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      folders.push_back({st.st_dev, st.st_ino, "the folder the pictures go to"});
+  }
+  return folders;
 }
 
 // The gallery of the pictures made, in the order of the inputs; empty, or why it could
@@ -115,10 +144,17 @@ int run_picture_batch(const PictureBatch& batch) {
   std::vector<BatchInput> named;
   for (const std::string& name : batch.inputs) named.push_back({name, name});
   std::vector<Input> inputs;
-  files.walk(named, [&](BatchFile& file) {
-    inputs.push_back({file.host, file.relative, file.shown});
-    return true;
-  });
+  files.walk(
+      named,
+      [&](BatchFile& file) {
+        if (file.entry != nullptr && is_config_file_name(file.relative)) {
+          files.say(file.shown, "the sample values, no display file, passed over", false);
+          return true;
+        }
+        inputs.push_back({file.host, file.relative, file.shown});
+        return true;
+      },
+      picture_folders(batch));
   files.wait();
   std::string said;
   const bool apart = names_apart(batch, inputs, said);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "console/dos/dos_path.h"
 #include "console/dos/record_file.h"
 #include "viewer/sample_config.h"
 
@@ -40,6 +41,12 @@ ConfigFile read_config_file(const Dos& dos, const ConfigSource& source) {
   found.status = ConfigFile::Status::kRead;
   found.record = decode_tinc_rec(bytes);
   return found;
+}
+
+bool is_config_file_name(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return names_equal_ignoring_case(slash == std::string_view::npos ? path : path.substr(slash + 1),
+                                   kConfigName);
 }
 
 }  // namespace tincta

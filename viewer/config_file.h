@@ -15,6 +15,10 @@ namespace tincta {
 
 inline constexpr std::string_view kConfigName = "TINCTA.CFG";
 
+// Whether the last name of `path` ('/' between names) is TINCTA.CFG, in any case: in a
+// folder of display files it holds sample values, not text to show.
+bool is_config_file_name(std::string_view path);
+
 // Where a run's TINCTA.CFG comes from.
 struct ConfigSource {
   std::string named;              // a file named by the user; empty: the search

@@ -1331,3 +1331,69 @@ TEST(ProgramCheck, ManyJobsUnderALowDescriptorLimitCheckEveryFile) {
 
 }  // namespace
 }  // namespace tincta
+
+namespace tincta {
+namespace {
+
+// What a tree holds beside its display files: a link out of it, its own TINCTA.CFG, the
+// folder the pictures go to; each passed over with its note, and nothing else changes.
+TEST(ViewerPictureDirectory, PassesOverLinksOutOfTheTreeItsSampleValuesAndItsOwnPictures) {
+  ShowDir show("Hi\r\n");
+  show.dir.write("secret.asc", "hashes\r\n");
+  show.dir.write("tree/a.asc", "|14a\r\n");
+  show.dir.write("tree/TINCTA.CFG", test_support::source_file("samples/TINCTA.CFG"));
+  show.dir.write("tree/b.asc", "b\r\n");
+  ASSERT_EQ(::symlink("../secret.asc", show.dir.path("tree/shadow").c_str()), 0);
+  ASSERT_EQ(::symlink("a.asc", show.dir.path("tree/same").c_str()), 0);
+  const std::string notes =
+      "Tincta: tree/TINCTA.CFG: the sample values, no display file, passed over\n"
+      "Tincta: tree/shadow: not a regular file (a link out of the tree), passed over\n";
+  for (const char* run_number : {"first", "again"}) {
+    SCOPED_TRACE(run_number);
+    const Finished f =
+        run({kViewer, "--png", "tree/out/", "--font", "F.psf", "tree"}, show.dir.root());
+    EXPECT_EQ(f.code, 0) << f.err;
+    const std::string own = std::string(run_number) == "first"
+                                ? ""
+                                : "Tincta: tree/out: the folder the pictures go to, passed over\n";
+    // In name order: "out" comes between "b.asc" and "same".
+    EXPECT_EQ(f.err, std::string(run_number) == "first"
+                         ? notes
+                         : "Tincta: tree/TINCTA.CFG: the sample values, no display file, passed "
+                           "over\n" +
+                               own +
+                               "Tincta: tree/shadow: not a regular file (a link out of the "
+                               "tree), passed over\n");
+    EXPECT_EQ(show.dir.entries("tree/out"),
+              (Names{"a.asc.png", "b.asc.png", "index.files", "index.html", "same.png"}));
+  }
+  // A named file is the user's own choice: taken through its link.
+  const Finished named =
+      run({kViewer, "--png", "one/", "--font", "F.psf", "tree/shadow"}, show.dir.root());
+  EXPECT_EQ(named.code, 0) << named.err;
+  EXPECT_TRUE(show.dir.exists("one/shadow.png"));
+}
+
+// A picture where another picture's folder must be is refused before anything is
+// written, whatever the jobs.
+TEST(ViewerPictureDirectory, APictureWhereAFolderOfPicturesMustBeIsRefused) {
+  ShowDir show("Hi\r\n");
+  show.dir.write("t2/x.asc", "x\r\n");
+  show.dir.write("t2/x.asc.png/y", "y\r\n");
+  for (const char* jobs : {"1", "8"}) {
+    SCOPED_TRACE(jobs);
+    const Finished f =
+        run({kViewer, "--png", "out/", "--font", "F.psf", "-j", jobs, "t2"}, show.dir.root());
+    EXPECT_EQ(f.code, 2);
+    // Once, at the picture or at the gallery's tile of it.
+    EXPECT_TRUE(f.err.ends_with(
+        "x.asc.png: would be the picture of t2/x.asc and the folder of the picture of "
+        "t2/x.asc.png/y\n"))
+        << f.err;
+    EXPECT_EQ(std::count(f.err.begin(), f.err.end(), '\n'), 1);
+    EXPECT_FALSE(show.dir.exists("out"));
+  }
+}
+
+}  // namespace
+}  // namespace tincta

@@ -51,12 +51,17 @@ std::vector<Seen> walk(const std::string& top, int* result = nullptr) {
   return seen;
 }
 
+// A link to a file is taken where the file lies in the tree, and passed over where it
+// leads out of it.
 TEST(WalkTree, GoesInNameOrderAndSaysOfEachEntryWhatItIs) {
   TempTree tree;
   for (const char* name :
        {"top/b", "top/B", "top/a/z", "top/a/y/x", "top/.hid/f", "top/.f", "top/c"})
     tree.write(name, "text");
   std::filesystem::create_symlink(tree.path("top/c"), tree.path("top/link-to-file"));
+  tree.write("secret", "hashes");
+  std::filesystem::create_symlink(tree.path("secret"), tree.path("top/link-out"));
+  std::filesystem::create_symlink("../z", tree.path("top/a/y/link-up"));
   std::filesystem::create_directory_symlink(tree.path("top/a"), tree.path("top/link-to-dir"));
   std::filesystem::create_symlink(tree.path("nowhere"), tree.path("top/dangling"));
   ASSERT_EQ(::mkfifo(tree.path("top/fifo").c_str(), 0600), 0);
@@ -67,12 +72,14 @@ TEST(WalkTree, GoesInNameOrderAndSaysOfEachEntryWhatItIs) {
   EXPECT_EQ(err, 0);
   EXPECT_EQ(seen, (std::vector<Seen>{
                       {"B", Kind::kFile, ""},
+                      {"a/y/link-up", Kind::kFile, ""},
                       {"a/y/x", Kind::kFile, ""},
                       {"a/z", Kind::kFile, ""},
                       {"b", Kind::kFile, ""},
                       {"c", Kind::kFile, ""},
                       {"dangling", Kind::kUnreadable, "a link to nothing"},
                       {"fifo", Kind::kPassedOver, "a FIFO"},
+                      {"link-out", Kind::kPassedOver, "a link out of the tree"},
                       {"link-to-dir", Kind::kPassedOver, "a link to a directory"},
                       {"link-to-file", Kind::kFile, ""},
                       {"null", Kind::kPassedOver, "a device"},
