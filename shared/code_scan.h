@@ -434,10 +434,13 @@ std::size_t scan_dialect_codes(std::string_view codes, const CodeDialect& dialec
 
 enum class ForeignShape : std::uint8_t {
   kControlCode,  // the introducer and one of the characters of `follows`
-  kLineStart,    // the introducer first on its line, plain text (ASCII) after it
-  kPercentPair,  // '%' and two capitals standing alone, maybe then '{' or '}' and digits
+  kLineStart,    // the introducer first on its line, plain text (ASCII) and Ctrl-C codes
+                 // after it
+  kPercentPair,  // '%' and two capitals standing alone (or right after an escape
+                 // sequence), maybe then a width: digits, or '{' or '}' and digits
   kAtHexPair,    // "@X" and two hex digits (capitals), one at least a letter unless `known`
-  kAtWord,       // '@', two hex digits or a word of capitals and digits, '@' (not "@X07@")
+  kAtWord,       // '@', two hex digits or a word of capitals and digits, maybe a format
+                 // ('|' or '-', a letter, digits: "|L9"), '@' (not "@X07@")
 };
 
 struct ForeignDialect {
@@ -480,6 +483,25 @@ constexpr bool is_word_char(char c) {
   return is_capital(c) || is_digit(c) || (c >= 'a' && c <= 'z');
 }
 
+// The character before `at` is the final byte of an escape sequence ("\x1b[1;33m").
+constexpr bool after_sequence(std::string_view s, std::size_t at) {
+  if (at < 3) return false;
+  std::size_t i = at - 1;
+  const char final = s[i];
+  if (!((final >= 'A' && final <= 'Z') || (final >= 'a' && final <= 'z'))) return false;
+  while (i > 0 && (is_digit(s[i - 1]) || s[i - 1] == ';')) --i;
+  return i >= 2 && s[i - 1] == '[' && s[i - 2] == kEsc;
+}
+
+// The length of a format after a word code's name ("|L9", "-R12"), or 0.
+constexpr std::size_t at_format_length(std::string_view s, std::size_t at) {
+  const std::size_t n = s.size();
+  if (at + 2 >= n || (s[at] != '|' && s[at] != '-') || !is_capital(s[at + 1])) return 0;
+  std::size_t end = at + 2;
+  while (end < n && is_digit(s[end])) ++end;
+  return end > at + 2 ? end - at : 0;
+}
+
 // The length of a code of `dialect` at `at`, or 0. `known`: the file is known to hold
 // codes of the dialect, so that an ambiguous form counts too.
 constexpr std::size_t foreign_code_at(std::string_view s, std::size_t at, bool line_start,
@@ -492,18 +514,24 @@ constexpr std::size_t foreign_code_at(std::string_view s, std::size_t at, bool l
       return at + 1 < n && dialect.follows.find(s[at + 1]) != std::string_view::npos ? 2 : 0;
     case ForeignShape::kLineStart: {
       if (!line_start || at != 0 || n < 2) return 0;
-      for (std::size_t i = 1; i < n; ++i)
-        if (static_cast<std::uint8_t>(s[i]) < 0x20 || static_cast<std::uint8_t>(s[i]) > 0x7E)
+      for (std::size_t i = 1; i < n; ++i) {
+        const bool ctrl_c_code = s[i] == '\x03' && is_digit(byte(i + 1));
+        if (!ctrl_c_code &&
+            (static_cast<std::uint8_t>(s[i]) < 0x20 || static_cast<std::uint8_t>(s[i]) > 0x7E))
           return 0;
+      }
       return 1;
     }
     case ForeignShape::kPercentPair: {
-      if (at > 0 && is_word_char(s[at - 1])) return 0;
+      if (at > 0 && is_word_char(s[at - 1]) && !after_sequence(s, at)) return 0;
       if (!is_capital(byte(at + 1)) || !is_capital(byte(at + 2))) return 0;
       std::size_t end = at + 3;
       if ((byte(end) == '{' || byte(end) == '}') && is_digit(byte(end + 1))) {
         end += 1;
         while (is_digit(byte(end))) ++end;
+      } else if (is_digit(byte(end))) {
+        while (is_digit(byte(end))) ++end;  // a width: %TL5
+        if (is_word_char(byte(end))) return 0;
       } else if (is_word_char(byte(end))) {
         return 0;
       }
@@ -520,12 +548,13 @@ constexpr std::size_t foreign_code_at(std::string_view s, std::size_t at, bool l
       while (end < n && end - at <= kLongestAtWord && (is_capital(s[end]) || is_digit(s[end])))
         ++end;
       const std::size_t word = end - at - 1;
+      if (word >= 2) end += at_format_length(s, end);
       if (byte(end) != '@' || word < 2) return 0;
       const bool hex_pair = word == 2 && is_hex_capital(s[at + 1]) && is_hex_capital(s[at + 2]);
       // "@X07@X1F" is two @X codes, not a word between '@'s.
       const bool x_code =
           word == 3 && s[at + 1] == 'X' && is_hex_capital(s[at + 2]) && is_hex_capital(s[at + 3]);
-      return (hex_pair || is_capital(s[at + 1])) && !x_code ? word + 2 : 0;
+      return (hex_pair || is_capital(s[at + 1])) && !x_code ? end + 1 - at : 0;
     }
   }
   return 0;
