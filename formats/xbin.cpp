@@ -130,10 +130,9 @@ TextImage load_xbin(std::span<const std::uint8_t> data) {
   const std::size_t cols = width;
   std::size_t cells = 0;  // decoded, before a last row is filled
   if ((flags & kCompressed) != 0) {
-    // Each byte gives at most 64 cells: a row is never reserved beyond what is left.
+    // The cells grow as the runs give them (never beyond 64 a byte read): no row is
+    // reserved ahead of its data.
     while (image.rows() < height && at < data.size()) {
-      image.cells.reserve(image.cells.size() +
-                          std::min(cols, (data.size() - at) * kMostCellsPerByte));
       at = decompress_row(data, at, cols, image);
       cells = image.cells.size();
       format_bytes::fill_last_row(image);
