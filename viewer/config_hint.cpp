@@ -17,7 +17,7 @@ std::string config_hint(std::string_view found, std::string_view example) {
       "board's directory, writes one";
   if (!example.empty())
     text += ", or copy the example " + shell_word(example) + " into the current directory";
-  return wrap_words(text + ".");
+  return wrap_words(text + "; --config FILE names one anywhere.");
 }
 
 std::string installed_example_config() {

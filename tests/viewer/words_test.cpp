@@ -52,11 +52,12 @@ TEST(ConfigHint, SaysWhereTheViewerLookedAndHowToGetOne) {
   const std::pair<std::pair<std::string, std::string>, std::string> cases[] = {
       {{"", ""},
        "Tincta: no TINCTA.CFG in the current directory nor along PATH; TNCCFG, run in\n"
-       "the board's directory, writes one.\n"},
+       "the board's directory, writes one; --config FILE names one anywhere.\n"},
       {{"", "/opt/doc/examples/TINCTA.CFG"},
        "Tincta: no TINCTA.CFG in the current directory nor along PATH; TNCCFG, run in\n"
        "the board's directory, writes one, or copy the example\n"
-       "/opt/doc/examples/TINCTA.CFG into the current directory.\n"},
+       "/opt/doc/examples/TINCTA.CFG into the current directory; --config FILE names one\n"
+       "anywhere.\n"},
       {{"/srv/bbs/TINCTA.CFG", "/opt/doc/examples/TINCTA.CFG"},
        "Tincta: /srv/bbs/TINCTA.CFG is the first TINCTA.CFG in the current directory and\n"
        "along PATH, and it cannot be opened.\n"},
@@ -64,7 +65,8 @@ TEST(ConfigHint, SaysWhereTheViewerLookedAndHowToGetOne) {
       {{"", "/opt/my files/TINCTA.CFG"},
        "Tincta: no TINCTA.CFG in the current directory nor along PATH; TNCCFG, run in\n"
        "the board's directory, writes one, or copy the example\n"
-       "'/opt/my files/TINCTA.CFG' into the current directory.\n"},
+       "'/opt/my files/TINCTA.CFG' into the current directory; --config FILE names one\n"
+       "anywhere.\n"},
   };
   for (const auto& [given, text] : cases) {
     SCOPED_TRACE(given.first + " " + given.second);
