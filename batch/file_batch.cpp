@@ -9,6 +9,7 @@
 #include "console/dos/directory.h"
 #include "console/dos/dos_error.h"
 #include "console/dos/dos_path.h"
+#include "console/shown_name.h"
 
 namespace tincta {
 namespace {
@@ -68,7 +69,7 @@ BatchBudget batch_budget(unsigned asked, const BatchNeeds& needs) {
 
 std::string batch_line(std::string_view name, std::string_view message) {
   std::string line = "Tincta: ";
-  line.append(name).append(": ").append(message) += '\n';
+  line.append(shown_name(name)).append(": ").append(message) += '\n';
   return line;
 }
 

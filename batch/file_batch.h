@@ -126,7 +126,8 @@ class FileBatch {
   OrderedJobs jobs_;  // last: its threads end before the rest goes
 };
 
-// "Tincta: NAME: MESSAGE\n", the form of every line a batch says.
+// "Tincta: NAME: MESSAGE\n", the form of every line a batch says, NAME as messages show
+// names (console/shown_name.h); a name within MESSAGE is the caller's to show so.
 std::string batch_line(std::string_view name, std::string_view message);
 
 }  // namespace tincta

@@ -23,6 +23,7 @@
 #include "console/dos/file_open.h"
 #include "console/dos/standard_input.h"
 #include "console/dos/text_file.h"
+#include "console/shown_name.h"
 #include "viewer/config_file.h"
 #include "viewer/viewer_state.h"
 
@@ -41,7 +42,12 @@ class Report : public ProblemSink {
   Report(const Report&) = delete;
   Report& operator=(const Report&) = delete;
 
-  void start(std::string_view name) { name_ = name; }
+  // The file's name in the text report as an escape that keeps each line whole; JSON
+  // escapes what it must itself.
+  void start(std::string_view name) {
+    name_ = name;
+    text_name_ = escaped_name(name);
+  }
 
   void report(std::span<const Problem> problems) override {
     for (const Problem& p : problems) {
@@ -60,7 +66,7 @@ class Report : public ProblemSink {
   // A line on the error side, after the report so far.
   void error(std::string_view name, std::string_view message) {
     flush();
-    output_.err(std::string(kProgram) + std::string(name) + ": " + std::string(message) + "\n");
+    output_.err(batch_line(name, message));
   }
 
   void flush() {
@@ -77,7 +83,7 @@ class Report : public ProblemSink {
  private:
   // FILE:LINE:COLUMN: SEVERITY: MESSAGE [RULE]
   void append_text(const Problem& p, const RuleRow& row) {
-    text_.append(name_);
+    text_.append(text_name_);
     append_number(p.line);
     append_number(p.column);
     text_.append(": ").append(severity_name(row.severity)).append(": ");
@@ -107,6 +113,7 @@ class Report : public ProblemSink {
   CheckOutput& output_;
   const CheckOptions& options_;
   std::string name_;
+  std::string text_name_;
   std::string text_;
   std::array<std::size_t, 3> said_{};
   bool passed_over_ = false;
@@ -290,12 +297,12 @@ std::string config_failure(const ConfigFile& config) {
     case ConfigFile::Status::kNotFound:
       return std::string(kConfigName) + " not found in the current directory or along PATH";
     case ConfigFile::Status::kNotOpenable:
-      return config.path + ": cannot be read (" + config.reason + ")";
+      return shown_name(config.path) + ": cannot be read (" + config.reason + ")";
     case ConfigFile::Status::kReadError:
       if (config.error == kDiskReadError)
-        return config.path + ": shorter than one record (" + std::to_string(kTincRecSize) +
-               " bytes)";
-      return config.path + ": cannot be read (" + dos_error_words(config.error) + ")";
+        return shown_name(config.path) + ": shorter than one record (" +
+               std::to_string(kTincRecSize) + " bytes)";
+      return shown_name(config.path) + ": cannot be read (" + dos_error_words(config.error) + ")";
   }
   return {};
 }

@@ -1,10 +1,12 @@
 #include "check/sauce_command.h"
 
+#include "batch/file_batch.h"
 #include "console/dos/dos.h"
 #include "console/dos/dos_error.h"
 #include "console/dos/file_end.h"
 #include "console/dos/file_open.h"
 #include "console/dos/standard_input.h"
+#include "console/shown_name.h"
 #include "formats/format_choice.h"
 
 namespace tincta {
@@ -42,7 +44,7 @@ void line(std::string& out, std::string_view label, std::string_view value) {
 
 std::string sauce_block(std::string_view name, const std::optional<Sauce>& sauce,
                         const Cp437Text& text) {
-  std::string out(name);
+  std::string out = escaped_name(name);  // a line of the report stays whole
   if (!sauce) return out + ": no SAUCE record\n";
   const Sauce& s = *sauce;
   out += "\n";
@@ -104,7 +106,7 @@ int run_sauce(const Dos& dos, std::span<const std::string> names, CheckOutput& o
                             : read_file_end(dos.host_path(name), kSauceTailMax, end, &why);
         err != kOk) {
       if (why.empty()) why = dos_error_words(err);
-      output.err("Tincta: " + name + ": cannot be read (" + why + ")\n");
+      output.err(batch_line(name, "cannot be read (" + why + ")"));
       code = kCheckUnreadable;
       continue;
     }

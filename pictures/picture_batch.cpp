@@ -13,6 +13,7 @@
 #include "batch/file_batch.h"
 #include "console/dos/clock.h"
 #include "console/dos/dos_path.h"
+#include "console/shown_name.h"
 #include "pictures/gallery.h"
 #include "pictures/picture_run.h"
 #include "pictures/psf_font.h"
@@ -151,7 +152,7 @@ int run_picture_batch(const PictureBatch& batch) {
           files.say(file.shown, "the sample values, no display file, passed over", false);
           return true;
         }
-        inputs.push_back({file.host, file.relative, file.shown});
+        inputs.push_back({file.host, file.relative, shown_name(file.shown)});
         return true;
       },
       picture_folders(batch));

@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "console/dos/dos_error.h"
 #include "console/dos/write_file_safely.h"
+#include "console/shown_name.h"
 #include "console/vt/io.h"
 #include "console/vt/terminal.h"
 #include "pictures/gif_writer.h"
@@ -49,7 +50,7 @@ struct Output {
 
   bool to_standard_output() const { return is_standard_output(path); }
   // As messages name it.
-  std::string shown() const { return to_standard_output() ? "standard output" : path; }
+  std::string shown() const { return to_standard_output() ? "standard output" : shown_name(path); }
   FileResult begin(const ReplacementOptions& options) {
     if (to_standard_output()) return {};
     if (FileResult begun = file.begin(path, options); !begun.ok()) return begun;
@@ -120,7 +121,7 @@ class TeeSink final : public RowSink {
 };
 
 std::string cannot_write(const std::string& path, const FileResult& result) {
-  return "cannot write " + path + ": " + result.reason;
+  return "cannot write " + shown_name(path) + ": " + result.reason;
 }
 
 // The file (device and inode, after links) that `path` names; false when none.
@@ -158,7 +159,7 @@ std::string why_not_written(const ViewerState& state, const PictureRequest& requ
   for (const Input& input : inputs) {
     struct stat in;
     if (identify(input.path, in) && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
-      return "cannot write " + path + ": it is " + input.what + ", which would be lost";
+      return "cannot write " + shown_name(path) + ": it is " + input.what + ", which would be lost";
   }
   return {};
 }

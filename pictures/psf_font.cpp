@@ -15,6 +15,7 @@
 #include "console/cp437.h"
 #include "console/dos/dos_error.h"
 #include "console/dos/file_open.h"
+#include "console/shown_name.h"
 
 namespace tincta {
 namespace {
@@ -320,28 +321,28 @@ PsfLoad load_file(const std::string& path, int& open_errno) {
   std::string why;
   if (const int err = open_regular_file(path, O_RDONLY, 0, fd, &why); err != kOk) {
     open_errno = err == kFileNotFound || err == kPathNotFound ? ENOENT : EACCES;
-    return Fail(path + ": " + why);
+    return Fail(shown_name(path) + ": " + why);
   }
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd, "rb"), std::fclose);
   if (!file) {
     open_errno = errno;
     ::close(fd);
-    return Fail(path + ": " + std::strerror(open_errno));
+    return Fail(shown_name(path) + ": " + std::strerror(open_errno));
   }
   std::vector<std::uint8_t> bytes;
   std::array<std::uint8_t, 64 * 1024> chunk;
   for (;;) {
     const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
     if (bytes.size() + got > kMaxFontBytes) {
-      return Fail(path + ": larger than " + std::to_string(kMaxFontBytes) +
+      return Fail(shown_name(path) + ": larger than " + std::to_string(kMaxFontBytes) +
                   " bytes, not a console font");
     }
     bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
     if (got < chunk.size()) break;
   }
-  if (std::ferror(file.get())) return Fail(path + ": " + std::strerror(errno));
+  if (std::ferror(file.get())) return Fail(shown_name(path) + ": " + std::strerror(errno));
   PsfLoad load = parse_psf_font(bytes);
-  if (!load.font) load.error = path + ": " + load.error;
+  if (!load.font) load.error = shown_name(path) + ": " + load.error;
   return load;
 }
 
@@ -356,7 +357,7 @@ PsfLoad load_default_font(const std::string& path) {
   int open_errno = 0;
   PsfLoad load = load_file(path, open_errno);
   if (open_errno == ENOENT) {
-    load.error = "no console font at " + path + ": install the Debian package " +
+    load.error = "no console font at " + shown_name(path) + ": install the Debian package " +
                  std::string(kDefaultFontPackage) + ", or name a PSF font with --font FILE";
   }
   return load;

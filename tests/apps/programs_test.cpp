@@ -1397,3 +1397,47 @@ TEST(ViewerPictureDirectory, APictureWhereAFolderOfPicturesMustBeIsRefused) {
 
 }  // namespace
 }  // namespace tincta
+
+namespace tincta {
+namespace {
+
+// A file's name is the choice of whoever made the file: in no message does it reach the
+// terminal raw (ESC ] retitles it, a line feed forges a line). Messages show its control
+// bytes as glyphs, as the console shows a file's bytes; the text report as escapes that
+// keep its line whole; JSON as JSON escapes them.
+TEST(ProgramMessages, AFilesNameIsNeverEchoedRaw) {
+  test_support::TempDir dir;
+  dir.write("TINCTA.CFG", std::string(617, '\0'));
+  const std::string evil = "a\x1b]0;owned\x07.asc";
+  const std::string forged = "b\nTincta: forged.asc";
+  dir.write("t/" + evil, "a | b\r\n");
+  dir.write("t/" + forged, "fine\r\n");
+  ASSERT_EQ(::symlink("nowhere", dir.path("t/" + forged + "-dangling").c_str()), 0);
+  const auto raw = [](const std::string& text) {
+    return text.find_first_of(std::string("\x1b\x07", 2)) != std::string::npos;
+  };
+  const std::vector<std::vector<std::string>> runs = {
+      {kViewer, "--check", "t"},
+      {kViewer, "--check", "t/" + evil, "t/" + evil + "-missing"},
+      {kViewer, "--sauce", "t/" + evil, "t/" + evil + "-missing"},
+      {kViewer, "--png", "out.png", "--font", "t/" + evil, "t/" + evil},
+      {kViewer, "--png", "out/", "--font", "t/" + evil, "t"},
+  };
+  for (const auto& argv : runs) {
+    SCOPED_TRACE(::testing::PrintToString(argv));
+    const Finished f = run(argv, dir.root());
+    EXPECT_FALSE(raw(f.out)) << ::testing::PrintToString(f.out);
+    EXPECT_FALSE(raw(f.err)) << ::testing::PrintToString(f.err);
+    EXPECT_EQ(f.err.find("\nTincta: forged"), std::string::npos) << f.err;
+    EXPECT_EQ(f.out.find("\nTincta: forged"), std::string::npos) << f.out;
+  }
+  const Finished report = run({kViewer, "--check", "t/" + evil}, dir.root());
+  EXPECT_TRUE(report.out.starts_with("t/a\\x1b]0;owned\\x07.asc:1:3: error: ")) << report.out;
+  const Finished shown = run({kViewer, "--check", "t"}, dir.root());
+  EXPECT_NE(shown.err.find("Tincta: t/b\xE2\x97\x99Tincta: forged.asc-dangling: cannot be read"),
+            std::string::npos)
+      << shown.err;
+}
+
+}  // namespace
+}  // namespace tincta
