@@ -21,11 +21,17 @@ bool tells_nothing(std::string_view code, CodeKind kind, const DialectCode& mean
       return meant.action == DialectAction::kColour ||
              (meant.action == DialectAction::kBackground && code[1] == '1');
     case CodeKind::kCtrlA:  // before a glyph above 127 or a control code, the face is art's
-      return meant.action == DialectAction::kNothing ||
-             static_cast<std::uint8_t>(code[1]) >= 0x80;
+      return meant.action == DialectAction::kNothing || static_cast<std::uint8_t>(code[1]) >= 0x80;
     default:
       return meant.action == DialectAction::kNothing;
   }
+}
+
+// |20 to |22: backgrounds of this board too, which tell of another dialect only in a file
+// that holds codes of its own as well (its |23, say).
+bool board_background(std::string_view code, CodeKind kind) {
+  return kind == CodeKind::kPipeCode && code.size() == 3 && code[1] == '2' && code[2] >= '0' &&
+         code[2] <= '2';
 }
 
 // The codes of a dialect that tell of it, and its introducers that start none of its
@@ -35,6 +41,7 @@ struct Counting {
   Dialect dialect;
   std::size_t known = 0;
   std::size_t unknown = 0;
+  std::size_t borrowed = 0;  // of the known, this board's own backgrounds
   std::string_view first{};  // the first code known
   bool several = false;      // and one that differs from it
   void text(std::size_t, std::string_view) {}
@@ -46,12 +53,16 @@ struct Counting {
       return;
     }
     ++known;
+    if (board_background(code, kind)) ++borrowed;
     if (first.empty()) first = code;
     several = several || code != first;
   }
   // A file speaks the dialect where its codes are many, of more than one kind (a word
   // written three times is no dialect), and few are unknown.
-  std::size_t count() const { return several && known >= kUnknownShare * unknown ? known : 0; }
+  std::size_t count() const {
+    if (known == borrowed) return 0;  // this board's codes alone
+    return several && known >= kUnknownShare * unknown ? known : 0;
+  }
 };
 
 bool same_letters(std::string_view a, std::string_view b) {

@@ -11,7 +11,9 @@
 
 #include "check/file_check.h"
 #include "check/mci_codes.h"
+#include "shared/dialect_guess.h"
 #include "tests/check/collected_problems.h"
+#include "tests/support/source_file.h"
 #include "tests/viewer/viewer_rig.h"
 
 namespace tincta {
@@ -117,6 +119,16 @@ TEST(CheckOnArt, ArtThatShowsAsItShouldGetsNoErrorAndNoWarning) {
       "Your name: |14@A\r\n"
       "@9|07Paging off@#\r\n";
   EXPECT_EQ(errors_and_warnings(menu), std::vector<std::string>{});
+}
+
+// The board's own backgrounds |20 to |22 are no other board's codes: the bundled welcome
+// screen is checked as this board shows it, its true reports kept.
+TEST(CheckOnArt, TheBundledWelcomeScreenIsThisBoardsOwn) {
+  const std::string welcome = test_support::source_file("samples/WELCOME.ASC");
+  EXPECT_EQ(dialect_of_codes(welcome), Dialect::kBoard);
+  std::size_t shifts = 0;
+  for (const Problem& p : found_in(welcome)) shifts += p.rule == Rule::kMciWidth ? 1 : 0;
+  EXPECT_GT(shifts, 0u);  // read as another dialect, its MCI codes would be text
 }
 
 TEST(CheckOnArt, AFileOfAnotherBoardGetsOneNoteNamingItsDialect) {
