@@ -43,14 +43,14 @@ enum class CodeKind : std::uint8_t {
   // Other boards' codes (kDialects): the scan finds how far each goes.
   kCtrlA,     // Ctrl-A and one character
   kAtCode,    // '@': "@X" and two hex digits, or a word of capitals between two '@'s
-              // ("@CLS@", "@POS:20@": arguments after a ':')
+              // ("@CLS@"; "@POS:20@", "@USER-L20@": arguments after ':', '-' or '|')
   kAvatar,    // Ctrl-V, a command byte and its arguments (any bytes, 13 and 26 too)
   kRepeat,    // Ctrl-Y, a character and a count
   kClear,     // Ctrl-L alone
   kHeart,     // Ctrl-C and one character
   kPipeCode,  // '|' and two digits, '#' or '@' and one character (heart), two capitals
               // or '[', a letter and two digits (pipe-extended)
-  kPercent,   // '%' and two capitals standing alone
+  kPercent,   // '%' and two capitals standing alone, maybe a width in digits
 };
 
 // The dialects --dialect names; kBoard is this board's own.
@@ -227,6 +227,15 @@ constexpr bool is_alnum(char c) {
   return is_digit(c) || is_upper(c) || (c >= 'a' && c <= 'z');
 }
 
+// Whether the character before `at` ends an escape sequence: ESC [, digits and ';', a
+// letter.
+constexpr bool after_escape_sequence(std::string_view s, std::size_t at) {
+  if (at < 3) return false;
+  std::size_t i = at - 2;
+  while (i > 0 && (is_digit(s[i]) || s[i] == ';')) --i;
+  return s[i] == '[' && i > 0 && s[i - 1] == kEsc;
+}
+
 // What dialect_code_length answers for a code that the string's end cuts off.
 inline constexpr std::size_t kCodeCutOff = static_cast<std::size_t>(-1);
 // The longest "@WORD@" or "@WORD:ARGUMENTS@" taken as one code.
@@ -291,7 +300,8 @@ constexpr std::size_t dialect_code_length(std::string_view s, std::size_t at, Co
         if (at + i >= n) return final ? 0 : kCodeCutOff;
         const char c = s[at + i];
         if (c == '@') return i + 1;
-        if (c == ':' && !arguments) {
+        // Arguments or a format after ':', '-' or '|' ("@POS:20@", "@USER-L20@").
+        if ((c == ':' || c == '-' || c == '|') && !arguments) {
           arguments = true;
         } else if (!(is_upper(c) || is_digit(c) || c == '_' || (arguments && is_alnum(c)))) {
           return 0;
@@ -317,9 +327,14 @@ constexpr std::size_t dialect_code_length(std::string_view s, std::size_t at, Co
       return 0;
     }
     case CodeKind::kPercent: {
-      if (at > 0 && is_alnum(s[at - 1])) return 0;
-      if (left < 4 && !final) return kCodeCutOff;
-      return is_upper(byte(1)) && is_upper(byte(2)) && !is_alnum(byte(3)) ? 3 : 0;
+      // Standing apart from a word: first, after a blank or a sign, or right after an
+      // escape sequence ("\x1b[0m%ND").
+      if (at > 0 && is_alnum(s[at - 1]) && !after_escape_sequence(s, at)) return 0;
+      if (!is_upper(byte(1)) || !is_upper(byte(2))) return left < 3 && !final ? kCodeCutOff : 0;
+      std::size_t end = 3;  // digits after the two capitals: a width ("%TL5")
+      while (at + end < n && is_digit(s[at + end])) ++end;
+      if (at + end >= n && !final) return kCodeCutOff;
+      return is_alnum(byte(end)) ? 0 : end;
     }
     default:
       return 0;

@@ -152,6 +152,25 @@ int number_at(std::string_view text) {
   return fault == std::errc{} && end == text.data() + text.size() ? n : -1;
 }
 
+// A value's field: a width, with 'L', 'R' or 'C' before or after it for the side it keeps
+// to ("20", "L20", "20R"); a format of another shape is none of the dialect's.
+DialectCode with_format(DialectCode code, std::string_view format) {
+  char side = 'L';
+  const auto is_side = [](char c) { return c == 'L' || c == 'R' || c == 'C' || c == 'T'; };
+  if (!format.empty() && is_side(format.front())) {
+    side = format.front();
+    format.remove_prefix(1);
+  } else if (!format.empty() && is_side(format.back())) {
+    side = format.back();
+    format.remove_suffix(1);
+  }
+  const int width = number_at(format);
+  if (width <= 0) return {};
+  code.c = width;
+  code.d = side == 'T' ? 'L' : side;
+  return code;
+}
+
 int hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -166,9 +185,9 @@ DialectCode at_code(std::string_view code, std::span<const WordRow> words, bool 
   }
   std::string_view word = code.substr(1, code.size() - 2);
   std::string_view arguments;
-  if (const std::size_t colon = word.find(':'); colon != std::string_view::npos) {
-    arguments = word.substr(colon + 1);
-    word = word.substr(0, colon);
+  if (const std::size_t mark = word.find_first_of(":-|"); mark != std::string_view::npos) {
+    arguments = word.substr(mark + 1);
+    word = word.substr(0, mark);
   }
   for (const WordRow& row : words) {
     if (row.word != word) continue;
@@ -177,6 +196,8 @@ DialectCode at_code(std::string_view code, std::span<const WordRow> words, bool 
       const int n = number_at(arguments);
       if (n < 0) return {};
       found.a = found.action == A::kDelay ? n * 100 : n;  // tenths of a second
+    } else if (found.action == A::kValue && !arguments.empty()) {
+      return with_format(found, arguments);
     }
     return found;
   }
@@ -308,7 +329,7 @@ constexpr std::array<PairRow, 16> kPipePairs{{
 DialectCode pipe_extended_code(std::string_view code, CodeKind kind) {
   if (kind == CodeKind::kPipeCode && code.size() == 3 && code[1] >= '0' && code[1] <= '9')
     return pipe_number(code, 31);
-  if (code.size() == 5) {  // |[ and a letter and two digits
+  if (code.size() == 5 && code[1] == '[') {  // |[ and a letter and two digits
     const int n = (code[3] - '0') * 10 + (code[4] - '0');
     switch (code[2]) {
       case 'X':
@@ -325,8 +346,13 @@ DialectCode pipe_extended_code(std::string_view code, CodeKind kind) {
         return act(A::kLeft, n);
     }
   }
-  for (const PairRow& row : kPipePairs)
-    if (row.pair == code.substr(1, 2)) return row.code;
+  for (const PairRow& row : kPipePairs) {
+    if (row.pair != code.substr(1, 2)) continue;
+    // "%TL5": the value in a field of that width.
+    if (code.size() > 3 && row.code.action == A::kValue)
+      return with_format(row.code, code.substr(3));
+    return code.size() > 3 ? DialectCode{} : row.code;
+  }
   return {};
 }
 

@@ -48,7 +48,8 @@ enum class DialectAction : std::uint8_t {
   kPagingOn,
   kDelay,  // a: milliseconds
   kBell,
-  kValue,          // value: a sample value of TINCTA.CFG, or none
+  kValue,          // value: a sample value of TINCTA.CFG, or none; c: a field's width (0: none),
+                   // d: the side the value keeps to in it, 'L', 'R' or 'C' (cut to the width)
   kGlyph,          // a: the character shown
   kRepeat,         // a: the character, b: how many
   kRepeatPattern,  // text: the pattern, b: how many times

@@ -21,6 +21,17 @@ std::string number(long long n) {
   return std::to_string(n);
 }
 
+// A value in its code's field, if it has one: cut to the width, or padded on the side
+// away from the one it keeps to.
+std::string in_field(std::string text, const DialectCode& code) {
+  const auto width = static_cast<std::size_t>(code.c);
+  if (width == 0) return text;
+  if (text.size() >= width) return text.substr(0, width);
+  const std::size_t pad = width - text.size();
+  const std::size_t before = code.d == 'R' ? pad : code.d == 'C' ? pad / 2 : 0;
+  return std::string(before, ' ') + text + std::string(pad - before, ' ');
+}
+
 // The window's size and a rectangle within it, window-relative from 1.
 struct Area {
   int left, top, right, bottom;
@@ -233,7 +244,7 @@ class Acting {
         console_.write('\a');
         break;
       case A::kValue:
-        write(dialect_value_text(state_, code.value));
+        write(in_field(dialect_value_text(state_, code.value), code));
         break;
       case A::kGlyph:
         write(std::string(1, static_cast<char>(code.a)));

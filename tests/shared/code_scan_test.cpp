@@ -116,6 +116,10 @@ const DialectScanCase kDialectScanCases[] = {
      "0:<|CR> 3:<|[X10> 8:<|31> 11:'|ab'", 14},
     {"pipe-extended: '%' and two capitals standing alone", Dialect::kPipeExtended,
      "%UH 5%UH %UHX %CL", true, "0:<%UH> 3:' 5%UH %UHX ' 14:<%CL>", 17},
+    {"pipe-extended: '%' right after an escape sequence, and with a width", Dialect::kPipeExtended,
+     "\x1b[0m%ND x%ND %TL5", true, "0:'\x1b[0m' 4:<%ND> 7:' x%ND ' 13:<%TL5>", 17},
+    {"formatted words: a width after '-' or '|'", Dialect::kPcboard, "@DATE-L14@@SINCE|L9@", true,
+     "0:<@DATE-L14@> 10:<@SINCE|L9@>", 20},
     {"pipe-extended: a '|' at the end is cut off where more follows", Dialect::kPipeExtended, "ab|",
      false, "0:'ab'", 2},
 };

@@ -101,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "\x01X"},
         DialectCase{kA, "\x01qX", "X"}, DialectCase{kA, "\x01!X\x01)", "X"},
         DialectCase{kA, "@USER@,@SYSOP@,@BBS@,@FIRST@", "Night Owl,Op,Lantern,Mary"},
-        DialectCase{kA, "@NOPE@ @X1F", "@NOPE@ @X1F"}, DialectCase{kA, "A\x01ZB", "A"}));
+        DialectCase{kA, "@NOPE@ @X1F", "@NOPE@ @X1F"},
+        DialectCase{kA, "@FIRST-L6@|@FIRST|R6@|", "Mary  |  Mary|"},
+        DialectCase{kA, "A\x01ZB", "A"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Pcboard, DialectCodes,
@@ -116,7 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DialectCase{kP, "@UNKNOWN@ @POS:xx@", "@UNKNOWN@ @POS:xx@"},
                       DialectCase{kP, "sysop@home.com @ 10@", "sysop@home.com @ 10@"},
                       DialectCase{kP, "@POFF@@PON@@QOFF@@QON@@AUTOMORE@@HANGUP@x", "x"},
-                      DialectCase{kP, "@USER", "@USER"}));
+                      DialectCase{kP, "@USER", "@USER"},
+                      DialectCase{kP, "@USER:12@|@USER:12R@|@USER:4@|@FIRST:6C@|",
+                                  "Night Owl   |   Night Owl|Nigh| Mary |"},
+                      DialectCase{kP, "@USER:x@ @SINCE|L9@", "@USER:x@ @SINCE|L9@"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Avatar, DialectCodes,
@@ -183,6 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DialectCase{kE, "|31|12A", "A", 0, 0xFC}, DialectCase{kE, "|32A", "|32A"},
                       DialectCase{kE, "|UH,|BN,|SN,|ND,|TC", "Night Owl,Lantern,Op,3,4321"},
                       DialectCase{kE, "%UH 100%UH %UHx", "Night Owl 100%UH %UHx"},
+                      DialectCase{kE, "%UH12. %ND3. %CR4x", "Night Owl   . 3  . %CR4x"},
                       DialectCase{kE, "|XYZ", "|XYZ"}, DialectCase{kE, "|[X10X", "         X"},
                       DialectCase{kE, "A|CRB", "A", 0, -1, 2, 2, "B"},
                       DialectCase{kE, "AB|[X01|[C03|[D01X", "ABX"},
