@@ -145,5 +145,40 @@ TEST(ArtWithoutABoard, ConfigOrTinctaCfgNamesATinctaCfgAnywhereInEveryForm) {
   }
 }
 
+// The bundled art's SAUCE record says ANSI text: it draws as with --ansi, on the terminal
+// (the plain form, with a TINCTA.CFG named) and in a picture, and --no-ansi shows its
+// escape bytes as glyphs.
+TEST(ArtWithoutABoard, ArtWhoseSauceRecordSaysAnsiDrawsAsWithAnsi) {
+  EmptyDirectory d;
+  const std::string cfg = (samples_dir() / "TINCTA.CFG").string();
+  const auto screen_of = [&](std::vector<std::string> args) {
+    ProgramSpec spec = d.spec(std::move(args));
+    spec.stdout_path.clear();
+    PtySession s(spec);
+    const auto status = s.wait_exit();
+    EXPECT_TRUE(status) << s.screen().dump();
+    if (status) {
+      EXPECT_EQ(*status, (ExitStatus{true, 0})) << s.screen().dump();
+    }
+    return s.screen().dump();
+  };
+  const std::string declared = screen_of({"--config", cfg, "ART.ANS"});
+  EXPECT_EQ(declared, screen_of({"--config", cfg, "--ansi", "ART.ANS"}));
+  EXPECT_EQ(declared.find("\u2190["), std::string::npos) << declared;
+  EXPECT_NE(declared.find("\u2593"), std::string::npos) << "the art's shades: " << declared;
+  EXPECT_NE(screen_of({"--config", cfg, "--no-ansi", "ART.ANS"}).find("\u2190["),
+            std::string::npos);
+
+  for (const char* picture : {"declared.png", "asked.png"}) {
+    std::vector<std::string> args = {"--png", picture, "ART.ANS"};
+    if (std::string(picture) == "asked.png") args.insert(args.begin(), "--ansi");
+    PtySession s(d.spec(args));
+    const auto status = s.wait_exit();
+    ASSERT_TRUE(status) << s.screen().dump();
+    EXPECT_EQ(*status, (ExitStatus{true, 0})) << s.screen().dump();
+  }
+  EXPECT_EQ(d.file("declared.png"), d.file("asked.png"));
+}
+
 }  // namespace
 }  // namespace tincta::e2e
