@@ -85,6 +85,21 @@ std::string write_failure(const Output& o, const std::string& error) {
   return "cannot write " + o.shown() + ": " + (!o.written.ok() ? o.written.reason : error);
 }
 
+// The font that a record names, from `file`; nullptr, said, when it cannot be read (the
+// picture is then drawn with the default font).
+std::shared_ptr<const GlyphFont> named_font(const RecordFontFile& file, std::string_view name,
+                                            const PictureMessages& messages) {
+  PsfLoad load = load_psf_font(file.path);
+  if (!load.font) {
+    say_to(messages, "the file asks for the font '" + std::string(name) + "': " + load.error +
+                         " (Debian package " + std::string(file.package) +
+                         "): drawn with the default font");
+    return nullptr;
+  }
+  return std::make_shared<const GlyphFont>(
+      GlyphFont{load.font->height, load.font->glyphs, std::move(load.font->rows)});
+}
+
 // Every row to each writer; finish() reports the first failure, naming its file.
 class TeeSink final : public RowSink {
  public:
@@ -94,12 +109,16 @@ class TeeSink final : public RowSink {
           const PictureMessages& messages)
       : outputs_(outputs), record_fonts_(record_fonts), messages_(messages) {}
   void set_look(const FileLook& look) override {
+    FileLook taken = look;
     // A file with a font of its own is drawn with it, whatever its record names.
     if (record_fonts_ && !look.glyphs && !look.font.empty()) {
-      if (const std::string note = record_font_note(look.font); !note.empty())
+      if (const std::optional<RecordFontFile> file = record_font_file(look.font)) {
+        taken.glyphs = named_font(*file, look.font, messages_);
+      } else if (const std::string note = record_font_note(look.font); !note.empty()) {
         say_to(messages_, note);
+      }
     }
-    for (auto& o : outputs_) o->writer->set_look(look);
+    for (auto& o : outputs_) o->writer->set_look(taken);
   }
   void add_row(const Cell* cells) override {
     for (auto& o : outputs_) o->writer->add_row(cells);

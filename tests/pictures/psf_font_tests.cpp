@@ -193,28 +193,44 @@ TEST(PsfFontFile, TheDefaultFontGivesTheLineDrawingItsGlyphs) {
 namespace tincta {
 namespace {
 
-// The font a SAUCE record names: the default draws the VGA's; for every other a note.
-TEST(RecordFont, OnlyTheVgaFontOfCodePage437IsTheDefaultAndEveryOtherGetsANote) {
+// The font a SAUCE record names: the default draws the VGA's, console-data's fonts of
+// code pages 850, 865 and 866 their own names; for every other a note.
+TEST(RecordFont, TheVgaFontAndTheCodePageFontsOfConsoleDataDrawTheirNamesEveryOtherGetsANote) {
   const struct {
     const char* name;
+    const char* file;  // "" for none
     const char* note;
   } cases[] = {
-      {"IBM VGA", ""},
-      {"IBM VGA 437", ""},
-      {"IBM EGA",
+      {"IBM VGA", "", ""},
+      {"IBM VGA 437", "", ""},
+      {"IBM EGA", "",
        "the file asks for the font 'IBM EGA' (8x14 cells), which console-data has not in code "
        "page 437: drawn with default8x16.psf.gz"},
-      {"IBM VGA50 437",
+      {"IBM VGA50 437", "",
        "the file asks for the font 'IBM VGA50 437' (8x8 cells), which console-data has not in "
        "code page 437: drawn with default8x16.psf.gz"},
-      {"IBM VGA 850",
-       "the file asks for the font 'IBM VGA 850', of code page 850: drawn with "
-       "default8x16.psf.gz"},
-      {"Amiga Topaz 1+",
+      {"IBM VGA 850", "cp850-8x16.psf.gz", ""},
+      {"IBM EGA 850", "cp850-8x14.psf.gz", ""},
+      {"IBM VGA50 865", "cp865-8x8.psf.gz", ""},
+      {"IBM EGA43 865", "cp865-8x8.psf.gz", ""},
+      {"IBM VGA 866", "cp866-8x16.psf.gz", ""},
+      {"IBM EGA 866", "",
+       "the file asks for the font 'IBM EGA 866' (8x14 cells), which console-data has not in "
+       "code page 866: drawn with default8x16.psf.gz"},
+      {"IBM VGA 852", "",
+       "the file asks for the font 'IBM VGA 852' (8x16 cells), which console-data has not in "
+       "code page 852: drawn with default8x16.psf.gz"},
+      {"Amiga Topaz 1+", "",
        "the file asks for the font 'Amiga Topaz 1+', which is no PC console font: drawn with "
        "default8x16.psf.gz"},
   };
-  for (const auto& c : cases) EXPECT_EQ(record_font_note(c.name), c.note) << c.name;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(record_font_note(c.name), c.note);
+    const std::optional<RecordFontFile> file = record_font_file(c.name);
+    EXPECT_EQ(file ? file->path : "",
+              *c.file ? "/usr/share/consolefonts/" + std::string(c.file) : "");
+  }
 }
 
 }  // namespace
