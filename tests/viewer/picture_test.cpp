@@ -186,6 +186,8 @@ TEST(ViewerAnsi, APictureIsTheScreenADosAnsiDriverDraws) {
   };
   const Case cases[] = {
       {"a lone CR", "ABC\rX\r\nD\r\n", 2, 0, "XBC"},
+      {"a lone LF", "ABC\nX\r\n", 2, 1, "   X"},
+      {"a file of LF line ends", "ABC\nX\n", 2, 1, "X"},
       {"a lone CR on the last row", rows24 + "ABC\rX", 25, 24, "XBC"},
       {"row 25 by position", "top\x1b[25;1Hbottom", 25, 24, "bottom"},
       {"row 25 by moves", "top\x1b[255A\x1b[24Bbottom", 25, 24, "   bottom"},
