@@ -13,6 +13,7 @@
 #include "batch/file_batch.h"
 #include "console/dos/clock.h"
 #include "console/dos/dos_path.h"
+#include "console/dos/file_open.h"
 #include "console/shown_name.h"
 #include "pictures/gallery.h"
 #include "pictures/picture_run.h"
@@ -150,6 +151,13 @@ int run_picture_batch(const PictureBatch& batch) {
       [&](BatchFile& file) {
         if (file.entry != nullptr && is_config_file_name(file.relative)) {
           files.say(file.shown, "the sample values, no display file, passed over", false);
+          return true;
+        }
+        // Named, what is there but holds no text is said once, for what it is.
+        struct stat st {};
+        if (file.entry == nullptr && ::stat(file.host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+          files.say(file.shown, "cannot be read (" + std::string(file_kind_name(st.st_mode)) + ")",
+                    true);
           return true;
         }
         inputs.push_back({file.host, file.relative, shown_name(file.shown)});

@@ -1223,6 +1223,13 @@ TEST(ViewerPictureDirectory, MakesOnePictureAFileAtItsPathBelowTheDirectoryNamed
             "Tincta: new/SHOW.ANS.png: would be the picture of both art/SHOW.ANS and SHOW.ANS\n");
   EXPECT_FALSE(show.dir.exists("new"));
 
+  // A FIFO named is said once, for what it is, and nothing waits for it.
+  ASSERT_EQ(::mkfifo(show.dir.path("fifo").c_str(), 0600), 0);
+  const Finished fifo =
+      run({kViewer, "--png", "some/", "--font", "F.psf", "fifo", "SHOW.ANS"}, show.dir.root());
+  EXPECT_EQ(fifo.code, 2);
+  EXPECT_EQ(fifo.err, "Tincta: fifo: cannot be read (a FIFO)\n");
+
   // A file that fails is said and the others are still made.
   const Finished missing =
       run({kViewer, "--png", "some/", "--font", "F.psf", "NOPE.ANS", "SHOW.ANS"}, show.dir.root());
@@ -1437,6 +1444,27 @@ TEST(ProgramMessages, AFilesNameIsNeverEchoedRaw) {
   EXPECT_NE(shown.err.find("Tincta: t/b\xE2\x97\x99Tincta: forged.asc-dangling: cannot be read"),
             std::string::npos)
       << shown.err;
+}
+
+}  // namespace
+}  // namespace tincta
+
+namespace tincta {
+namespace {
+
+// The folders of a batch's pictures are made a name at a time, so that a path longer than
+// any one path may be is no limit, as it is none for the tree read.
+TEST(ViewerPictureDirectory, AFolderDeeperThanAnyPathIsMadeAndWrittenIn) {
+  ShowDir show("Hi\r\n");
+  std::string deep = "deep";
+  while (deep.size() <= PATH_MAX) deep += "/" + std::string(200, 'd');
+  const Finished f =
+      run({kViewer, "--png", deep + "/", "--font", "F.psf", "SHOW.ANS"}, show.dir.root());
+  EXPECT_EQ(f.code, 0) << f.err.substr(0, 200);
+  std::size_t pictures = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(show.dir.path("deep")))
+    if (entry.path().filename() == "SHOW.ANS.png") ++pictures;
+  EXPECT_GE(pictures, 1u);
 }
 
 }  // namespace
