@@ -227,10 +227,12 @@ constexpr bool is_alnum(char c) {
   return is_digit(c) || is_upper(c) || (c >= 'a' && c <= 'z');
 }
 
-// Whether the character before `at` ends an escape sequence: ESC [, digits and ';', a
-// letter.
+// Whether the character before `at` is the final byte of an escape sequence: ESC [,
+// digits and ';', a letter ("\x1b[1;33m").
 constexpr bool after_escape_sequence(std::string_view s, std::size_t at) {
   if (at < 3) return false;
+  const char final = s[at - 1];
+  if (!((final >= 'A' && final <= 'Z') || (final >= 'a' && final <= 'z'))) return false;
   std::size_t i = at - 2;
   while (i > 0 && (is_digit(s[i]) || s[i] == ';')) --i;
   return s[i] == '[' && i > 0 && s[i - 1] == kEsc;
@@ -498,16 +500,6 @@ constexpr bool is_word_char(char c) {
   return is_capital(c) || is_digit(c) || (c >= 'a' && c <= 'z');
 }
 
-// The character before `at` is the final byte of an escape sequence ("\x1b[1;33m").
-constexpr bool after_sequence(std::string_view s, std::size_t at) {
-  if (at < 3) return false;
-  std::size_t i = at - 1;
-  const char final = s[i];
-  if (!((final >= 'A' && final <= 'Z') || (final >= 'a' && final <= 'z'))) return false;
-  while (i > 0 && (is_digit(s[i - 1]) || s[i - 1] == ';')) --i;
-  return i >= 2 && s[i - 1] == '[' && s[i - 2] == kEsc;
-}
-
 // The length of a format after a word code's name ("|L9", "-R12"), or 0.
 constexpr std::size_t at_format_length(std::string_view s, std::size_t at) {
   const std::size_t n = s.size();
@@ -538,7 +530,7 @@ constexpr std::size_t foreign_code_at(std::string_view s, std::size_t at, bool l
       return 1;
     }
     case ForeignShape::kPercentPair: {
-      if (at > 0 && is_word_char(s[at - 1]) && !after_sequence(s, at)) return 0;
+      if (at > 0 && is_word_char(s[at - 1]) && !after_escape_sequence(s, at)) return 0;
       if (!is_capital(byte(at + 1)) || !is_capital(byte(at + 2))) return 0;
       std::size_t end = at + 3;
       if ((byte(end) == '{' || byte(end) == '}') && is_digit(byte(end + 1))) {
