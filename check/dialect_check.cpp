@@ -68,7 +68,8 @@ class DialectCodeCheck {
     const std::string shows = unknown_shows_text(kind) ? "it as text" : "nothing of it";
     add(piece_column_ + at, Rule::kDialectCode,
         rule_message(Rule::kDialectCode,
-                     {quoted(bytes), std::string(dialect_row(dialect_).title), shows}));
+                     {quoted(bytes), std::string(dialect_row(dialect_).title), shows}),
+        static_cast<std::uint8_t>(bytes[0]));
   }
 
   bool ended() const { return ended_; }
@@ -78,9 +79,10 @@ class DialectCodeCheck {
 
  private:
   // `offset`: the 1-based column in the line, or in a file read as bytes, in the file.
-  void add(std::size_t offset, Rule rule, std::string message) {
+  void add(std::size_t offset, Rule rule, std::string message,
+           std::uint16_t glyph = Problem::kNoGlyph) {
     found_.push_back(
-        {line_, binary_ ? offset - line_start_ + 1 : offset, rule, std::move(message)});
+        {line_, binary_ ? offset - line_start_ + 1 : offset, rule, std::move(message), glyph});
   }
 
   Dialect dialect_;

@@ -74,7 +74,9 @@ constexpr std::array<RuleRow, kRuleCount> kRules{{
     {Rule::kSauceWidth, "sauce-width", kNote, kSauce,
      "the SAUCE record gives the width as {} columns, but a line is {} wide", kSaidEach},
     {Rule::kDialectCode, "dialect-code", kError, kOwnCode,
-     "{} is none of the {}: the viewer shows {}", kSaidEach},
+     "{} is none of the {}: the viewer shows {}",
+     "{} starts codes that are none of the dialect's: the viewer shows each as text, or "
+     "nothing of one that starts with a control code ({} in this file)"},
     {Rule::kOtherDialect, "other-dialect", kNote, kFile,
      "the file is written in {}: Tincta --dialect {} shows it as its board does, and it is "
      "checked as that shows it",
