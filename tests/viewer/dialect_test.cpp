@@ -197,3 +197,34 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace tincta
+
+namespace tincta {
+namespace {
+
+// A pause of another board's dialect is this viewer's pause prompt: it waits for a key
+// and is erased as @9's is; unwatched output never pauses.
+TEST(DialectPauses, AreThisViewersPausePromptOnATerminalAndNothingElsewhere) {
+  const struct {
+    Dialect dialect;
+    const char* input;
+  } pauses[] = {{Dialect::kCtrlA, "ab\x01Pcd"},     {Dialect::kPcboard, "ab@MORE@cd"},
+                {Dialect::kPcboard, "ab@PAUSE@cd"}, {Dialect::kPcboard, "ab@WAIT@cd"},
+                {Dialect::kHeart, "ab|@!cd"},       {Dialect::kPipeExtended, "ab|PAcd"},
+                {Dialect::kCtrlA, "ab@PAUSE@cd"}};
+  for (const auto& [dialect, input] : pauses) {
+    SCOPED_TRACE(input);
+    for (const OutputMode output : {OutputMode::kTerminal, OutputMode::kPicture}) {
+      ViewerRig rig;
+      rig.state.output = output;
+      rig.state.dialect = dialect;
+      rig.state.values.MPAUSE = "Press";
+      rig.backend.push_keys("k");
+      render_dialect_piece(rig.state, rig.console, input, true);
+      EXPECT_EQ(rig.row(0), "abcd");
+      EXPECT_EQ(rig.backend.keys_left(), output == OutputMode::kTerminal ? 0u : 1u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tincta
