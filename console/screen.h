@@ -15,7 +15,9 @@ namespace tincta {
 // The DOS screen: 80 columns of 25 rows.
 inline constexpr int kScreenCols = 80;
 inline constexpr int kScreenRows = 25;
-inline constexpr int kMaxScreenCols = 255;
+// A SAUCE record's widest (255) for art of escape sequences; binary art is drawn as wide
+// as its format says, up to this (binary text's record can say 510).
+inline constexpr int kMaxScreenCols = 1024;
 
 struct Cell {
   std::uint8_t ch = ' ';
