@@ -10,9 +10,14 @@ VtRenderer::VtRenderer(int cols, int rows, const TerminalCaps& caps, TerminalCha
       origin_(writer_.rows() - 1) {}
 
 void VtRenderer::RowRing::add(const Cell* cells) {
-  // Until it is full the ring starts at 0: a row more is added at the end.
+  // Until it is full the ring starts at 0: a row more is added at the end. Its memory
+  // doubles as it grows, but never beyond the capacity.
   if (count_ < capacity_ && cells_.size() < (count_ + 1) * kScreenCols) {
-    cells_.resize((count_ + 1) * kScreenCols);
+    const std::size_t need = (count_ + 1) * kScreenCols;
+    if (cells_.capacity() < need) {
+      cells_.reserve(std::min(std::max(need, 2 * cells_.capacity()), capacity_ * kScreenCols));
+    }
+    cells_.resize(need);
   }
   if (count_ == capacity_) {
     first_ = (first_ + 1) % capacity_;
@@ -21,10 +26,6 @@ void VtRenderer::RowRing::add(const Cell* cells) {
   }
   std::copy_n(cells, kScreenCols, &cells_[((first_ + count_) % capacity_) * kScreenCols]);
   ++count_;
-}
-
-void VtRenderer::RowRing::drop(std::size_t count) {
-  dropped_ += count;
 }
 
 void VtRenderer::set_cursor(Point p) {
@@ -110,7 +111,6 @@ void VtRenderer::render(Screen& screen, std::string& out) {
   }
   const bool on_terminal = was_whole && !repaint;
   if (whole_) take_scrolls(changes.scrolls, on_terminal, out);
-  left_.clear();
   const bool push = whole_;
   // Made whole now, what left its top goes out first, as output line by line, before the
   // block takes its rows.
@@ -118,7 +118,8 @@ void VtRenderer::render(Screen& screen, std::string& out) {
   make_room(model, need, out);
   if (whole_) writer_.know_region(out);
   if (push && was_whole) push_pending(model, true, out);
-  if (whole_ && top_cleared_ && !clipped() && pending_.total() == 0 && origin_ < 0) {
+  left_.clear();
+  if (whole_ && top_cleared_ && !clipped() && pending_total() == 0 && origin_ < 0) {
     // Cleared, the block's first rows come back onto the screen as far as rows it does
     // not need can be left out again.
     const bool before = last_kept_;
@@ -134,7 +135,7 @@ void VtRenderer::render(Screen& screen, std::string& out) {
     }
   }
   top_cleared_ = false;
-  if (whole_ && fold_ > 0 && !clipped() && pending_.total() == 0) {
+  if (whole_ && fold_ > 0 && !clipped() && pending_total() == 0) {
     const int keep = rows_to_leave_out(model);
     std::vector<const Cell*> rows;
     for (int j = 0; j < fold_ - keep; ++j) rows.push_back(model.row(first_on_screen() + j));
@@ -321,6 +322,7 @@ void VtRenderer::erase_block(std::string& out) {
 // following its scrolls), none is kept.
 void VtRenderer::take_scrolls(const std::vector<ScrollOp>& scrolls, bool on_terminal,
                               std::string& out) {
+  clear_pending();  // what left_ held before this render is gone
   std::size_t total = 0;
   for (const ScrollOp& op : scrolls) total += static_cast<std::size_t>(std::max(op.count, 0));
   const bool matched = total == left_.total();
@@ -332,9 +334,9 @@ void VtRenderer::take_scrolls(const std::vector<ScrollOp>& scrolls, bool on_term
     } else if (count > 0) {
       for (std::size_t g = first; g < first + count; ++g) {
         if (matched && g >= left_.dropped()) {
-          pending_.add(left_.row(g - left_.dropped()));
+          pending_.push_back(left_.row(g - left_.dropped()));
         } else {
-          pending_.drop(1);
+          ++pending_dropped_;
         }
       }
       pending_bottom_ = op.bottom;
@@ -351,9 +353,9 @@ void VtRenderer::take_scrolls(const std::vector<ScrollOp>& scrolls, bool on_term
 // make room for. With `on_terminal` false the block is not on the terminal yet (it is
 // being made whole): nothing below the window is kept.
 void VtRenderer::push_pending(const Screen& screen, bool on_terminal, std::string& out) {
-  const std::size_t scrolled = pending_.total();
+  const std::size_t scrolled = pending_total();
   if (scrolled == 0 || clipped()) {
-    pending_.clear();
+    clear_pending();
     return;
   }
   const auto above = static_cast<std::size_t>(first_on_screen());
@@ -363,13 +365,13 @@ void VtRenderer::push_pending(const Screen& screen, bool on_terminal, std::strin
   for (std::size_t i = above; i < above + unfolded + scrolled; ++i) {
     if (i >= scrolled) {
       if (i - scrolled < window_rows) rows.push_back(screen.row(static_cast<int>(i - scrolled)));
-    } else if (i >= pending_.dropped()) {
-      rows.push_back(pending_.row(i - pending_.dropped()));
+    } else if (i >= pending_dropped_) {
+      rows.push_back(pending_[i - pending_dropped_]);
     } else if (i < above + unfolded) {
       rows.push_back(nullptr);  // not kept: it goes as the terminal shows it
     }
   }
-  pending_.clear();
+  clear_pending();
   if (unfolded > 0) {
     const std::size_t n = std::min(unfolded, rows.size());
     unfold(std::vector<const Cell*>(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(n)),

@@ -142,7 +142,6 @@ class VtRenderer {
    public:
     explicit RowRing(std::size_t capacity) : capacity_(capacity) {}
     void add(const Cell* cells);
-    void drop(std::size_t count);  // rows that left but were not kept
     void clear() { first_ = count_ = dropped_ = 0; }
     std::size_t size() const { return count_; }
     std::size_t dropped() const { return dropped_; }
@@ -181,9 +180,16 @@ class VtRenderer {
   std::optional<Point> end_;
   // The full-width rows that scrolled out of a window's top since the last render.
   RowRing left_{static_cast<std::size_t>(kMaxRowsPushed)};
-  // The rows that left the block's top since they last went into the history, and the
-  // window they left (its last row, the colours it brought in).
-  RowRing pending_{static_cast<std::size_t>(kMaxRowsPushed)};
+  // The rows that left the block's top in this render, on their way into the history
+  // (rows of left_, which stays as it is until they have gone), after as many that left
+  // but were not kept; and the window they left (its last row, the colours it brought in).
+  std::vector<const Cell*> pending_;
+  std::size_t pending_dropped_ = 0;
+  std::size_t pending_total() const { return pending_dropped_ + pending_.size(); }
+  void clear_pending() {
+    pending_.clear();
+    pending_dropped_ = 0;
+  }
   int pending_bottom_ = 0;
   Fill pending_fill_;
 };
