@@ -163,6 +163,35 @@ std::optional<Sauce> sauce_of(const TextFile& file) {
 
 }  // namespace
 
+int sniff_file(TextFile& file, const FileCheck& how, Sniffed& sniffed) {
+  sniffed.sauce = sauce_of(file);
+  sniffed.art = how.type ? (is_binary_format(*how.type) ? how.type : std::nullopt)
+                         : binary_format_of(sniffed.sauce, how.name);
+  if (sniffed.art) return kOk;
+  std::string head;
+  if (const int err = sniff(file, sniffed.sniffer, head); err != kOk) return err;
+  // A dialect read as bytes (Avatar, whose arguments are any bytes) may hold what this
+  // board would take for no display file; another dialect needs a display file, and only
+  // a display file's codes can speak one.
+  sniffed.not_display = sniffed.sniffer.not_display();
+  sniffed.dialect =
+      dialect_to_check(how.dialect, sniffed.sauce, how.name, head, sniffed.not_display.empty());
+  sniffed.as_dialect = sniffed.dialect != Dialect::kBoard &&
+                       (sniffed.not_display.empty() || dialect_row(sniffed.dialect).binary);
+  if (sniffed.as_dialect) sniffed.not_display = {};
+  return kOk;
+}
+
+std::string no_display_file_reason(const std::string& host_path, std::string_view name) {
+  TextFile file;
+  if (file.ResetHost(host_path) != kOk) return {};  // said when it is read
+  Sniffed sniffed;
+  const FileCheck how{.name = name};
+  if (sniff_file(file, how, sniffed) != kOk) return {};
+  file.Close();
+  return std::string(sniffed.not_display);
+}
+
 int check_file(const std::string& host_path, const MciCodes& codes, const FileCheck& how,
                ProblemSink& sink) {
   TextFile file;
@@ -196,21 +225,15 @@ namespace {
 // The file's findings, those said at its end (another board's codes) to `at_end`.
 int check_text(TextFile& file, const MciCodes& codes, const FileCheck& how, ProblemSink& sink,
                std::vector<Problem>& at_end) {
+  Sniffed sniffed;
+  if (const int err = sniff_file(file, how, sniffed); err != kOk) return err;
   // A file of a binary art format is checked as its loader reads it.
-  const std::optional<FileFormat> art =
-      how.type ? (is_binary_format(*how.type) ? how.type : std::nullopt)
-               : binary_format_of(sauce_of(file), how.name);
-  if (art) return check_art_file(file, *art, sink);
-  FileSniffer sniffer;
-  std::string head;
-  if (const int err = sniff(file, sniffer, head); err != kOk) return err;
-  // A dialect read as bytes (Avatar, whose arguments are any bytes) may hold what this
-  // board would take for no display file; another dialect needs a display file, and only
-  // a display file's codes can speak one.
-  const std::optional<Sauce> sauce = sauce_of(file);
-  const std::string_view why = sniffer.not_display();
-  const Dialect dialect = dialect_to_check(how.dialect, sauce, how.name, head, why.empty());
-  if (dialect != Dialect::kBoard && (why.empty() || dialect_row(dialect).binary)) {
+  if (sniffed.art) return check_art_file(file, *sniffed.art, sink);
+  const FileSniffer& sniffer = sniffed.sniffer;
+  const std::optional<Sauce>& sauce = sniffed.sauce;
+  const std::string_view why = sniffed.not_display;
+  const Dialect dialect = sniffed.dialect;
+  if (sniffed.as_dialect) {
     if (!how.dialect && !how.dialect_auto) note_dialect(dialect, sink);
     if (const int err = check_dialect_file(file, dialect, how.ansi, sink); err != kOk) return err;
     return file.Close();

@@ -14,9 +14,11 @@
 #include <string>
 #include <string_view>
 
+#include "check/file_sniff.h"
 #include "check/line_check.h"
 #include "formats/format_choice.h"
 #include "shared/code_scan.h"
+#include "shared/sauce.h"
 
 namespace tincta {
 
@@ -49,6 +51,25 @@ struct FileCheck {
   // a binary art format is checked as that format's loader reads it (check/art_check.h).
   std::optional<FileFormat> type{};
 };
+
+// What the check learns of a file before its lines: the binary art format it is in, else
+// what its bytes say (file_sniff.h), its SAUCE record, and the dialect it is read in.
+struct Sniffed {
+  std::optional<FileFormat> art;
+  FileSniffer sniffer;
+  std::optional<Sauce> sauce;
+  Dialect dialect = Dialect::kBoard;
+  bool as_dialect = false;       // read as another board's dialect
+  std::string_view not_display;  // why it is no display file; empty for one
+};
+// Sniffs the open file as `how` says and leaves it at its start; 0 or a DOS error.
+int sniff_file(TextFile& file, const FileCheck& how, Sniffed& sniffed);
+
+// Why the file at `host_path` (named `name`, whose extension may say its format) is no
+// display file, as the check passes such a file over in a folder: a record file such as
+// the host's .DAT files; empty for a display file, a file of a binary art format, one in
+// another board's dialect, and one that cannot be read (said when it is read).
+std::string no_display_file_reason(const std::string& host_path, std::string_view name);
 
 // Checks the file at `host_path` (a path already resolved on the host) with the MCI
 // codes `codes`. 0, or the DOS error number of a file that cannot be opened or read (the

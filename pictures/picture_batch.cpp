@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "batch/file_batch.h"
+#include "check/file_check.h"
 #include "console/dos/clock.h"
 #include "console/dos/dos_path.h"
 #include "console/dos/file_open.h"
@@ -29,7 +30,8 @@ namespace {
 struct Input {
   std::string host;
   std::string name;
-  std::string shown;  // as messages name it
+  std::string shown;   // as messages name it
+  bool found = false;  // in a folder named, not named itself
 };
 
 std::string line(std::string_view name, std::string_view message) {
@@ -160,7 +162,7 @@ int run_picture_batch(const PictureBatch& batch) {
                     true);
           return true;
         }
-        inputs.push_back({file.host, file.relative, shown_name(file.shown)});
+        inputs.push_back({file.host, file.relative, shown_name(file.shown), file.entry != nullptr});
         return true;
       },
       picture_folders(batch));
@@ -185,6 +187,14 @@ int run_picture_batch(const PictureBatch& batch) {
   SystemClock clock;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     files.add(0, [&, i, input = inputs[i]](JobOutput& out) {
+      // What the check passes over in a folder as no display file (a record file, the
+      // host's .DAT) is no picture either.
+      if (input.found) {
+        if (const std::string why = no_display_file_reason(input.host, input.host); !why.empty()) {
+          out.err(line(input.shown, "not a display file (" + why + "), passed over"));
+          return;
+        }
+      }
       PictureRequest request;
       request.font = batch.font;
       request.loaded_font = font.font ? &*font.font : nullptr;

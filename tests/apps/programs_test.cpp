@@ -1342,35 +1342,34 @@ TEST(ProgramCheck, ManyJobsUnderALowDescriptorLimitCheckEveryFile) {
 namespace tincta {
 namespace {
 
-// What a tree holds beside its display files: a link out of it, its own TINCTA.CFG, the
-// folder the pictures go to; each passed over with its note, and nothing else changes.
+// What a tree holds beside its display files: a link out of it, its own TINCTA.CFG, a
+// record file, the folder the pictures go to; each passed over with its note, and nothing
+// else changes.
 TEST(ViewerPictureDirectory, PassesOverLinksOutOfTheTreeItsSampleValuesAndItsOwnPictures) {
   ShowDir show("Hi\r\n");
   show.dir.write("secret.asc", "hashes\r\n");
   show.dir.write("tree/a.asc", "|14a\r\n");
   show.dir.write("tree/TINCTA.CFG", test_support::source_file("samples/TINCTA.CFG"));
   show.dir.write("tree/b.asc", "b\r\n");
+  show.dir.write("tree/USERS.DAT", std::string("\x05SYSOP\0\0\0\x10\x27\0\0", 13));
   ASSERT_EQ(::symlink("../secret.asc", show.dir.path("tree/shadow").c_str()), 0);
   ASSERT_EQ(::symlink("a.asc", show.dir.path("tree/same").c_str()), 0);
-  const std::string notes =
-      "Tincta: tree/TINCTA.CFG: the sample values, no display file, passed over\n"
+  // What the walk passes over is said as it walks, in the order of names; a record file
+  // is found to be one when its turn to be pictured comes.
+  const std::string dat = "Tincta: tree/USERS.DAT: not a display file (NUL bytes), passed over\n";
+  const std::string config =
+      "Tincta: tree/TINCTA.CFG: the sample values, no display file, passed over\n";
+  const std::string shadow =
       "Tincta: tree/shadow: not a regular file (a link out of the tree), passed over\n";
-  for (const char* run_number : {"first", "again"}) {
-    SCOPED_TRACE(run_number);
+  for (const bool again : {false, true}) {
+    SCOPED_TRACE(again);
     const Finished f =
         run({kViewer, "--png", "tree/out/", "--font", "F.psf", "tree"}, show.dir.root());
     EXPECT_EQ(f.code, 0) << f.err;
-    const std::string own = std::string(run_number) == "first"
-                                ? ""
-                                : "Tincta: tree/out: the folder the pictures go to, passed over\n";
-    // In name order: "out" comes between "b.asc" and "same".
-    EXPECT_EQ(f.err, std::string(run_number) == "first"
-                         ? notes
-                         : "Tincta: tree/TINCTA.CFG: the sample values, no display file, passed "
-                           "over\n" +
-                               own +
-                               "Tincta: tree/shadow: not a regular file (a link out of the "
-                               "tree), passed over\n");
+    // Run again, "out" comes between "TINCTA.CFG" and "shadow".
+    const std::string own =
+        again ? "Tincta: tree/out: the folder the pictures go to, passed over\n" : "";
+    EXPECT_EQ(f.err, config + own + shadow + dat);
     EXPECT_EQ(show.dir.entries("tree/out"),
               (Names{"a.asc.png", "b.asc.png", "index.files", "index.html", "same.png"}));
   }
