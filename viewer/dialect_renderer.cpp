@@ -32,7 +32,7 @@ std::string in_field(std::string text, const DialectCode& code) {
   return std::string(before, ' ') + text + std::string(pad - before, ' ');
 }
 
-// The window's size and a rectangle within it, window-relative from 1.
+// A rectangle of the window, window-relative from 1.
 struct Area {
   int left, top, right, bottom;
 };
