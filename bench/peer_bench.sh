@@ -43,8 +43,9 @@ cp "$samples/TINCTA.CFG" .
 pair() {  # LABEL MB 'COMMAND A' 'COMMAND B'
   local out ratio wall rate
   out=$(farm-bench -n "$runs" --timeout 600 --vs "$4" -- sh -c "exec $3" 2>&1)
-  ratio=$(awk '/^A\/B wall/ {print $3}' <<<"$out")
-  wall=$(awk '/^A wall s/ {print $4}' <<<"$out")
+  # The medians: "A/B wall MIN MEDIAN MAX", "A wall s MIN MEDIAN MAX".
+  ratio=$(awk '/^A\/B wall/ {print $4}' <<<"$out")
+  wall=$(awk '/^A wall s/ {print $5}' <<<"$out")
   rate=""
   [[ $2 != - ]] && rate=$(awk -v mb="$2" -v s="$wall" 'BEGIN {printf ", %.0f MB/s", mb / s}')
   printf '%-58s A %.3f s%s; A/B %.2f\n' "$1" "$wall" "$rate" "$ratio"
