@@ -94,14 +94,16 @@ for section in "${sections[@]}"; do
         continue
       fi
       # Plain ANSI art, which both draw alike: rows of 79 glyphs of every byte from the
-      # space up, SGR colours before three in ten, no cursor moves.
+      # space up but the board's code introducers, SGR colours before three in ten, no
+      # cursor moves.
       LC_ALL=C awk -v rows="$tall_rows" 'BEGIN {
         srand(7)
         for (r = 0; r < rows; r++) {
           line = ""
           for (c = 0; c < 79; c++) {
             if (rand() < 0.3) line = line sprintf("\033[%d;%dm", 30 + int(rand() * 8), 40 + int(rand() * 8))
-            line = line sprintf("%c", 32 + int(rand() * 224))
+            glyph = sprintf("%c", 32 + int(rand() * 224))
+            line = line (glyph ~ /[@|^]/ ? "." : glyph)  # no board codes, which ansilove shows
           }
           printf "%s\033[0m\r\n", line
         }

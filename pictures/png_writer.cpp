@@ -20,9 +20,11 @@ namespace tincta {
 namespace {
 
 constexpr std::uint64_t kPngMaxDimension = 0x7FFFFFFF;
-// zlib's default level: the picture as small as the peers'.
-constexpr int kDeflateLevel = 6;
-constexpr unsigned kDeflateThreads = 8;
+// The level that makes the picture no larger than the peers' (the default, 6, leaves it
+// a little larger; 8 and 9 take twice and four times as long for 1% less); a thread a
+// processor, each holding a band and its output.
+constexpr int kDeflateLevel = 7;
+constexpr unsigned kDeflateThreads = 16;
 
 // Everything the encoder touches after its setjmp: libpng may longjmp out of any of its
 // calls, so the encoding frame holds nothing that needs destroying.
