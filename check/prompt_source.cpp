@@ -7,6 +7,7 @@ constexpr std::size_t kStartKept = 8;
 // Enough entries to tell a shape, most lines heads, and prompts that show it.
 constexpr std::size_t kHeadsAtLeast = 8;
 constexpr std::size_t kMarkedAtLeast = 3;
+constexpr std::size_t kSettledAfter = 64;  // lines
 
 constexpr bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -26,16 +27,21 @@ bool is_head(std::string_view start) {
 }  // namespace
 
 void PromptShape::add(std::string_view text) {
-  for (const char c : text) {
-    if (c == '\n' || c == '\r') {
-      end_line();
-    } else {
-      if (start_.size() < kStartKept) start_ += c;
-      if (c != ' ' && c != '\t') last_ = c;
-      if (c == 'R' && before_ == 'C' && before2_ == '|') line_break_ = true;
-    }
-    before2_ = before_;
-    before_ = c;
+  // A line at a time: its first characters, its last that is not a blank, and |CR in it
+  // (one cut by a piece's end is passed over: the shape does not hang on one line).
+  if (settled_) return;
+  while (!text.empty()) {
+    std::size_t end = 0;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
+    if (end == text.size()) end = std::string_view::npos;
+    const std::string_view part = text.substr(0, end);
+    if (start_.size() < kStartKept) start_.append(part.substr(0, kStartKept - start_.size()));
+    if (const std::size_t last = part.find_last_not_of(" \t"); last != std::string_view::npos)
+      last_ = part[last];
+    line_break_ = line_break_ || part.find("|CR") != std::string_view::npos;
+    if (end == std::string_view::npos) return;
+    end_line();
+    text.remove_prefix(end + 1);
   }
 }
 
@@ -46,13 +52,15 @@ void PromptShape::end_line() {
     if (is_head(start_)) ++heads_;
     if (last_ == '@' || line_break_) ++marked_;
   }
+  // A file whose first lines are mostly no heads is a file of text: settled.
+  settled_ = lines_ >= kSettledAfter && heads_ * 3 < lines_;
   start_.clear();
   last_ = ' ';
   line_break_ = false;
 }
 
 bool PromptShape::is_prompt_source() const {
-  return heads_ >= kHeadsAtLeast && heads_ * 3 >= lines_ && marked_ >= kMarkedAtLeast;
+  return !settled_ && heads_ >= kHeadsAtLeast && heads_ * 3 >= lines_ && marked_ >= kMarkedAtLeast;
 }
 
 }  // namespace tincta

@@ -24,11 +24,11 @@ class PromptShape {
   std::string start_;        // the first characters of the line being read
   char last_ = ' ';          // its last character that is not a blank
   bool line_break_ = false;  // it holds |CR
-  char before_ = 0;          // the character before, for |CR across pieces
-  char before2_ = 0;
-  std::size_t lines_ = 0;   // lines that are neither blank nor comments
-  std::size_t heads_ = 0;   // of them, the heads of entries
-  std::size_t marked_ = 0;  // of them, prompts that end in '@' or hold |CR
+  std::size_t lines_ = 0;    // lines that are neither blank nor comments
+  std::size_t heads_ = 0;    // of them, the heads of entries
+  std::size_t marked_ = 0;
+  bool settled_ = false;  // the first lines were mostly text: no prompts   // of them, prompts that
+                          // end in '@' or hold |CR
 };
 
 }  // namespace tincta
