@@ -21,6 +21,7 @@
 #include "console/dos/dos_error.h"
 #include "console/dos/dos_path.h"
 #include "console/dos/file_open.h"
+#include "console/dos/file_result.h"
 #include "console/dos/standard_input.h"
 #include "console/dos/text_file.h"
 #include "console/shown_name.h"
@@ -372,8 +373,7 @@ class StdioOutput : public CheckOutput {
 }  // namespace
 
 std::string dos_error_words(int error) {
-  const std::string_view text = dos_error_reason(error);
-  return text.empty() ? "DOS error " + std::to_string(error) : std::string(text);
+  return FileResult::dos(error).reason;
 }
 
 int report_to_stdio(const std::function<int(CheckOutput&)>& command) {
