@@ -191,6 +191,14 @@ inline constexpr std::array<DialectRow, 6> kDialects{{
      dialect_of(Dialect::kPipeExtended, kPipeExtendedIntroducers)},
 }};
 
+// A dialect's row is found by its number.
+constexpr bool dialects_in_order() {
+  for (std::size_t i = 0; i < kDialects.size(); ++i)
+    if (static_cast<std::size_t>(kDialects[i].id) != i) return false;
+  return true;
+}
+static_assert(dialects_in_order());
+
 constexpr const DialectRow& dialect_row(Dialect id) {
   return kDialects[static_cast<std::size_t>(id)];
 }
