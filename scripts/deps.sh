@@ -18,6 +18,6 @@ ensure_packages() {
 }
 
 BUILD_PACKAGES=(cmake ninja-build g++ make libncurses-dev libpng-dev libgif-dev zlib1g-dev nlohmann-json3-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux libvterm-dev pkg-config ncurses-term console-data bash-completion mandoc chromium)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev tmux screen libvterm-dev pkg-config ncurses-term console-data bash-completion mandoc chromium)
 ASAN_PACKAGES=(clang libclang-rt-14-dev)
 PACKAGE_PACKAGES=(dpkg-dev file lintian mandoc)

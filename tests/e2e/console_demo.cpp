@@ -5,12 +5,14 @@
 //   console_demo            the tour
 //   console_demo inline     one plain line where the cursor stands, then waits for a key
 //   console_demo colours    every attribute once, "done", then waits for a key
-//   console_demo scroll     a status line on row 25 and 40 lines through rows 1-24
+//   console_demo scroll [N] a status line on row 25 and N lines (40) through rows 1-24,
+//                           written at once
 //   console_demo keys       prints the codes of every key read until 'q'
 //   console_demo wait       waits for keys forever (Ctrl-Break ends it)
 //   console_demo flood      writes lines without end and reads no key (Ctrl-Break ends it)
 //   console_demo stream     two lines, plain then coloured, and ends
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,10 +54,10 @@ int Colours(Console& c) {
   return 0;
 }
 
-int Scroll(Console& c) {
+int Scroll(Console& c, int lines) {
   StatusLine(c, " console_demo | scroll");
   c.ClrScr();
-  for (int line = 1; line <= 40; ++line) {
+  for (int line = 1; line <= lines; ++line) {
     c.TextColor(static_cast<std::uint8_t>(1 + line % 15));
     c.write("line ");
     c.write_number(line);
@@ -153,10 +155,10 @@ int Tour(Console& c) {
   return 0;
 }
 
-int Run(std::string_view scene, Console& c) {
+int Run(std::string_view scene, int count, Console& c) {
   if (scene == "inline") return Inline(c);
   if (scene == "colours") return Colours(c);
-  if (scene == "scroll") return Scroll(c);
+  if (scene == "scroll") return Scroll(c, count > 0 ? count : 40);
   if (scene == "keys") return Keys(c);
   if (scene == "wait") return Wait(c);
   if (scene == "flood") return Flood(c);
@@ -169,6 +171,7 @@ int Run(std::string_view scene, Console& c) {
 
 int main(int argc, char** argv) {
   const std::string_view scene = argc > 1 ? argv[1] : "";
+  const int count = argc > 2 ? std::atoi(argv[2]) : 0;
   std::unique_ptr<tincta::Backend> backend;
   if (tincta::stdout_is_terminal()) {
     std::string error;
@@ -182,7 +185,7 @@ int main(int argc, char** argv) {
   }
   try {
     tincta::Console console(*backend);
-    const int code = tincta::Run(scene, console);
+    const int code = tincta::Run(scene, count, console);
     console.finish();
     return code;
   } catch (const tincta::ProgramExit& end) {

@@ -1,12 +1,14 @@
 // The console under tmux, with a real job-control shell: stopped from outside it gives
-// the terminal back (settings and modes), continued it takes raw mode again; in a pane of
-// 23 rows (an 80x24 window under tmux's status bar) the shell's earlier lines and every
-// line that left the window's top stay in the history, and the shell goes on below the
-// block.
+// the terminal back (settings and modes), continued it takes raw mode again, killed
+// outright it leaves autowrap on; in a pane of 23 rows (an 80x24 window under tmux's
+// status bar) the shell's earlier lines and every line that left the window's top stay in
+// the history, and the shell goes on below the block; through resizes every row stays in
+// the history once, in tmux and in GNU screen run in its pane.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,14 +41,16 @@ std::string Shell(const std::string& command) {
 }
 
 // A tmux server of our own (private socket, no configuration) with one pane of 80 x
-// `rows`, whose TERM is `term`.
+// `rows`, whose TERM is `term`, running a shell, or `program` (a command line, run in a
+// pinned environment).
 class Tmux {
  public:
-  explicit Tmux(int rows = 25, const std::string& term = "screen") {
+  explicit Tmux(int rows = 25, const std::string& term = "screen",
+                const std::string& program = "bash --norc --noprofile -i") {
     tmux_ = "tmux -S '" + dir_.path("socket") + "' -f /dev/null ";
     Shell("env LC_ALL=C.UTF-8 " + tmux_ + "start-server \\; set-option -g default-terminal " +
           term + " \\; new-session -d -x 80 -y " + std::to_string(rows) +
-          " 'env -i PATH=/usr/bin:/bin HOME=/ LC_ALL=C.UTF-8 bash --norc --noprofile -i' 2>&1");
+          " 'env -i PATH=/usr/bin:/bin HOME=/ LC_ALL=C.UTF-8 " + program + "' 2>&1");
     Shell(tmux_ + "set-option -g escape-time 0");
   }
   // The server is killed first; its directory, a member, goes after this body.
@@ -172,6 +176,50 @@ TEST(ConsoleUnderTmux, ResizesLeaveEveryRowInTheHistoryOnce) {
   for (int n = 1; n <= 40; ++n)
     EXPECT_EQ(count("line " + std::to_string(n) + " of the scrolling window"), 1) << n;
   tmux.keys("x");
+}
+
+// GNU screen, run in the tmux pane, is the terminal here: through resizes, and when more
+// rows than the block has pass between two updates, every row goes into its history once.
+TEST(ConsoleUnderGnuScreen, ResizesAndFastScrollingLeaveEveryRowInItsHistoryOnce) {
+  if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
+  if (Shell("command -v screen").empty()) GTEST_SKIP() << "GNU screen is not installed";
+  test_support::TempDir home{"tincta-screen"};
+  home.write("screenrc", "defscrollback 5000\nstartup_message off\n");
+  ASSERT_EQ(::chmod(home.root().c_str(), 0700), 0);  // screen wants its folder private
+  const std::string screen = "env SCREENDIR=" + home.root() + " screen ";
+  Tmux tmux(25, "xterm-256color",
+            "env TERM=xterm-256color SCREENDIR=" + home.root() + " screen -c " +
+                home.path("screenrc") + " -S tincta bash --norc --noprofile -i");
+  ASSERT_TRUE(tmux.wait([&] { return tmux.pane_pid() > 0; }));
+  tmux.type("seq 1 3");
+  ASSERT_TRUE(tmux.wait_for_text("3")) << tmux.screen();
+  // A thousand lines at once: far more rows than the block has leave between two updates.
+  tmux.type(kDemo + " scroll 1000");
+  ASSERT_TRUE(tmux.wait_for_text("end")) << tmux.screen();
+  for (const int rows : {30, 26, 25}) {
+    Shell(tmux.command() + "resize-window -x 80 -y " + std::to_string(rows));
+    ASSERT_TRUE(tmux.wait([&] {
+      const std::string shown = tmux.screen();
+      return std::count(shown.begin(), shown.end(), '\n') == rows &&
+             shown.find(" console_demo | scroll") != std::string::npos;
+    })) << tmux.screen();
+    ::poll(nullptr, 0, 300);
+  }
+  const std::string copy = home.path("history");
+  Shell(screen + "-S tincta -X hardcopy -h " + copy);
+  ASSERT_TRUE(tmux.wait([&] { return !read_file(copy).empty(); }));
+  std::vector<std::string> lines;
+  std::stringstream all(read_file(copy));
+  for (std::string line; std::getline(all, line);) lines.push_back(line);
+  const auto count = [&](const std::string& line) {
+    return std::count(lines.begin(), lines.end(), line);
+  };
+  EXPECT_EQ(count("1") + count("2") + count("3"), 3);
+  EXPECT_EQ(count(" console_demo | scroll"), 1);
+  for (int n = 1; n <= 1000; ++n)
+    EXPECT_EQ(count("line " + std::to_string(n) + " of the scrolling window"), 1) << n;
+  tmux.keys("x");
+  Shell(screen + "-S tincta -X quit");
 }
 
 // SIGKILL cannot be caught, so nothing gives the terminal back: autowrap must never have
