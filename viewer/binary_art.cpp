@@ -78,6 +78,11 @@ std::vector<std::string> binary_art_notes(const ViewerState& state, const std::s
                                           const BinaryArt& art, int cols) {
   std::vector<std::string> notes;
   const std::string_view title = format_row(art.format).title;
+  // A file that is not of the format it was taken for (--type, or a wrong extension)
+  // shows nothing: the first thing wrong with it says why.
+  if (art.image.cells.empty() && !art.image.problems.empty())
+    notes.push_back(name + ": not shown as " + std::string(title) + ": " +
+                    art.image.problems.front().text);
   if (state.output != OutputMode::kPicture && art.image.font)
     notes.push_back(name + ": the " + std::string(title) +
                     " file's own font shows only in pictures (--png, --gif)");

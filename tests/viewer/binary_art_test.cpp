@@ -144,5 +144,18 @@ TEST(BinaryArtChoice, TheRecordOrTheExtensionPicksTheLoaderAndTypeWins) {
   }
 }
 
+TEST(BinaryArtChoice, AFileThatIsNotOfItsTypeShowsNothingAndSaysWhy) {
+  testing_rig::ViewerRig rig({.args = {"ART.DAT"}});
+  rig.dir.write("TINCTA.CFG", source_file("samples/TINCTA.CFG"));
+  rig.dir.write("ART.DAT", "plain text\r\n");
+  rig.state.type = FileFormat::kXbin;
+  MULDETECT(rig.multitasker);
+  ASSERT_EQ(run_viewer(rig.state, rig.console, rig.console), 0);
+  EXPECT_FALSE(rig.screen_shows("plain"));
+  EXPECT_EQ(rig.state.notes, (std::vector<std::string>{
+                                 "ART.DAT: not shown as XBin: no XBin header (\"XBIN\", Ctrl-Z, "
+                                 "sizes, flags)"}));
+}
+
 }  // namespace
 }  // namespace tincta
