@@ -113,6 +113,14 @@ TEST(ViewerCommandLine, EachArgumentListGetsWhatItAsks) {
        "error: Tincta: option '--ignore': no rule is named 'pipes' (the rules: man Tincta)"},
       {{"--check", "--format=xml", "A.ASC"},
        "error: Tincta: option '--format' takes text or json, not 'xml'"},
+      // other boards' dialects, in every mode
+      {{"--dialect", "pcboard", "MENU.PCB"}, "runs [MENU.PCB]"},
+      {{"--dialect=auto", "--check", "DIR"}, "runs [DIR]"},
+      {{"--dialect", "avatar", "--png", "A.png", "A.AVT"}, "runs [A.AVT]"},
+      {{"--dialect", "PCBoard", "MENU.PCB"},
+       "error: Tincta: option '--dialect' takes ctrl-a, pcboard, avatar, heart, pipe-extended or "
+       "auto, not 'PCBoard'"},
+      {{"--dialect"}, "error: Tincta: option '--dialect' needs a value"},
       // pacing and the GIF
       {{"--baud", "2400", "MENU.ASC"}, "runs [MENU.ASC]"},
       {{"--baud=caller", "MENU.ASC"}, "runs [MENU.ASC]"},
