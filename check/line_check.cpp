@@ -221,7 +221,7 @@ void LineChecker::line_break(std::size_t column) {
   // The console wrapped after the 80th column and nothing was written since: the line
   // end moves on from a blank row.
   if (row_wrapped_ && !row_has_glyph_)
-    add(column, Rule::kLineOf80, rule_message(Rule::kLineOf80, {}));
+    add(column, Rule::kLineOf80, rule_message(Rule::kLineOf80, {}), 0);
   follower_.line_end();
   end_segment();
 }
@@ -539,7 +539,8 @@ void LineChecker::lone_escape(const char* next) {
   escape_at(column);
   const std::string after =
       feeding_line_end_ ? std::string("the line end") : byte_name(static_cast<std::uint8_t>(*next));
-  add(column, Rule::kStrayEscape, rule_message(Rule::kStrayEscape, {after}));
+  add(column, Rule::kStrayEscape, rule_message(Rule::kStrayEscape, {after}),
+      feeding_line_end_ ? Problem::kNoGlyph : static_cast<std::uint8_t>(*next));
   glyphs(1, column, true);
 }
 

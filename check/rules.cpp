@@ -41,7 +41,8 @@ constexpr std::array<RuleRow, kRuleCount> kRules{{
      "the line is {} columns wide once expanded: the viewer wraps it at column 80", kSaidEach},
     {Rule::kLineOf80, "line-of-80", kWarning, kLayout,
      "the row ends in column 80: the console wraps there and the line end leaves a blank row",
-     kSaidEach},
+     "rows end in column 80: the console wraps there and each line end leaves a blank row ({} "
+     "in this file)"},
     {Rule::kLongLine, "long-line", kError, kLayout,
      "the line holds {} characters: the viewer shows the first 255 and skips the rest", kSaidEach},
     {Rule::kEscapeGlyph, "escape-glyph", kNote, kEscape,
@@ -54,7 +55,8 @@ constexpr std::array<RuleRow, kRuleCount> kRules{{
      "escape sequence {} is none the viewer knows: it does nothing", kSaidEach},
     {Rule::kStrayEscape, "stray-escape", kError, kEscape,
      "ESC followed by {} starts no escape sequence: the viewer shows the ESC as an arrow",
-     kSaidEach},
+     "ESC followed by {} starts no escape sequence: the viewer shows each ESC as an arrow ({} "
+     "in this file)"},
     {Rule::kLfLineEnds, "lf-line-ends", kNote, kLayout,
      "the lines end in LF alone: the viewer reads them line by line (no CR in the first 64 KB), "
      "DOS software as one long line",
@@ -176,7 +178,10 @@ std::string rule_message(Rule rule, std::initializer_list<std::string_view> deta
 }
 
 std::string gathered_message(Rule rule, std::uint8_t glyph, std::uint64_t count) {
-  return filled(rule_row(rule).gathered, {byte_name(glyph), grouped(count)});
+  const std::string_view message = rule_row(rule).gathered;
+  // A message of one hole gathers the rule's findings whatever their byte.
+  if (message.find("{}") == message.rfind("{}")) return filled(message, {grouped(count)});
+  return filled(message, {byte_name(glyph), grouped(count)});
 }
 
 std::string grouped(std::uint64_t n) {

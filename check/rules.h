@@ -72,7 +72,8 @@ struct RuleRow {
   RuleScope scope;
   std::string_view message;
   // A file's findings of the rule that start with the same byte, said once at the first
-  // with their count: {} the byte, {} the count. Empty: each finding said where it is.
+  // with their count: {} the byte, {} the count (or {} the count alone: all the findings
+  // together). Empty: each finding said where it is.
   std::string_view gathered;
 };
 

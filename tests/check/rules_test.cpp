@@ -138,10 +138,10 @@ const RuleCase kCases[] = {
      false,
      {}},
     {"line-of-80",
-     "80 columns and a line end, 80 columns and @M",
+     "80 columns and a line end, 80 columns and @M: one report a file",
      std::string(80, 'x') + "\r\n" + std::string(80, 'x') + "@Mnext\r\n",
      false,
-     {"1:81 line-of-80", "2:81 line-of-80"}},
+     {"1:81 line-of-80"}},
     {"line-of-80", "not: 79 columns", std::string(79, 'x') + "\r\n", false, {}},
     {"line-of-80",
      "not: a last line of 80 columns with no line end, nor before a Ctrl-Z",
@@ -481,6 +481,12 @@ TEST(CheckRules, MessagesSayWhatTheViewerDoes) {
       {"Menu\r\n\x1a\x1b[1mMore\r\n", false,
        "Ctrl-Z ends the file here: the viewer never shows the 10 bytes of text and codes after "
        "it"},
+      {std::string(80, 'x') + "\r\n" + std::string(80, 'x') + "\r\n", false,
+       "rows end in column 80: the console wraps there and each line end leaves a blank row (2 "
+       "in this file)"},
+      {"\x1b]8;;\x07 \x1b]8\r\n", true,
+       "ESC followed by ']' starts no escape sequence: the viewer shows each ESC as an arrow (2 "
+       "in this file)"},
       {"@a   .\r\n", false,
        "'@a' shows the date, '03/07/94' (8 columns for 2): what follows on the row moves 6 "
        "right"},
