@@ -1,9 +1,11 @@
 #include "batch/file_batch.h"
 
 #include <dirent.h>
+#include <limits.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "batch/removed_on_signal.h"
 #include "console/dos/directory.h"
@@ -67,6 +69,17 @@ BatchBudget batch_budget(unsigned asked, const BatchNeeds& needs) {
   return batch_budget(asked, needs, free_descriptors());
 }
 
+bool still_in_tree(const std::string& top, const std::string& path) {
+  char top_real[PATH_MAX];
+  char real[PATH_MAX];
+  if (::realpath(top.c_str(), top_real) == nullptr || ::realpath(path.c_str(), real) == nullptr)
+    return false;
+  const std::string_view under(top_real);
+  const std::string_view file(real);
+  return under == "/" ||
+         (file.size() > under.size() && file.starts_with(under) && file[under.size()] == '/');
+}
+
 std::string batch_line(std::string_view name, std::string_view message) {
   std::string line = "Tincta: ";
   line.append(shown_name(name)).append(": ").append(message) += '\n';
@@ -96,7 +109,7 @@ void FileBatch::walk(std::span<const BatchInput> inputs,
   for (const BatchInput& input : inputs) {
     if (!going) return;
     if (!is_directory(input.host)) {
-      BatchFile file{input.name, std::string(last_name(input.name)), input.host, nullptr};
+      BatchFile file{input.name, std::string(last_name(input.name)), input.host, nullptr, {}};
       going = take(file);
       continue;
     }
@@ -120,7 +133,7 @@ void FileBatch::walk(std::span<const BatchInput> inputs,
               break;
           }
           BatchFile file{path, std::string(entry.path),
-                         join_path(input.host, std::string(entry.path)), &entry};
+                         join_path(input.host, std::string(entry.path)), &entry, input.host};
           going = take(file);
           return going;
         },

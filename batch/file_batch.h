@@ -57,7 +57,13 @@ struct BatchFile {
   std::string relative;              // below the directory named; a file named: its last name
   std::string host;                  // its host path
   const TreeEntry* entry = nullptr;  // found by a walk (while the visit lasts); nullptr: named
+  std::string top;                   // found: the host path of the directory named
 };
+
+// Whether `path` still leads to a file under the directory `top`, links resolved: for a
+// file found by a walk and opened later by its path, so that a link planted since the
+// walk cannot lead out of the tree.
+bool still_in_tree(const std::string& top, const std::string& path);
 
 // A descriptor counted against the budget until this goes.
 class BatchFileSlot {

@@ -32,6 +32,7 @@ struct Input {
   std::string name;
   std::string shown;   // as messages name it
   bool found = false;  // in a folder named, not named itself
+  std::string top;     // found: the folder named
 };
 
 std::string line(std::string_view name, std::string_view message) {
@@ -59,7 +60,7 @@ bool names_apart(const PictureBatch& batch, const std::vector<Input>& inputs, st
   };
   std::map<std::string, const Input*> taken;
   for (const Input& input : inputs) taken.emplace(normal(input.host), &input);
-  const Input page{"", "", "the gallery"};
+  const Input page{"", "", "the gallery", false, ""};
   taken.emplace(normal(join_path(*gallery_dir(batch), std::string(kGalleryPage))), &page);
   const std::optional<std::string> tiles = tiles_dir(batch);
   bool apart = true;
@@ -162,7 +163,8 @@ int run_picture_batch(const PictureBatch& batch) {
                     true);
           return true;
         }
-        inputs.push_back({file.host, file.relative, shown_name(file.shown), file.entry != nullptr});
+        inputs.push_back(
+            {file.host, file.relative, shown_name(file.shown), file.entry != nullptr, file.top});
         return true;
       },
       picture_folders(batch));
@@ -189,6 +191,10 @@ int run_picture_batch(const PictureBatch& batch) {
     files.add(0, [&, i, input = inputs[i]](JobOutput& out) {
       // What the check passes over in a folder as no display file (a record file, the
       // host's .DAT) is no picture either.
+      if (input.found && !still_in_tree(input.top, input.host)) {
+        out.err(line(input.shown, "not a regular file (a link out of the tree), passed over"));
+        return;
+      }
       if (input.found) {
         if (const std::string why = no_display_file_reason(input.host, input.host); !why.empty()) {
           out.err(line(input.shown, "not a display file (" + why + "), passed over"));

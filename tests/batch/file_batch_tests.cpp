@@ -168,3 +168,29 @@ TEST(RemovedOnSignal, BeyondItsSlotsACoverWaitsForAFreeOne) {
 
 }  // namespace
 }  // namespace tincta
+
+namespace tincta {
+namespace {
+
+// A file found and opened later by its path: a link planted since the walk may not lead
+// out of the tree.
+TEST(FileBatch, AFileOpenedLaterByItsPathMustStillBeInTheTree) {
+  test_support::TempDir dir;
+  dir.write("top/a/f", "x");
+  dir.write("secret", "x");
+  ASSERT_EQ(::symlink("../secret", dir.path("top/out").c_str()), 0);
+  ASSERT_EQ(::symlink("a/f", dir.path("top/in").c_str()), 0);
+  const std::string top = dir.path("top");
+  const struct {
+    const char* path;
+    bool inside;
+  } cases[] = {{"top/a/f", true}, {"top/in", true},   {"top/out", false},
+               {"top", false},    {"secret", false}, {"top/missing", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(still_in_tree(top, dir.path(c.path)), c.inside);
+  }
+}
+
+}  // namespace
+}  // namespace tincta
