@@ -438,9 +438,14 @@ void AnsiInterpreter::select_graphic_rendition() {
     if (code == 38 || code == 48) {
       // 5;n or 2;r;g;b follow; taken one by one they would read as blink or bright.
       const int kind = param_or(i + 1, 0);
+      const auto at = [&seq](int k) {
+        return std::min<int>(seq.params[static_cast<std::size_t>(k)], 255);
+      };
       if (kind == 5 && i + 2 <= last) {
-        const Rgb rgb = colour_256(std::min<int>(seq.params[static_cast<std::size_t>(i + 2)], 255));
+        const Rgb rgb = colour_256(at(i + 2));
         set_colour(code == 38, rgb.r, rgb.g, rgb.b);
+      } else if (kind == 2 && i + 4 <= last) {
+        set_colour(code == 38, at(i + 2), at(i + 3), at(i + 4));
       }
       i += kind == 5 ? 2 : kind == 2 ? 4 : last;
       continue;

@@ -32,9 +32,9 @@
 // 0 is light grey on black with all else off; 1, 5, 7, 8 on and 22, 25, 27, 28 off;
 // 30-37 and 40-47 in ANSI order (31 red is DOS 4, 34 blue is DOS 1, 33 is brown: bright
 // makes it yellow); 39 light grey; 49 black; an empty parameter is 0; 38;5;n and 48;5;n
-// (one of 256 colours: the 16, a 6x6x6 cube, 24 greys) take the nearest VGA colour as
-// 24-bit colours do; 38;2;r;g;b and 48;2;r;g;b are passed over with their arguments;
-// other codes are ignored one by one. Where the program
+// (one of 256 colours: the 16, a 6x6x6 cube, 24 greys) and 38;2;r;g;b and 48;2;r;g;b
+// take the nearest VGA colour as PabloDraw's 24-bit colours do (a list cut short before
+// them ends the SGR there); other codes are ignored one by one. Where the program
 // has set TextAttr itself since the last SGR (a pipe code, say), the rendition is taken
 // afresh from TextAttr (reverse and concealed off), so mixed files keep their colours.
 //
