@@ -28,6 +28,11 @@ void CtrlZTail::add(std::string_view bytes) {
       }
     }
   }
+  if (first_nul_ == UINT64_MAX && first_other_ != UINT64_MAX) {
+    const std::size_t from = first_other_ > size_ ? first_other_ - size_ : 0;
+    if (const std::size_t nul = bytes.find('\0', from); nul != std::string_view::npos)
+      first_nul_ = size_ + nul;
+  }
   if (!bytes.empty()) last_byte_ = bytes.back();
   size_ += bytes.size();
   if (bytes.size() >= kKept) {
@@ -41,6 +46,10 @@ void CtrlZTail::add(std::string_view bytes) {
 std::uint64_t CtrlZTail::record_start() const {
   const std::optional<Sauce> sauce = read_sauce(last_, size_);
   return sauce ? sauce->start : size_;
+}
+
+bool CtrlZTail::hides_nul() const {
+  return hidden() > 0 && first_nul_ < record_start();
 }
 
 bool CtrlZTail::hides_codes() const {

@@ -19,6 +19,9 @@ class CtrlZTail {
   // Of the bytes hidden, some are codes: an escape sequence or a colour code, the rest of
   // a menu rather than a note left after its end.
   bool hides_codes() const;
+  // Of the bytes hidden, some are NULs: a record, not text (padding and the SAUCE
+  // record's own fields aside).
+  bool hides_nul() const;
   // The bytes after the Ctrl-Z.
   std::uint64_t size() const { return size_; }
 
@@ -30,6 +33,7 @@ class CtrlZTail {
   std::uint64_t size_ = 0;
   std::uint64_t first_other_ = UINT64_MAX;  // the first byte that is no padding
   std::uint64_t first_code_ = UINT64_MAX;   // the first ESC, '|' or Ctrl-C and a digit
+  std::uint64_t first_nul_ = UINT64_MAX;    // the first NUL after padding
   char last_byte_ = 0;                      // of the pieces so far
   std::string last_;  // the tail's last bytes, enough for a record and 255 comment lines
 };

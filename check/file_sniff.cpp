@@ -27,7 +27,6 @@ bool FileSniffer::add(std::string_view bytes) {
       static_cast<std::size_t>(std::min<std::uint64_t>(kSample - seen_, bytes.size()));
   if (ended_) {  // the tail, up to the sample's end
     const std::string_view tail = bytes.substr(0, room);
-    tail_nul_ = tail_nul_ || tail.find('\0') != std::string_view::npos;
     tail_.add(tail);
     seen_ += tail.size();
     return seen_ < kSample;
@@ -57,7 +56,7 @@ bool FileSniffer::add(std::string_view bytes) {
 }
 
 std::string_view FileSniffer::not_display() const {
-  if (nul_ || (tail_nul_ && tail_.hidden() > 0)) return "NUL bytes";
+  if (nul_ || tail_.hides_nul()) return "NUL bytes";
   if (controls_ * 2 > text_seen_) return "mostly control codes";
   if (prompts_.is_prompt_source()) return "the source of a board's prompts";
   return {};

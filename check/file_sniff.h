@@ -6,7 +6,7 @@
 // but a record file such as the host's .DAT files is mostly zeros, lengths and binary
 // numbers. A file whose first 64 KB hold a NUL, or more control codes than other bytes
 // (not counting the ones that act, 7, 8, 9, 10, 12, 13, and ESC), is no display file;
-// so is one whose bytes after an early Ctrl-Z hold NULs and are no SAUCE record (a record
+// so is one whose bytes after an early Ctrl-Z hold NULs before any SAUCE record (a record
 // whose length byte happens to be 26), and the source of another board's prompts
 // (check/prompt_source.h).
 #pragma once
@@ -38,7 +38,6 @@ class FileSniffer {
   std::uint64_t text_seen_ = 0;  // of them, before the Ctrl-Z
   std::uint64_t controls_ = 0;   // control codes among them that no display file uses
   bool nul_ = false;
-  bool tail_nul_ = false;  // a NUL after the Ctrl-Z, within the sample
   CtrlZTail tail_;
   PromptShape prompts_;
   bool escapes_ = false;
