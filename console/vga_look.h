@@ -32,14 +32,16 @@ inline constexpr std::array<Rgb, 16> kVgaPalette = {{
     {0xFF, 0xFF, 0xFF},
 }};
 
-// The DOS colour among the first `colours` (8 or 16) nearest to `c`; ties go to the lower.
-constexpr std::uint8_t nearest_vga_colour(Rgb c, int colours = 16) {
+// The colour among the first `colours` (8 or 16) of `palette` nearest to `c`; ties go to
+// the lower.
+constexpr std::uint8_t nearest_colour_in(const std::array<Rgb, 16>& palette, Rgb c,
+                                         int colours = 16) {
   int best = 0;
   int best_distance = 3 * 256 * 256;
   for (int i = 0; i < colours; ++i) {
-    const int dr = c.r - kVgaPalette[static_cast<std::size_t>(i)].r;
-    const int dg = c.g - kVgaPalette[static_cast<std::size_t>(i)].g;
-    const int db = c.b - kVgaPalette[static_cast<std::size_t>(i)].b;
+    const int dr = c.r - palette[static_cast<std::size_t>(i)].r;
+    const int dg = c.g - palette[static_cast<std::size_t>(i)].g;
+    const int db = c.b - palette[static_cast<std::size_t>(i)].b;
     const int distance = dr * dr + dg * dg + db * db;
     if (distance < best_distance) {
       best = i;
@@ -47,6 +49,11 @@ constexpr std::uint8_t nearest_vga_colour(Rgb c, int colours = 16) {
     }
   }
   return static_cast<std::uint8_t>(best);
+}
+
+// The DOS colour among the first `colours` nearest to `c`.
+constexpr std::uint8_t nearest_vga_colour(Rgb c, int colours = 16) {
+  return nearest_colour_in(kVgaPalette, c, colours);
 }
 
 // The ANSI colour index (0-7, +8 for bright) of a DOS colour 0-15: red and blue swap

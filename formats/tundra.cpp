@@ -1,6 +1,10 @@
 #include "formats/tundra.h"
 
+#include <algorithm>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "formats/format_bytes.h"
 
@@ -35,8 +39,7 @@ class Canvas {
       image_.cells.resize((y + 1) * width, ImageCell{' ', 0x00});
       image_.colours.resize(image_.cells.size(), CellColours{{0, 0, 0}, {0, 0, 0}});
     }
-    image_.cells[at] = ImageCell{ch, static_cast<std::uint8_t>(nearest_vga_colour(pen.fg) |
-                                                               nearest_vga_colour(pen.bg) << 4)};
+    image_.cells[at].ch = ch;
     image_.colours[at] = pen;
   }
 
@@ -44,6 +47,51 @@ class Canvas {
   TextImage& image_;
   std::size_t most_;
 };
+
+std::uint32_t key(Rgb c) {
+  return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
+
+// The image's palette: the sixteen colours its cells use most (ties to the one used
+// first), every cell's attribute indices into it, a colour outside it the nearest in it.
+void settle_palette(TextImage& image) {
+  struct Use {
+    std::size_t count = 0;
+    std::size_t first = 0;
+  };
+  std::unordered_map<std::uint32_t, Use> uses;
+  std::size_t order = 0;
+  for (const CellColours& c : image.colours) {
+    for (const Rgb& rgb : {c.fg, c.bg}) {
+      Use& use = uses[key(rgb)];
+      if (use.count++ == 0) use.first = order++;
+    }
+  }
+  std::vector<std::pair<std::uint32_t, Use>> ranked(uses.begin(), uses.end());
+  std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+    return a.second.count != b.second.count ? a.second.count > b.second.count
+                                            : a.second.first < b.second.first;
+  });
+  Palette16 palette{};
+  std::unordered_map<std::uint32_t, std::uint8_t> index;
+  const std::size_t kept = std::min<std::size_t>(ranked.size(), palette.size());
+  for (std::size_t i = 0; i < kept; ++i) {
+    const std::uint32_t k = ranked[i].first;
+    palette[i] = colour_of(k);
+    index[k] = static_cast<std::uint8_t>(i);
+  }
+  const auto index_of = [&](Rgb c) {
+    const auto [it, added] = index.try_emplace(key(c), 0);
+    if (added)
+      it->second = nearest_colour_in(palette, c, static_cast<int>(std::max<std::size_t>(kept, 1)));
+    return it->second;
+  };
+  for (std::size_t i = 0; i < image.cells.size(); ++i)
+    image.cells[i].attr = static_cast<std::uint8_t>(index_of(image.colours[i].fg) |
+                                                    index_of(image.colours[i].bg) << 4);
+  image.palette = palette;
+  image.ice = true;
+}
 
 }  // namespace
 
@@ -112,6 +160,7 @@ TextImage load_tundra(std::span<const std::uint8_t> data, int width) {
       ++y;
     }
   }
+  settle_palette(image);
   return image;
 }
 

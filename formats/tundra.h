@@ -3,8 +3,10 @@
 // is 80 cells), or one of four codes: 1 moves the pen (a row, then a column, each a
 // big-endian 32-bit number), 2 sets the foreground, 4 the background and 6 both (each
 // colour a big-endian 32-bit 0x00RRGGBB) and draws the character that follows them.
-// Each cell keeps its own 24-bit colours; its attribute holds the nearest of the sixteen
-// VGA colours, for whatever can show no more.
+// Each cell keeps its own 24-bit colours; for whatever draws sixteen colours, the image's
+// palette is the sixteen the file uses most (all of them, exactly, in a file of sixteen
+// or fewer), each cell's attribute indexes them (ice colours: a background of the
+// sixteen), and a colour outside them takes the nearest in them.
 #pragma once
 
 #include <cstdint>

@@ -49,12 +49,23 @@ TEST(FormatLoaders, EveryFixtureReadsBackCellForCell) {
     EXPECT_TRUE(image.problems.empty()) << image.problems.front().text;
     EXPECT_EQ(image.width, f.image.width);
     ASSERT_EQ(image.rows(), f.image.rows());
+    EXPECT_EQ(image.colours, f.image.colours);
+    if (f.format == FileFormat::kTundra) {
+      // Sixteen colours or fewer: the palette holds them all, each cell indexes its own.
+      ASSERT_TRUE(image.palette);
+      for (std::size_t i = 0; i < image.cells.size(); ++i) {
+        ASSERT_EQ(image.cells[i].ch, f.image.cells[i].ch) << i;
+        const Rgb fg = (*image.palette)[image.cells[i].attr & 15];
+        const Rgb bg = (*image.palette)[image.cells[i].attr >> 4];
+        ASSERT_EQ((CellColours{fg, bg}), image.colours[i]) << i;
+      }
+      continue;
+    }
     for (std::size_t i = 0; i < image.cells.size(); ++i) {
       ASSERT_EQ(image.cells[i], f.image.cells[i])
           << "cell " << i % static_cast<std::size_t>(image.width) << ","
           << i / static_cast<std::size_t>(image.width);
     }
-    EXPECT_EQ(image.colours, f.image.colours);
     EXPECT_TRUE(same_palette(image.palette, f.image.palette));
     ASSERT_EQ(image.font.has_value(), f.image.font.has_value());
     if (image.font) {
@@ -196,18 +207,32 @@ TEST(FormatLoaders, AHeaderNeverSizesMemoryBeyondWhatTheFileHolds) {
   EXPECT_LE(i.cells.size(), kMostCellsPerByte * idf.size() + 65536u);
 }
 
-TEST(FormatLoaders, TundraColoursFallToTheNearestVgaColourInTheAttribute) {
+TEST(FormatLoaders, TundraKeepsTheSixteenColoursUsedMostAndTheNearestOfThemForTheRest) {
   EXPECT_EQ(nearest_vga_colour(Rgb{0xAA, 0x55, 0x00}), 6);
   EXPECT_EQ(nearest_vga_colour(Rgb{0xF0, 0xF0, 0xF0}), 15);
-  EXPECT_EQ(nearest_vga_colour(Rgb{0x10, 0x00, 0x90}), 1);
-  const std::string file = std::string(
-      "\x18TUNDRA24\x06"
-      "A\x00\xFF\x55\x55\x00\x00\x00\xAA",
-      19);
+  // Seventeen reds on black, red 15 * k used k times (k = 1..17).
+  std::string file = "\x18TUNDRA24";
+  for (int k = 1; k <= 17; ++k) {
+    for (int n = 0; n < k; ++n) {
+      file += '\x02';
+      file += 'x';
+      const std::uint32_t rgb = static_cast<std::uint32_t>(k * 15) << 16;
+      for (int shift = 24; shift >= 0; shift -= 8) file += static_cast<char>((rgb >> shift) & 0xFF);
+    }
+  }
   const TextImage image = load_tundra(bytes_of(file));
-  ASSERT_EQ(image.rows(), 1u);
-  EXPECT_EQ(image.cells[0], (ImageCell{'A', 0x1C}));
-  EXPECT_EQ(image.colours[0], (CellColours{{0xFF, 0x55, 0x55}, {0, 0, 0xAA}}));
+  ASSERT_TRUE(image.palette);
+  EXPECT_TRUE(image.ice);
+  // Black (the background of every cell) first, then the reds by their use: 255 ... 45.
+  EXPECT_EQ((*image.palette)[0].r, 0);
+  EXPECT_EQ((*image.palette)[1].r, 255);
+  EXPECT_EQ((*image.palette)[15].r, 45);
+  // The two left out take their nearest: red 15 (the first cell) black, red 30 red 45.
+  EXPECT_EQ(image.cells[0].attr, 0x00);
+  EXPECT_EQ(image.cells[1].attr, 0x0F);
+  EXPECT_EQ(image.colours[0].fg.r, 15);
+  // Red 255, the last cell, is colour 1 on black.
+  EXPECT_EQ(image.cells[152].attr, 0x01);
 }
 
 }  // namespace

@@ -75,7 +75,13 @@ TEST(BinaryArtPictures, EveryPixelIsWhatTheFormatMakesOfTheCellsPaletteAndFont) 
             font.rows[glyph * static_cast<unsigned>(font.height) + static_cast<unsigned>(line)];
         const bool on = (bits & (0x80 >> (x % 8))) != 0;
         const int bg = want.ice ? cell.attr >> 4 : (cell.attr >> 4) & 7;
-        const Rgb c = palette[static_cast<std::size_t>(on ? cell.attr & 15 : bg)];
+        // TundraDraw's cells have colours of their own, sixteen here: drawn exactly.
+        const std::size_t at =
+            (y / static_cast<std::size_t>(font.height)) * static_cast<std::size_t>(want.width) +
+            static_cast<std::size_t>(x / 8);
+        const Rgb c = !want.colours.empty()
+                          ? (on ? want.colours[at].fg : want.colours[at].bg)
+                          : palette[static_cast<std::size_t>(on ? cell.attr & 15 : bg)];
         const auto px = got.at(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
         ASSERT_EQ(px, (std::array<std::uint8_t, 3>{c.r, c.g, c.b}))
             << "pixel " << x << "," << y << " of cell " << x / 8 << "," << y / 16;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "console/vga_look.h"
-
 namespace tincta::fixtures {
 namespace {
 
@@ -97,11 +95,16 @@ TextImage pattern(int width, int rows, bool colours) {
       const auto ch = static_cast<std::uint8_t>(band == 0 ? 0xDB : band == 1 ? 0xB0 : x + y * 3);
       const auto attr = static_cast<std::uint8_t>(band == 0 ? 0x1E : band == 2 ? 0x4F : x * 5 + y);
       image.cells.push_back(ImageCell{ch, attr});
+      // Sixteen colours in all, none of them the VGA's, black among the backgrounds.
+      constexpr Rgb kForegrounds[8] = {{0xF0, 0x80, 0x10}, {0x12, 0x34, 0x56}, {0xFE, 0xDC, 0xBA},
+                                       {0x01, 0x99, 0x02}, {0x77, 0x00, 0xEE}, {0x20, 0xF0, 0xF0},
+                                       {0xA0, 0xA0, 0x10}, {0x3C, 0x3C, 0x3C}};
+      constexpr Rgb kBackgrounds[8] = {{0, 0, 0},          {0x40, 0x10, 0x08}, {0x08, 0x30, 0x60},
+                                       {0x66, 0x66, 0x99}, {0xC0, 0x00, 0x40}, {0x10, 0x50, 0x10},
+                                       {0xFF, 0xF0, 0xE0}, {0x80, 0x40, 0xC0}};
       if (colours)
-        image.colours.push_back(CellColours{
-            Rgb{static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y * 40),
-                static_cast<std::uint8_t>(255 - x)},
-            Rgb{static_cast<std::uint8_t>(y * 20), 0x10, static_cast<std::uint8_t>(x)}});
+        image.colours.push_back(CellColours{kForegrounds[static_cast<std::size_t>(x + y) % 8],
+                                            kBackgrounds[static_cast<std::size_t>(x / 3 + y) % 8]});
     }
   }
   return image;
@@ -294,10 +297,8 @@ std::vector<Fixture> all_fixtures() {
         image.colours[i] = CellColours{{0, 0, 0}, {0, 0, 0}};
       }
     }
-    // Each cell's attribute holds its nearest VGA colours.
-    for (std::size_t i = 0; i < image.cells.size(); ++i)
-      image.cells[i].attr = static_cast<std::uint8_t>(nearest_vga_colour(image.colours[i].fg) |
-                                                      nearest_vga_colour(image.colours[i].bg) << 4);
+    // The attributes index the palette the loader makes of the colours (see tundra.h):
+    // what is meant is the colours themselves.
     add(moves ? "MOVES.TND" : "COLOURS.TND", FileFormat::kTundra, tundra_file(image, moves), image);
   }
   return out;
