@@ -92,11 +92,42 @@ class Tmux {
   bool wait_for_text(const std::string& text) {
     return wait([&] { return screen().find(text) != std::string::npos; });
   }
+  // The window is made `rows` high; true once the pane is that high and shows `text`
+  // again (the program asks where the cursor went and draws again), and a little later.
+  bool resize(int rows, const std::string& text) {
+    Shell(tmux_ + "resize-window -x 80 -y " + std::to_string(rows));
+    const bool drawn = wait([&] {
+      const std::string shown = screen();
+      return std::count(shown.begin(), shown.end(), '\n') == rows &&
+             shown.find(text) != std::string::npos;
+    });
+    ::poll(nullptr, 0, 250);
+    return drawn;
+  }
 
  private:
   test_support::TempDir dir_{"tincta-tmux"};
   std::string tmux_;
 };
+
+const std::string kScrollStatus = " console_demo | scroll";
+
+// After "seq 1 3" and "console_demo scroll N": the lines of seq, the status line and the
+// N lines of the window each once among the terminal's rows, its history first.
+void expect_every_row_once(const std::vector<std::string>& lines, int window_lines) {
+  const auto count = [&](const std::string& line) {
+    return std::count(lines.begin(), lines.end(), line);
+  };
+  const auto at = std::find(lines.begin(), lines.end(), "1");
+  ASSERT_NE(at, lines.end());
+  ASSERT_LT(at + 2, lines.end());
+  EXPECT_EQ(*(at + 1), "2");
+  EXPECT_EQ(*(at + 2), "3");
+  EXPECT_EQ(count("1") + count("2") + count("3"), 3);
+  EXPECT_EQ(count(kScrollStatus), 1);
+  for (int n = 1; n <= window_lines; ++n)
+    EXPECT_EQ(count("line " + std::to_string(n) + " of the scrolling window"), 1) << n;
+}
 
 // The program the shell started (its only child).
 int child_of(int pid) {
@@ -153,28 +184,9 @@ TEST(ConsoleUnderTmux, ResizesLeaveEveryRowInTheHistoryOnce) {
   ASSERT_TRUE(tmux.wait_for_text("3")) << tmux.screen();
   tmux.type(kDemo + " scroll");
   ASSERT_TRUE(tmux.wait_for_text("end")) << tmux.screen();
-  for (const int rows : {30, 26, 28, 25, 27}) {
-    Shell(tmux.command() + "resize-window -x 80 -y " + std::to_string(rows));
-    // The program asks where the cursor went and draws again.
-    ASSERT_TRUE(tmux.wait([&] {
-      const std::string shown = tmux.screen();
-      return std::count(shown.begin(), shown.end(), '\n') == rows &&
-             shown.find(" console_demo | scroll") != std::string::npos;
-    })) << tmux.screen();
-    ::poll(nullptr, 0, 200);
-  }
-  const std::vector<std::string> lines = tmux.history();
-  const auto count = [&](const std::string& line) {
-    return std::count(lines.begin(), lines.end(), line);
-  };
-  const auto at = std::find(lines.begin(), lines.end(), "1");
-  ASSERT_NE(at, lines.end());
-  EXPECT_EQ(*(at + 1), "2");
-  EXPECT_EQ(*(at + 2), "3");
-  EXPECT_EQ(count("1") + count("2") + count("3"), 3);
-  EXPECT_EQ(count(" console_demo | scroll"), 1) << tmux.screen();
-  for (int n = 1; n <= 40; ++n)
-    EXPECT_EQ(count("line " + std::to_string(n) + " of the scrolling window"), 1) << n;
+  for (const int rows : {30, 26, 28, 25, 27})
+    ASSERT_TRUE(tmux.resize(rows, kScrollStatus)) << tmux.screen();
+  expect_every_row_once(tmux.history(), 40);
   tmux.keys("x");
 }
 
@@ -196,28 +208,15 @@ TEST(ConsoleUnderGnuScreen, ResizesAndFastScrollingLeaveEveryRowInItsHistoryOnce
   // A thousand lines at once: far more rows than the block has leave between two updates.
   tmux.type(kDemo + " scroll 1000");
   ASSERT_TRUE(tmux.wait_for_text("end")) << tmux.screen();
-  for (const int rows : {30, 26, 25}) {
-    Shell(tmux.command() + "resize-window -x 80 -y " + std::to_string(rows));
-    ASSERT_TRUE(tmux.wait([&] {
-      const std::string shown = tmux.screen();
-      return std::count(shown.begin(), shown.end(), '\n') == rows &&
-             shown.find(" console_demo | scroll") != std::string::npos;
-    })) << tmux.screen();
-    ::poll(nullptr, 0, 300);
-  }
+  for (const int rows : {30, 26, 25})
+    ASSERT_TRUE(tmux.resize(rows, kScrollStatus)) << tmux.screen();
   const std::string copy = home.path("history");
   Shell(screen + "-S tincta -X hardcopy -h " + copy);
   ASSERT_TRUE(tmux.wait([&] { return !read_file(copy).empty(); }));
   std::vector<std::string> lines;
   std::stringstream all(read_file(copy));
   for (std::string line; std::getline(all, line);) lines.push_back(line);
-  const auto count = [&](const std::string& line) {
-    return std::count(lines.begin(), lines.end(), line);
-  };
-  EXPECT_EQ(count("1") + count("2") + count("3"), 3);
-  EXPECT_EQ(count(" console_demo | scroll"), 1);
-  for (int n = 1; n <= 1000; ++n)
-    EXPECT_EQ(count("line " + std::to_string(n) + " of the scrolling window"), 1) << n;
+  expect_every_row_once(lines, 1000);
   tmux.keys("x");
   Shell(screen + "-S tincta -X quit");
 }
