@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "console/dos/dos_error.h"
 #include "console/program_exit.h"
+#include "console/shown_name.h"
 
 namespace tincta {
 namespace {
@@ -77,7 +78,7 @@ void ERRORHANDLER(Console& console, std::uint8_t E, std::string PROBLEM, bool DO
 
 std::string not_found_reason(std::string_view name, int open_error, std::string_view why) {
   if (open_error == kFileNotFound || open_error == kPathNotFound) return {};
-  return std::string(name) + ": " + std::string(why);
+  return shown_name(name) + ": " + std::string(why);
 }
 
 }  // namespace tincta

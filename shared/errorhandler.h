@@ -20,6 +20,7 @@ void ERRORHANDLER(Console& console, std::uint8_t E, std::string PROBLEM, bool DO
                   std::uint8_t QUIT);
 
 // Why the file `name` that the reporter calls not found could not be used, "NAME: WHY"
+// (NAME as messages show names, console/shown_name.h)
 // (`open_error`: how its opening went), said once the console is given back; empty for a
 // file that is simply missing: "Not Found" is the whole truth only of that.
 std::string not_found_reason(std::string_view name, int open_error, std::string_view why);

@@ -1419,6 +1419,7 @@ TEST(ProgramMessages, AFilesNameIsNeverEchoedRaw) {
   dir.write("t/" + evil, "a | b\r\n");
   dir.write("t/" + forged, "fine\r\n");
   ASSERT_EQ(::symlink("nowhere", dir.path("t/" + forged + "-dangling").c_str()), 0);
+  ASSERT_EQ(::mkfifo(dir.path("t/" + evil + "-fifo").c_str(), 0600), 0);
   const auto raw = [](const std::string& text) {
     return text.find_first_of(std::string("\x1b\x07", 2)) != std::string::npos;
   };
@@ -1428,6 +1429,7 @@ TEST(ProgramMessages, AFilesNameIsNeverEchoedRaw) {
       {kViewer, "--sauce", "t/" + evil, "t/" + evil + "-missing"},
       {kViewer, "--png", "out.png", "--font", "t/" + evil, "t/" + evil},
       {kViewer, "--png", "out/", "--font", "t/" + evil, "t"},
+      {kViewer, "t/" + evil + "-fifo"},
   };
   for (const auto& argv : runs) {
     SCOPED_TRACE(::testing::PrintToString(argv));
