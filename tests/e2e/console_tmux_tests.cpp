@@ -222,7 +222,7 @@ TEST(ConsoleUnderGnuScreen, ResizesAndFastScrollingLeaveEveryRowInItsHistoryOnce
 }
 
 // SIGKILL cannot be caught, so nothing gives the terminal back: autowrap must never have
-// been taken from it.
+// been taken from it, nor a scroll region left standing.
 TEST(ConsoleUnderTmux, KilledOutrightItLeavesAutowrapOn) {
   if (Shell("command -v tmux").empty()) GTEST_SKIP() << "tmux is not installed";
   Tmux tmux;
@@ -233,7 +233,7 @@ TEST(ConsoleUnderTmux, KilledOutrightItLeavesAutowrapOn) {
   ASSERT_TRUE(tmux.wait([&] { return (demo = child_of(tmux.pane_pid())) > 0; }));
   ::kill(demo, SIGKILL);
   ASSERT_TRUE(tmux.wait([&] { return child_of(tmux.pane_pid()) == 0; }));
-  EXPECT_EQ(tmux.modes().substr(0, 2), "1 ") << "autowrap on";
+  EXPECT_EQ(tmux.modes(), "1 1 0 24\n") << "autowrap on, the cursor shown, no scroll region";
 }
 
 TEST(ConsoleUnderTmux, UnderTheStatusBarKeepsTheHistoryAndTheShellGoesOnBelowTheBlock) {
