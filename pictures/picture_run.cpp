@@ -100,6 +100,37 @@ std::shared_ptr<const GlyphFont> named_font(const RecordFontFile& file, std::str
       GlyphFont{load.font->height, load.font->glyphs, std::move(load.font->rows)});
 }
 
+// `look` with the font its record names where a package has it whole (and the file has
+// none of its own); for every other name, the note that the default font draws it.
+FileLook with_record_font(const FileLook& look, const PictureMessages& messages) {
+  FileLook taken = look;
+  if (look.glyphs || look.font.empty()) return taken;
+  if (const std::optional<RecordFontFile> file = record_font_file(look.font)) {
+    taken.glyphs = named_font(*file, look.font, messages);
+  } else if (const std::string note = record_font_note(look.font); !note.empty()) {
+    say_to(messages, note);
+  }
+  return taken;
+}
+
+// The GIF's writer, with the font the file's record names (see with_record_font).
+class RecordFontGif final : public RowSink {
+ public:
+  // `record_fonts`: the GIF is drawn with the default font (no --font).
+  RecordFontGif(GifWriter& gif, bool record_fonts, const PictureMessages& messages)
+      : gif_(gif), record_fonts_(record_fonts), messages_(messages) {}
+  void set_look(const FileLook& look) override {
+    gif_.set_look(record_fonts_ ? with_record_font(look, messages_) : look);
+  }
+  void add_row(const Cell* cells) override { gif_.add_row(cells); }
+  std::string finish() override { return gif_.finish(); }
+
+ private:
+  GifWriter& gif_;
+  bool record_fonts_;
+  const PictureMessages& messages_;
+};
+
 // Every row to each writer; finish() reports the first failure, naming its file.
 class TeeSink final : public RowSink {
  public:
@@ -109,15 +140,7 @@ class TeeSink final : public RowSink {
           const PictureMessages& messages)
       : outputs_(outputs), record_fonts_(record_fonts), messages_(messages) {}
   void set_look(const FileLook& look) override {
-    FileLook taken = look;
-    // A file with a font of its own is drawn with it, whatever its record names.
-    if (record_fonts_ && !look.glyphs && !look.font.empty()) {
-      if (const std::optional<RecordFontFile> file = record_font_file(look.font)) {
-        taken.glyphs = named_font(*file, look.font, messages_);
-      } else if (const std::string note = record_font_note(look.font); !note.empty()) {
-        say_to(messages_, note);
-      }
-    }
+    const FileLook taken = record_fonts_ ? with_record_font(look, messages_) : look;
     for (auto& o : outputs_) o->writer->set_look(taken);
   }
   void add_row(const Cell* cells) override {
@@ -260,7 +283,8 @@ int run_gif(ViewerState& state, const PictureRequest& request) {
     return kPictureFailed;
   }
   GifWriter gif(*use_font, PngLook{}, rows.rows(), output_sink(o), request.loop);
-  const int code = record_viewer(state, OutputMode::kPicture, gif, error, request.say, &gif);
+  RecordFontGif sink(gif, !request.font.has_value(), request.say);
+  const int code = record_viewer(state, OutputMode::kPicture, sink, error, request.say, &gif);
   if (code != 0) return code;  // the GIF is abandoned: its target stays as it was
   if (!error.empty()) {
     say(write_failure(o, error));

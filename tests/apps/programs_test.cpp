@@ -356,6 +356,44 @@ TEST(ViewerPictures, TheSauceRecordSetsIceColoursAndCellWidthAndTheCommandLineWi
   EXPECT_EQ(f.err, "Tincta: " + record_font_note("IBM EGA") + "\n");
 }
 
+// A font the record names that console-data has whole draws the PNG and the GIF, without
+// a note; --font wins over it.
+TEST(ViewerPictures, ARecordsFontThatAPackageHasDrawsThePictures) {
+  if (::access("/usr/share/consolefonts/cp850-8x14.psf.gz", R_OK) != 0)
+    GTEST_SKIP() << "no cp850-8x14.psf.gz";
+  Sauce sauce;
+  sauce.data_type = kSauceCharacter;
+  sauce.file_type = 1;
+  sauce.font = "IBM EGA 850";
+  ShowDir show("one\r\ntwo\r\n\x1a" + encode_sauce(sauce));
+  const struct {
+    std::vector<std::string> options;
+    std::uint32_t height;
+  } cases[] = {
+      {{"--png", "out.png"}, 2 * 14},
+      {{"--png", "out.png", "--font", "F.psf"}, 2 * 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.options));
+    std::vector<std::string> argv = {kViewer};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.push_back("SHOW.ANS");
+    const Finished f = run(argv, show.dir.root());
+    EXPECT_EQ(f.code, 0) << f.err;
+    EXPECT_EQ(f.err, "");
+    const picture_test::Image got = picture_test::decode_png(show.dir.read("out.png"));
+    ASSERT_EQ(got.error, "");
+    EXPECT_EQ(got.height, c.height);
+  }
+  const Finished gif =
+      run({kViewer, "--gif", "out.gif", "--baud", "38400", "SHOW.ANS"}, show.dir.root());
+  EXPECT_EQ(gif.code, 0) << gif.err;
+  EXPECT_EQ(gif.err, "");
+  const picture_test::Animation frames = picture_test::decode_gif(show.dir.read("out.gif"));
+  ASSERT_EQ(frames.error, "");
+  EXPECT_EQ(frames.last.height, 2u * 14u);
+}
+
 // The GIF of the paced display: at the caller's speed by default, each frame's delay its
 // time on the line, the last frame the PNG of the same file; like the other pictures,
 // nothing on standard output and nothing left behind when the file cannot be shown.
