@@ -159,8 +159,8 @@ int run_picture_batch(const PictureBatch& batch) {
         // Named, what is there but holds no text is said once, for what it is.
         struct stat st {};
         if (file.entry == nullptr && ::stat(file.host.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-          files.say(file.shown, "cannot be read (" + std::string(file_kind_name(st.st_mode)) + ")",
-                    true);
+          files.say(file.shown,
+                    "cannot be read (is " + std::string(file_kind_name(st.st_mode)) + ")", true);
           return true;
         }
         inputs.push_back(

@@ -13,6 +13,7 @@
 #include "batch/removed_on_signal.h"
 #include "console/console.h"
 #include "console/dos/dos_error.h"
+#include "console/dos/file_open.h"
 #include "console/dos/write_file_safely.h"
 #include "console/shown_name.h"
 #include "console/vt/io.h"
@@ -206,6 +207,19 @@ std::string why_not_written(const ViewerState& state, const PictureRequest& requ
   return {};
 }
 
+// Why the file named cannot be pictured, said once for what it is, as the check says
+// it: it is there but holds no text (a FIFO, a device, a directory), where the viewer's
+// "Not Found" would add nothing true. Empty for a regular file, standard input, or one
+// that is not there (the viewer's own message says that).
+std::string unreadable_input(const ViewerState& state) {
+  if (state.dos.ParamCount() < 1 || state.dos.ParamStr(1) == "-") return {};
+  struct stat st;
+  if (::stat(state.dos.host_path(state.dos.ParamStr(1)).c_str(), &st) != 0 || S_ISREG(st.st_mode))
+    return {};
+  return shown_name(state.dos.ParamStr(1)) + ": cannot be read (is " +
+         std::string(file_kind_name(st.st_mode)) + ")";
+}
+
 }  // namespace
 
 PsfLoad load_picture_font(const std::optional<std::string>& font) {
@@ -258,6 +272,10 @@ const PsfFont* font_of(const PictureRequest& request, PsfLoad& own) {
 // program there.
 int run_gif(ViewerState& state, const PictureRequest& request) {
   const auto say = [&request](std::string_view message) { say_to(request.say, message); };
+  if (const std::string unreadable = unreadable_input(state); !unreadable.empty()) {
+    say(unreadable);
+    return kFileMissingExit;
+  }
   PsfLoad font;
   const PsfFont* use_font = font_of(request, font);
   if (use_font == nullptr) return kPictureFailed;
@@ -313,6 +331,10 @@ std::string write_picture_file(const std::string& path, std::string_view bytes) 
 int run_pictures(ViewerState& state, const PictureRequest& request) {
   if (request.gif) return run_gif(state, request);
   const auto say = [&request](std::string_view message) { say_to(request.say, message); };
+  if (const std::string unreadable = unreadable_input(state); !unreadable.empty()) {
+    say(unreadable);
+    return kFileMissingExit;
+  }
   PsfLoad font;
   const bool drawn = request.png || request.first_screen;
   const PsfFont* use_font = drawn ? font_of(request, font) : nullptr;

@@ -881,6 +881,25 @@ TEST(ViewerErrors, AFileThatIsThereButUnusableIsReportedWithItsReason) {
                     "temporary folder";
 }
 
+// A picture of what is there but holds no text is said once, for what it is, as the
+// check says it, in every picture mode; nothing is written and nothing waits for it.
+TEST(ViewerPictures, AFileNamedThatHoldsNoTextIsSaidOnceForWhatItIs) {
+  ShowDir show("Hi\r\n");
+  show.dir.mkdir("adir");
+  ASSERT_EQ(::mkfifo(show.dir.path("fifo").c_str(), 0600), 0);
+  const std::pair<std::string, std::string> inputs[] = {
+      {"fifo", "a FIFO"}, {"/dev/null", "a device"}, {"adir", "a directory"}};
+  for (const char* mode : {"--png", "--html", "--gif"}) {
+    for (const auto& [name, kind] : inputs) {
+      SCOPED_TRACE(std::string(mode) + " " + name);
+      const Finished f = run({kViewer, mode, "out", name}, show.dir.root());
+      EXPECT_EQ(f.code, 2);
+      EXPECT_EQ(f.err, "Tincta: " + name + ": cannot be read (is " + kind + ")\n");
+      EXPECT_FALSE(show.dir.exists("out"));
+    }
+  }
+}
+
 // Into a pipe: with --ansi the screen the sequences drew, as text; without, the plain
 // stream as it always was (the sequences' bytes as glyphs), and no word on standard error.
 TEST(ViewerIntoAPipe, WithAnsiWritesTheScreenAsTextAndWithoutItTheStreamAsBefore) {
@@ -1266,7 +1285,7 @@ TEST(ViewerPictureDirectory, MakesOnePictureAFileAtItsPathBelowTheDirectoryNamed
   const Finished fifo =
       run({kViewer, "--png", "some/", "--font", "F.psf", "fifo", "SHOW.ANS"}, show.dir.root());
   EXPECT_EQ(fifo.code, 2);
-  EXPECT_EQ(fifo.err, "Tincta: fifo: cannot be read (a FIFO)\n");
+  EXPECT_EQ(fifo.err, "Tincta: fifo: cannot be read (is a FIFO)\n");
 
   // A file that fails is said and the others are still made.
   const Finished missing =
