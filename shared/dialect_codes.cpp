@@ -353,6 +353,10 @@ DialectCode pipe_extended_code(std::string_view code, CodeKind kind) {
       return with_format(row.code, code.substr(3));
     return code.size() > 3 ? DialectCode{} : row.code;
   }
+  // '%', two capitals and a number of no value above: the place of a field the board
+  // fills in itself (a menu, an entry field, a label), numbered; a caller without data
+  // sees nothing of it.
+  if (kind == CodeKind::kPercent && code.size() > 3) return value(V::kNone);
   return {};
 }
 

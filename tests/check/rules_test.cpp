@@ -302,12 +302,17 @@ const RuleCase kCases[] = {
      false,
      {"1:1 other-dialect", "1:12 dialect-code", "2:6 cut-code"}},
     {"foreign-code",
-     "codes with a format or a width: @SINCE|L9@, @DATE-L14@, %TL5, %RR1, %ND right after an "
-     "SGR, a Ctrl-B before a line of Ctrl-C codes",
-     "Since @SINCE|L9@ on @DATE-L14@\r\n%TL5 left, %RR1\r\n\x1b[1;33m%ND\r\n\x02\x03"
+     "codes with a format or a width: @SINCE|L9@, @DATE-L14@, %TL5, %TL5 right after an SGR, a "
+     "Ctrl-B before a line of Ctrl-C codes",
+     "Since @SINCE|L9@ on @DATE-L14@\r\n%TL5 left\r\n\x1b[1;33m%TL5\r\n\x02\x03"
      "1Centred\r\n",
      true,
      {"1:7 foreign-code", "2:1 foreign-code", "4:1 foreign-code"}},
+    {"other-dialect",
+     "%-codes with a width or a field's number, one right after an SGR",
+     "%TL5 left, %RR1\r\n\x1b[1;33m%ND\r\n",
+     true,
+     {"1:1 other-dialect"}},
     {"foreign-code",
      "one Ctrl-A code alone that leads a word",
      "|09Main menu\r\n\x01hHello there\r\n",

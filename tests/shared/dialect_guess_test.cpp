@@ -42,6 +42,8 @@ TEST(DialectGuess, TheRecordThenTheNameThenTheCodesDecide) {
       {"pipe codes with letters", std::nullopt, "M", "|UH|CR|23Hi", Dialect::kPipeExtended},
       {"pipe codes with letters, some unknown", std::nullopt, "M", "|CR|PA|CL|#5|FS ^TI",
        Dialect::kPipeExtended},
+      {"%-codes of numbered fields", std::nullopt, "M", "\x1b[0m%TL1\x1b[1m%VM1 x %ET12\r\n%VM1",
+       Dialect::kPipeExtended},
       {"Avatar codes", std::nullopt, "M", "\x16\x01\x1fHi\x16\x08\x02\x01", Dialect::kAvatar},
       {"this board's own codes", std::nullopt, "M", "|15Hi ^5there @A", Dialect::kBoard},
       {"this board's own pipe colours are no sign", std::nullopt, "M", "|15|22|07",

@@ -189,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DialectCase{kE, "|UH,|BN,|SN,|ND,|TC", "Night Owl,Lantern,Op,3,4321"},
                       DialectCase{kE, "%UH 100%UH %UHx", "Night Owl 100%UH %UHx"},
                       DialectCase{kE, "%UH12. %ND3. %CR4x", "Night Owl   . 3  . %CR4x"},
+                      DialectCase{kE, "A %VM1 B %ET12. %CR4 %XY", "A  B . %CR4 %XY"},
                       DialectCase{kE, "|XYZ", "|XYZ"}, DialectCase{kE, "|[X10X", "         X"},
                       DialectCase{kE, "A|CRB", "A", 0, -1, 2, 2, "B"},
                       DialectCase{kE, "AB|[X01|[C03|[D01X", "ABX"},
