@@ -47,12 +47,14 @@ struct Output {
   SafeReplacement file;
   std::unique_ptr<RemovedOnSignal> covered;
   std::unique_ptr<RowSink> writer;
-  FileResult written;  // the first write that failed
+  FileResult written;     // the first write that failed
+  bool standard = false;  // to standard output: known once begun
 
-  bool to_standard_output() const { return is_standard_output(path); }
+  bool to_standard_output() const { return standard; }
   // As messages name it.
   std::string shown() const { return to_standard_output() ? "standard output" : shown_name(path); }
   FileResult begin(const ReplacementOptions& options) {
+    standard = is_standard_output(path);
     if (to_standard_output()) return {};
     if (FileResult begun = file.begin(path, options); !begun.ok()) return begun;
     // A named temporary is removed by a signal that ends the program; an unnamed one
@@ -222,6 +224,15 @@ std::string unreadable_input(const ViewerState& state) {
 
 }  // namespace
 
+bool is_standard_output(std::string_view target) {
+  if (target == "-" || target == "/dev/stdout" || target == "/dev/fd/1") return true;
+  struct stat named;
+  struct stat out;
+  return !target.empty() && ::stat(std::string(target).c_str(), &named) == 0 &&
+         ::fstat(STDOUT_FILENO, &out) == 0 && named.st_dev == out.st_dev &&
+         named.st_ino == out.st_ino;
+}
+
 PsfLoad load_picture_font(const std::optional<std::string>& font) {
   PsfLoad load = font ? load_psf_font(*font) : load_default_font();
   if (!load.font && load.error.find(kDefaultFontPackage) == std::string::npos) {
@@ -342,10 +353,15 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
 
   const std::optional<std::string>* const targets[] = {&request.png, &request.html,
                                                        &request.first_screen};
+  int to_standard_output = 0;
   for (const std::optional<std::string>* path : targets) {
     if (!*path) continue;
     if (const std::string refused = why_not_written(state, request, **path); !refused.empty()) {
       say(refused);
+      return kPictureFailed;
+    }
+    if (is_standard_output(**path) && ++to_standard_output > 1) {
+      say("cannot write both pictures to standard output");
       return kPictureFailed;
     }
   }

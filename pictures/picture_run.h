@@ -29,10 +29,10 @@ inline constexpr int kPictureFailed = 65;
 // Where a picture's messages go, whole lines at a time; none: standard error.
 using PictureMessages = std::function<void(std::string_view)>;
 
-// The picture's target "-": standard output (refused when that is a terminal).
-inline bool is_standard_output(std::string_view target) {
-  return target == "-";
-}
+// A picture's target that is standard output (refused when that is a terminal): "-", or
+// a path that names it, /dev/stdout, /dev/fd/1 or any other path of the very file that
+// descriptor 1 is (a pipe, a terminal, a file opened by '>').
+bool is_standard_output(std::string_view target);
 
 struct PictureRequest {
   std::optional<std::string> png;  // host paths, or "-"

@@ -1163,21 +1163,42 @@ TEST(ViewerStandardStreams, APictureToDashIsTheFilesBytesOnStandardOutputButNeve
       argv.push_back("SHOW.ANS");
       return argv;
     };
-    const Names to_dash = command("-");
     const Finished made = run(command("out"), show.dir.root());
     ASSERT_EQ(made.code, 0) << made.err;
-    const Finished streamed = run(to_dash, show.dir.root());
-    EXPECT_EQ(streamed.code, 0) << streamed.err;
-    EXPECT_EQ(streamed.err, "");
-    EXPECT_TRUE(streamed.out == show.dir.read("out")) << "standard output differs from the file";
-    EXPECT_FALSE(show.dir.exists("-"));
+    // "-", and the paths that name standard output, whatever it is.
+    for (const std::string target : {"-", "/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+      SCOPED_TRACE(target);
+      const Finished streamed = run(command(target), show.dir.root());
+      EXPECT_EQ(streamed.code, 0) << streamed.err;
+      EXPECT_EQ(streamed.err, "");
+      EXPECT_TRUE(streamed.out == show.dir.read("out")) << "standard output differs from the file";
+      EXPECT_FALSE(show.dir.exists("-"));
 
-    const Finished refused = run(to_dash, show.dir.root(), nullptr, stdout_to_a_terminal);
-    EXPECT_EQ(refused.code, 65);
-    EXPECT_EQ(refused.err,
-              "Tincta: cannot write the picture to standard output: it is a terminal (send it "
-              "into a pipe, or into a file with '>')\n");
+      const Finished refused = run(command(target), show.dir.root(), nullptr, stdout_to_a_terminal);
+      EXPECT_EQ(refused.code, 65);
+      EXPECT_EQ(refused.err,
+                "Tincta: cannot write the picture to standard output: it is a terminal (send it "
+                "into a pipe, or into a file with '>')\n");
+    }
+    // A file that standard output is (opened by '>') is written through it.
+    show.dir.write("into", "");
+    const Finished into = run(command("into"), show.dir.root(), show.dir.path("into").c_str());
+    EXPECT_EQ(into.code, 0) << into.err;
+    EXPECT_TRUE(show.dir.read("into") == show.dir.read("out")) << "the file differs";
+    // Any other device stays refused.
+    if (::access("/dev/full", W_OK) == 0) {
+      const Finished device = run(command("/dev/full"), show.dir.root());
+      EXPECT_EQ(device.code, 65);
+      EXPECT_EQ(device.err, "Tincta: cannot write /dev/full: file access denied\n");
+    }
   }
+  // One picture of a run at most goes there, however standard output is named.
+  const Finished both =
+      run({kViewer, "--png", "-", "--font", "F.psf", "--html", "/dev/stdout", "SHOW.ANS"},
+          show.dir.root());
+  EXPECT_EQ(both.code, 65);
+  EXPECT_EQ(both.err, "Tincta: cannot write both pictures to standard output\n");
+  EXPECT_EQ(both.out, "");
 }
 
 // "-" as the FILE of --check and --sauce: standard input, a pipe or a file, reported as
