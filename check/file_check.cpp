@@ -266,7 +266,8 @@ int check_text(TextFile& file, const MciCodes& codes, const FileCheck& how, Prob
     }
     if (end == LineEnd::kCtrlZ || end == LineEnd::kEndOfFile)
       lines.add(end_column, Rule::kNoFinalLineEnd, rule_message(Rule::kNoFinalLineEnd, {}));
-    lines.end_line(found, end != LineEnd::kCtrlZ && end != LineEnd::kEndOfFile);
+    lines.end_line(found, end != LineEnd::kCtrlZ && end != LineEnd::kEndOfFile,
+                   end == LineEnd::kCr);
     if (!found.empty()) sink.report(found);
     found.clear();
   }

@@ -80,9 +80,12 @@ void LineChecker::add(std::size_t column, Rule rule, std::string message, std::u
   problems_.push_back({line_, column, rule, std::move(message), glyph});
 }
 
-void LineChecker::end_line(std::vector<Problem>& out, bool line_end) {
+void LineChecker::end_line(std::vector<Problem>& out, bool line_end, bool carriage_return) {
   lone_lf_at_ = 0;  // the line end returns the carriage
-  if (line_end) {
+  if (carriage_return && ansi_) {
+    feed_line_end("\r", length_ + 1);
+    act(13, length_ + 1);
+  } else if (line_end) {
     line_break(length_ + 1);
   } else {
     // The file's end: no line end moves on from the row, blank or not.
@@ -208,16 +211,17 @@ void LineChecker::end_segment() {
   extent_ = follower_.x();
 }
 
+// A line end goes through the interpreter too: it ends a sequence still open.
+void LineChecker::feed_line_end(std::string_view bytes, std::size_t column) {
+  feeding_line_end_ = true;
+  run_ = bytes.data();
+  run_column_ = column;
+  parser_.feed(bytes, *this);
+  feeding_line_end_ = false;
+}
+
 void LineChecker::line_break(std::size_t column) {
-  if (ansi_) {
-    // A line end goes through the interpreter too: it ends a sequence still open.
-    static constexpr std::string_view kLineEnd = "\r\n";
-    feeding_line_end_ = true;
-    run_ = kLineEnd.data();
-    run_column_ = column;
-    parser_.feed(kLineEnd, *this);
-    feeding_line_end_ = false;
-  }
+  if (ansi_) feed_line_end("\r\n", column);
   // The console wrapped after the 80th column and nothing was written since: the line
   // end moves on from a blank row.
   if (row_wrapped_ && !row_has_glyph_)

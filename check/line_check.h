@@ -52,8 +52,9 @@ class LineChecker {
            std::uint16_t glyph = Problem::kNoGlyph);
   // The current line is over: the driver's line end follows it, unless it is the file's
   // last line and has none (`line_end` false: nothing follows it). Its problems, in order
-  // of columns, go to `out`.
-  void end_line(std::vector<Problem>& out, bool line_end = true);
+  // of columns, go to `out`. With escape sequences acting a lone CR (`carriage_return`)
+  // only returns the carriage, as the viewer's ANSI driver has it: the row goes on.
+  void end_line(std::vector<Problem>& out, bool line_end = true, bool carriage_return = false);
   // The problems found so far on the current line, in order of columns, go to `out`: for
   // a line read in pieces, so that memory stays bounded however long the line.
   void take_problems(std::vector<Problem>& out);
@@ -107,7 +108,8 @@ class LineChecker {
   void glyphs(std::size_t n, std::size_t column, bool fixed);
   void shown_text(std::string_view text, std::size_t column);
   void line_break(std::size_t column);  // a line end at `column`: the next row, column 1
-  void end_segment();                   // the row is left other than by wrapping
+  void feed_line_end(std::string_view bytes, std::size_t column);  // through the interpreter
+  void end_segment();  // the row is left other than by wrapping
   void weigh_shifts(std::string_view bytes);
   void confirm_shifts();
   void escape_at(std::size_t column);  // an ESC read at `column`
