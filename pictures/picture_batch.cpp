@@ -111,13 +111,18 @@ std::vector<PassedOverDirectory> picture_folders(const PictureBatch& batch) {
   return folders;
 }
 
-// The gallery of the pictures made, in the order of the inputs; empty, or why it could
-// not be written.
+// The gallery of the pictures made, in the order of the inputs (`modes`: the permissions
+// each picture has at most); empty, or why it could not be written. It names every file
+// it shows, so it may be read by no one who may not read each of them: its permissions
+// are those that all of them allow.
 std::string write_gallery(const PictureBatch& batch, const std::vector<Input>& inputs,
-                          const std::vector<std::uint8_t>& made, bool with_pictures) {
+                          const std::vector<std::uint8_t>& made, const std::vector<mode_t>& modes,
+                          bool with_pictures) {
   std::vector<GalleryTile> tiles;
+  mode_t all_allow = 07777;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     if (made[i] == 0) continue;
+    all_allow &= modes[i];
     GalleryTile& tile = tiles.emplace_back();
     tile.name = inputs[i].name;
     tile.link = inputs[i].name + (batch.html_dir ? ".html" : ".png");
@@ -127,7 +132,7 @@ std::string write_gallery(const PictureBatch& batch, const std::vector<Input>& i
   std::string heading;
   for (const std::string& name : batch.inputs) heading += (heading.empty() ? "" : " ") + name;
   return write_picture_file(join_path(*gallery_dir(batch), std::string(kGalleryPage)),
-                            gallery_page(heading, tiles));
+                            gallery_page(heading, tiles), all_allow);
 }
 
 }  // namespace
@@ -184,6 +189,7 @@ int run_picture_batch(const PictureBatch& batch) {
   }
   const std::optional<std::string> tiles = font.font ? tiles_dir(batch) : std::nullopt;
   std::vector<std::uint8_t> pictured(inputs.size(), 0);  // each written by its own step
+  std::vector<mode_t> modes(inputs.size(), 07777);       // so too
 
   std::atomic<bool> failed{files.unreadable()};
   SystemClock clock;
@@ -216,6 +222,7 @@ int run_picture_batch(const PictureBatch& batch) {
       request.replacing.make_directories = true;
       struct stat st {};
       if (::stat(input.host.c_str(), &st) == 0) request.replacing.mode_at_most = st.st_mode & 0777;
+      modes[i] = request.replacing.mode_at_most;
       ViewerWorld world({input.host}, clock);
       ViewerState& state = world.state;
       if (batch.set_up) batch.set_up(state);
@@ -228,7 +235,7 @@ int run_picture_batch(const PictureBatch& batch) {
     });
   }
   files.wait();
-  if (const std::string error = write_gallery(batch, inputs, pictured, tiles.has_value());
+  if (const std::string error = write_gallery(batch, inputs, pictured, modes, tiles.has_value());
       !error.empty()) {
     std::fputs(("Tincta: " + error + "\n").c_str(), stderr);
     failed = true;

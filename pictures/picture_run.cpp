@@ -328,10 +328,12 @@ int run_gif(ViewerState& state, const PictureRequest& request) {
 
 }  // namespace
 
-std::string write_picture_file(const std::string& path, std::string_view bytes) {
+std::string write_picture_file(const std::string& path, std::string_view bytes,
+                               mode_t mode_at_most) {
   Output o;
   o.path = path;
-  if (const FileResult begun = o.begin({.make_directories = true}); !begun.ok())
+  if (const FileResult begun = o.begin({.make_directories = true, .mode_at_most = mode_at_most});
+      !begun.ok())
     return cannot_write(path, begun);
   if (!output_sink(o)(bytes)) return write_failure(o, "");
   if (const FileResult committed = o.commit(); !committed.ok())

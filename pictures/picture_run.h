@@ -58,9 +58,10 @@ PsfLoad load_picture_font(const std::optional<std::string>& font);
 int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::string& error,
                   const PictureMessages& say = {}, FrameSink* frames = nullptr);
 
-// Writes `bytes` as the file `path` (or "-") as a picture is written; empty, or the one-line
-// message of the failure.
-std::string write_picture_file(const std::string& path, std::string_view bytes);
+// Writes `bytes` as the file `path` (or "-") as a picture is written, with no more
+// permissions than `mode_at_most`; empty, or the one-line message of the failure.
+std::string write_picture_file(const std::string& path, std::string_view bytes,
+                               mode_t mode_at_most = 07777);
 
 // Runs the viewer (state.ansi and state.look as set) into the pictures and returns the
 // exit code; messages go to standard error.

@@ -764,20 +764,27 @@ TEST(ViewerPictures, ADirectoryLinkOfAnotherUserInASharedStickyDirectoryIsNotFol
 
 // A batch's pictures have no more permissions than their inputs: what the input's owner
 // keeps from others is not handed to them in a picture.
-TEST(ViewerPictureDirectory, APictureHasNoMorePermissionsThanItsInput) {
+TEST(ViewerPictureDirectory, APictureHasNoMorePermissionsThanItsInputNorTheGalleryThanAnyOfThem) {
   ShowDir show("Hi\r\n");
   show.dir.write("art/secret.asc", "hash\r\n");
   show.dir.write("art/open.asc", "open\r\n");
-  ASSERT_EQ(::chmod(show.dir.path("art/secret.asc").c_str(), 0600), 0);
-  ASSERT_EQ(::chmod(show.dir.path("art/open.asc").c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(show.dir.path("art/secret.asc").c_str(), 0640), 0);
+  ASSERT_EQ(::chmod(show.dir.path("art/open.asc").c_str(), 0604), 0);
   const Finished f = run({kViewer, "--png", "out/", "--font", "F.psf", "art"}, show.dir.root(),
                          nullptr, [] { ::umask(022); });
   ASSERT_EQ(f.code, 0) << f.err;
-  struct stat st {};
-  ASSERT_EQ(::stat(show.dir.path("out/secret.asc.png").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  ASSERT_EQ(::stat(show.dir.path("out/open.asc.png").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  // Each picture and its tile as its input; the gallery, which shows both, as both allow.
+  const std::pair<const char*, mode_t> written[] = {
+      {"out/secret.asc.png", 0640}, {"out/index.files/secret.asc.png", 0640},
+      {"out/open.asc.png", 0604},   {"out/index.files/open.asc.png", 0604},
+      {"out/index.html", 0600},
+  };
+  for (const auto& [name, mode] : written) {
+    SCOPED_TRACE(name);
+    struct stat st {};
+    ASSERT_EQ(::stat(show.dir.path(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode);
+  }
 }
 
 // A file-size limit ends the program with SIGXFSZ part-way through the picture: its
