@@ -13,8 +13,6 @@
 namespace tincta {
 
 inline constexpr int kBinaryTextWidth = 160;
-// The widest a record can say: a file type of 255.
-inline constexpr int kBinaryTextMostWidth = 510;
 
 // `data` is the file without its SAUCE record (the record's data size).
 TextImage load_binary_text(std::span<const std::uint8_t> data, int width = kBinaryTextWidth,

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <string>
 
-#include "console/screen.h"
 #include "formats/artworx.h"
 #include "formats/binary_text.h"
 #include "formats/ice_draw.h"
@@ -15,13 +14,13 @@ namespace tincta {
 namespace {
 
 constexpr std::array<FormatRow, 7> kFormats = {{
-    {FileFormat::kAnsi, "ansi", "ANSI", "", kMaxScreenCols},
-    {FileFormat::kText, "text", "text", "", kMaxScreenCols},
-    {FileFormat::kBinaryText, "bin", "binary text", "BIN", kBinaryTextMostWidth},
-    {FileFormat::kXbin, "xbin", "XBin", "XB", kXbinMostWidth},
-    {FileFormat::kArtworx, "adf", "Artworx", "ADF", kArtworxWidth},
-    {FileFormat::kIceDraw, "idf", "iCE Draw", "IDF", kIceDrawMostWidth},
-    {FileFormat::kTundra, "tundra", "TundraDraw", "TND", kTundraWidth},
+    {FileFormat::kAnsi, "ansi", "ANSI", ""},
+    {FileFormat::kText, "text", "text", ""},
+    {FileFormat::kBinaryText, "bin", "binary text", "BIN"},
+    {FileFormat::kXbin, "xbin", "XBin", "XB"},
+    {FileFormat::kArtworx, "adf", "Artworx", "ADF"},
+    {FileFormat::kIceDraw, "idf", "iCE Draw", "IDF"},
+    {FileFormat::kTundra, "tundra", "TundraDraw", "TND"},
 }};
 
 constexpr std::uint8_t kSauceXbin = 6;

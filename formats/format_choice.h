@@ -1,7 +1,6 @@
 // Which way a file is read: as text (every byte a glyph, as DOS shows it), as ANSI (its
 // escape sequences acting), or by the loader of one of the binary formats. The formats
-// are rows of one table: their --type name, their file name extensions, and how wide
-// they can be.
+// are rows of one table: their --type name, their title and their file name extension.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +28,6 @@ struct FormatRow {
   std::string_view type_name;  // as --type takes it
   std::string_view title;      // as a person reads it
   std::string_view extension;  // upper case, without the dot; empty for none
-  int most_width;              // the widest the format can be, in cells
 };
 
 // Every format, in the order --help lists them.

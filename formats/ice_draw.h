@@ -14,7 +14,6 @@ namespace tincta {
 
 inline constexpr std::size_t kIceDrawHeaderSize = 12;
 inline constexpr std::size_t kIceDrawTrailerSize = 256 * 16 + 48;
-inline constexpr int kIceDrawMostWidth = 65536;
 
 bool is_ice_draw(std::span<const std::uint8_t> data);
 

@@ -14,7 +14,6 @@
 
 namespace tincta {
 
-inline constexpr int kXbinMostWidth = 65535;
 inline constexpr std::size_t kXbinHeaderSize = 11;
 
 // Whether `data` begins as an XBin does.
