@@ -40,7 +40,7 @@ int TextFile::ResetOpen(int fd) {
   fd_ = fd;
   pseudo_ = on_pseudo_file_system(fd);
   if (pseudo_) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  buf_.resize(kTextFileBlockSize);
+  if (!buf_) buf_ = std::make_unique_for_overwrite<std::uint8_t[]>(kTextFileBlockSize);
   start();
   return kOk;
 }
@@ -74,7 +74,7 @@ int TextFile::ResetStandardInput() {
 // after it often hold a byte 13.
 void TextFile::decide_line_end() {
   first_block_ = false;
-  const std::uint8_t* data = buf_.data();
+  const std::uint8_t* data = buf_.get();
   const void* z = std::memchr(data, kCtrlZ, len_);
   const std::size_t text =
       z != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(z) - data) : len_;
@@ -85,11 +85,11 @@ void TextFile::decide_line_end() {
 int TextFile::fill() {
   pos_ = len_ = 0;
   while (true) {
-    std::size_t want = buf_.size();
+    std::size_t want = kTextFileBlockSize;
     if (pseudo_)
       want = static_cast<std::size_t>(std::min<std::uint64_t>(want, kPseudoFileLimit - read_));
     want -= len_;
-    ssize_t n = want == 0 ? 0 : ::read(fd_, buf_.data() + len_, want);
+    ssize_t n = want == 0 ? 0 : ::read(fd_, buf_.get() + len_, want);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && pseudo_ && (errno == EAGAIN || errno == EWOULDBLOCK)) n = 0;
     if (n < 0 && len_ == 0) return dos_error_from_errno(errno, kDiskReadError);
@@ -98,7 +98,7 @@ int TextFile::fill() {
       read_ += static_cast<std::uint64_t>(n);
     }
     // The line end is decided on a whole first block, which a pipe gives in pieces.
-    if (n > 0 && first_block_ && !pseudo_ && len_ < buf_.size()) continue;
+    if (n > 0 && first_block_ && !pseudo_ && len_ < kTextFileBlockSize) continue;
     if (len_ == 0) at_end_ = true;
     if (first_block_) decide_line_end();
     return kOk;
@@ -141,8 +141,8 @@ int TextFile::read_piece(std::string* piece, std::size_t max, bool& line_ended,
       continue;
     }
     if (room == 0) return kOk;
-    const std::uint8_t* start = buf_.data() + pos_;
-    const std::uint8_t* limit = buf_.data() + len_;
+    const std::uint8_t* start = buf_.get() + pos_;
+    const std::uint8_t* limit = buf_.get() + len_;
     // memchr scans a block many bytes at a time; Ctrl-Z is looked for only up to the
     // line end.
     const auto* eol = static_cast<const std::uint8_t*>(std::memchr(start, eol_, len_ - pos_));
@@ -193,7 +193,7 @@ int TextFile::ReadRaw(std::string& bytes, std::size_t max) {
       continue;
     }
     const std::size_t run = std::min(max, len_ - pos_);
-    bytes.append(reinterpret_cast<const char*>(buf_.data() + pos_), run);
+    bytes.append(reinterpret_cast<const char*>(buf_.get() + pos_), run);
     pos_ += run;
     max -= run;
   }
@@ -220,8 +220,7 @@ int TextFile::read_end(std::size_t max, FileEnd& end) const {
 int TextFile::Close() {
   int err = close_file(fd_);
   fd_ = -1;
-  buf_.clear();
-  buf_.shrink_to_fit();
+  buf_.reset();
   pos_ = len_ = 0;
   at_end_ = false;
   pending_error_ = 0;
