@@ -83,17 +83,30 @@ bool names_apart(const PictureBatch& batch, const std::vector<Input>& inputs, st
   }
   // A picture where another's directory must be (x.asc.png, and x.asc.png/y.png): what
   // was written would depend on which came first.
-  // A tile is named as the file's picture is: each pair of files is said once.
+  // A tile is named as the file's picture is: each pair of files is said once, at the
+  // picture asked for (a clash of tiles alone, at the page, as its tile's).
   std::set<std::pair<const Input*, const Input*>> said_pairs;
+  const std::string tiles_below = normal(*tiles) + "/";
   for (const auto& [path, input] : taken) {
     for (std::filesystem::path dir = std::filesystem::path(path).parent_path();
          !dir.empty() && dir != dir.parent_path(); dir = dir.parent_path()) {
       const auto at = taken.find(dir.string());
       if (at == taken.end() || at->second == &page) continue;
       if (!said_pairs.emplace(at->second, input).second) continue;
-      said += line(dir.string(), "would be the picture of " + at->second->shown +
-                                     " and the folder of the picture of " + input->shown);
       apart = false;
+      if (!dir.string().starts_with(tiles_below)) {
+        said += line(dir.string(), "would be the picture of " + at->second->shown +
+                                       " and the folder of the picture of " + input->shown);
+      } else if (batch.png_dir) {
+        said += line(normal(picture_path(batch.png_dir, *at->second, ".png")),
+                     "would be the picture of " + at->second->shown +
+                         " and the folder of the picture of " + input->shown);
+      } else {
+        said += line(normal(picture_path(batch.html_dir, *at->second, ".html")),
+                     "the page of " + at->second->shown +
+                         ", whose tile in the gallery would be the folder of the tile of " +
+                         input->shown);
+      }
     }
   }
   return apart;

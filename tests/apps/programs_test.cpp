@@ -1471,17 +1471,26 @@ TEST(ViewerPictureDirectory, APictureWhereAFolderOfPicturesMustBeIsRefused) {
   ShowDir show("Hi\r\n");
   show.dir.write("t2/x.asc", "x\r\n");
   show.dir.write("t2/x.asc.png/y", "y\r\n");
-  for (const char* jobs : {"1", "8"}) {
-    SCOPED_TRACE(jobs);
-    const Finished f =
-        run({kViewer, "--png", "out/", "--font", "F.psf", "-j", jobs, "t2"}, show.dir.root());
+  // Once, at the picture asked for, whose tile in the gallery clashes as well; pages
+  // alone clash only in their tiles, said at the page.
+  const std::string pictures =
+      "out/x.asc.png: would be the picture of t2/x.asc and the folder of the picture of "
+      "t2/x.asc.png/y\n";
+  const std::pair<Names, std::string> cases[] = {
+      {{"--png", "out/", "--font", "F.psf", "-j", "1"}, pictures},
+      {{"--png", "out/", "--font", "F.psf", "-j", "8"}, pictures},
+      {{"--png", "out/", "--font", "F.psf", "--html", "out/"}, pictures},
+      {{"--html", "out/"},
+       "out/x.asc.html: the page of t2/x.asc, whose tile in the gallery would be the folder of "
+       "the tile of t2/x.asc.png/y\n"},
+  };
+  for (const auto& [options, said] : cases) {
+    Names argv = {kViewer, "t2"};
+    argv.insert(argv.begin() + 1, options.begin(), options.end());
+    SCOPED_TRACE(testing::PrintToString(argv));
+    const Finished f = run(argv, show.dir.root());
     EXPECT_EQ(f.code, 2);
-    // Once, at the picture or at the gallery's tile of it.
-    EXPECT_TRUE(f.err.ends_with(
-        "x.asc.png: would be the picture of t2/x.asc and the folder of the picture of "
-        "t2/x.asc.png/y\n"))
-        << f.err;
-    EXPECT_EQ(std::count(f.err.begin(), f.err.end(), '\n'), 1);
+    EXPECT_EQ(f.err, "Tincta: " + said);
     EXPECT_FALSE(show.dir.exists("out"));
   }
 }
