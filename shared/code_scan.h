@@ -27,10 +27,16 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tincta {
 
@@ -61,8 +67,16 @@ struct Introducer {
   CodeKind kind;
 };
 
+// The most introducers a dialect's text runs are sought by a vector at a time.
+inline constexpr std::size_t kSoughtIntroducers = 4;
+
 struct CodeDialect {
   std::array<CodeKind, 256> starts{};  // what each byte introduces
+  // The bytes of `starts` that introduce a code, for the scan's search of the end of a
+  // run of text: as many as there are up to kSoughtIntroducers (the slots after them hold
+  // the first again), and their count, more than kSoughtIntroducers when there are more.
+  std::array<std::uint8_t, kSoughtIntroducers> sought{};
+  std::uint8_t sought_count = 0;
   // |16 to |22 set the background to the code minus this.
   std::uint8_t pipe_background_base = 16;
   // A caret code also takes the control codes 10 and 1 to 9 for the digits 0 to 9.
@@ -78,6 +92,14 @@ struct CodeDialect {
 constexpr CodeDialect make_dialect(std::span<const Introducer> live) {
   CodeDialect dialect;
   for (const Introducer& introducer : live) dialect.starts[introducer.byte] = introducer.kind;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (dialect.starts[static_cast<std::size_t>(byte)] == CodeKind::kNone) continue;
+    if (dialect.sought_count < kSoughtIntroducers)
+      dialect.sought[dialect.sought_count] = static_cast<std::uint8_t>(byte);
+    ++dialect.sought_count;
+  }
+  for (std::size_t slot = dialect.sought_count; slot < kSoughtIntroducers; ++slot)
+    dialect.sought[slot] = dialect.sought[0];
   return dialect;
 }
 
@@ -351,6 +373,43 @@ constexpr std::size_t dialect_code_length(std::string_view s, std::size_t at, Co
   }
 }
 
+#if defined(__SSE2__)
+// A bit for each of the sixteen bytes at `bytes` that is one of the dialect's sought
+// introducers.
+inline unsigned introducer_hits(const char* bytes, const CodeDialect& dialect) {
+  __m128i v;
+  std::memcpy(&v, bytes, sizeof v);
+  const auto hit = [&](std::size_t slot) {
+    return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(dialect.sought[slot])));
+  };
+  const __m128i any = _mm_or_si128(_mm_or_si128(hit(0), hit(1)), _mm_or_si128(hit(2), hit(3)));
+  return static_cast<unsigned>(_mm_movemask_epi8(any));
+}
+#endif
+
+// The length of the run of text at the start of `bytes`: no byte of it introduces a code.
+// Codes stand a few characters apart, so the run's end is found sixteen bytes at a time
+// where the machine has SSE2, a byte's branch taken once a block rather than once a byte
+// (the last block overlaps the one before: the bytes before it are text already).
+inline std::size_t text_run(const char* bytes, std::size_t n, const CodeDialect& dialect) {
+  std::size_t i = 0;
+  if (dialect.sought_count == 0) return n;
+#if defined(__SSE2__)
+  constexpr std::size_t kBlock = 16;
+  if (dialect.sought_count <= kSoughtIntroducers && n >= kBlock) {
+    for (; i + kBlock <= n; i += kBlock) {
+      if (const unsigned hits = introducer_hits(bytes + i, dialect); hits != 0)
+        return i + static_cast<std::size_t>(std::countr_zero(hits));
+    }
+    if (i == n) return n;
+    const unsigned hits = introducer_hits(bytes + n - kBlock, dialect) >> (kBlock - (n - i));
+    return hits == 0 ? n : i + static_cast<std::size_t>(std::countr_zero(hits));
+  }
+#endif
+  while (i < n && dialect.starts[static_cast<std::uint8_t>(bytes[i])] == CodeKind::kNone) ++i;
+  return i;
+}
+
 // scan_codes for another board's dialect (`dialect.family` is not kBoard).
 template <class Visitor>
 std::size_t scan_other_dialect(std::string_view codes, const CodeDialect& dialect, Visitor& visitor,
@@ -392,8 +451,7 @@ std::size_t scan_codes(std::string_view codes, const CodeDialect& dialect, Visit
   };
   std::size_t i = 0;
   while (i < n) {
-    std::size_t end = i;
-    while (end < n && kind_of(end) == CodeKind::kNone) ++end;
+    const std::size_t end = i + text_run(codes.data() + i, n - i, dialect);
     if (end > i) {
       visitor.text(i, std::string_view(codes.data() + i, end - i));
       i = end;

@@ -68,6 +68,30 @@ TEST(CodeScan, HandsOnEachCodeOfTheDialectAndStopsAtACutOne) {
   }
 }
 
+// A run of text ends at the first introducer wherever it stands against the blocks the
+// run is sought in, and runs on to the end of the string when there is none.
+TEST(CodeScan, EndsARunOfTextAtItsFirstIntroducerWhateverItsLength) {
+  for (const CodeDialect* dialect : {&kViewedLine, &kCaretCodeWriter}) {
+    for (std::size_t length = 0; length <= 40; ++length) {
+      for (std::size_t tail = 0; tail <= 20; tail += 5) {
+        SCOPED_TRACE(testing::Message() << "run " << length << ", tail " << tail);
+        const std::string run(length, 'x');
+        const std::string after(tail, 'y');
+        Trace trace;
+        EXPECT_EQ(scan_codes(run + "^1" + after, *dialect, trace), length + 2 + tail);
+        std::string expected = length == 0 ? "" : "0:'" + run + "' ";
+        expected += std::to_string(length) + ":caret49";
+        if (tail > 0) expected += " " + std::to_string(length + 2) + ":'" + after + "'";
+        EXPECT_EQ(trace.out, expected);
+
+        Trace plain;
+        EXPECT_EQ(scan_codes(run + after, *dialect, plain), length + tail);
+        EXPECT_EQ(plain.out, length + tail == 0 ? "" : "0:'" + run + after + "'");
+      }
+    }
+  }
+}
+
 // Another board's dialect: how far each code goes, and whether the string's end cuts it
 // off (a word left open is text where nothing follows the string).
 struct DialectScanCase {
