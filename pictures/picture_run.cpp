@@ -175,18 +175,18 @@ bool identify(const std::string& path, struct stat& st) {
 }
 
 // Why the picture `path` may not be written: it is the very file shown, the TINCTA.CFG in
-// use, or the other picture, since writing it would replace what is being read; or it is
-// standard output and that is a terminal, where a picture's bytes would act as escape
-// sequences. Empty when it may; checked before anything is written.
+// use, or the other picture, since writing it would replace what is being read (standard
+// output too may be one of them, opened by '>>'); or it is standard output and that is a
+// terminal, where a picture's bytes would act as escape sequences. Empty when it may;
+// checked before anything is written.
 std::string why_not_written(const ViewerState& state, const PictureRequest& request,
                             const std::string& path) {
-  if (is_standard_output(path)) {
-    if (::isatty(STDOUT_FILENO) != 1) return {};
+  const bool to_standard_output = is_standard_output(path);
+  if (to_standard_output && ::isatty(STDOUT_FILENO) == 1)
     return "cannot write the picture to standard output: it is a terminal (send it into a "
            "pipe, or into a file with '>')";
-  }
   struct stat out;
-  if (!identify(path, out)) return {};
+  if (to_standard_output ? ::fstat(STDOUT_FILENO, &out) != 0 : !identify(path, out)) return {};
   struct Input {
     std::string path;
     const char* what;
@@ -204,7 +204,8 @@ std::string why_not_written(const ViewerState& state, const PictureRequest& requ
   for (const Input& input : inputs) {
     struct stat in;
     if (identify(input.path, in) && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
-      return "cannot write " + shown_name(path) + ": it is " + input.what + ", which would be lost";
+      return "cannot write " + (to_standard_output ? "standard output" : shown_name(path)) +
+             ": it is " + input.what + ", which would be lost";
   }
   return {};
 }

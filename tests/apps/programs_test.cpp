@@ -656,6 +656,7 @@ TEST(ViewerPictures, APictureThatIsAnInputIsRefusedAndTheInputKept) {
     const char* what;
     std::vector<std::string> args;
     std::string err;
+    const char* stdout_into = nullptr;  // standard output opened on this file
   };
   const std::string shown = "Tincta: cannot write %: it is the file to show, which would be lost\n";
   const auto err_for = [&](const std::string& name, const std::string& text) {
@@ -675,6 +676,14 @@ TEST(ViewerPictures, APictureThatIsAnInputIsRefusedAndTheInputKept) {
       {"the configuration in use",
        {"--png", "TINCTA.CFG", "--font", "F.psf", "SHOW.ANS"},
        "Tincta: cannot write TINCTA.CFG: it is the TINCTA.CFG in use, which would be lost\n"},
+      {"standard output, opened on the file",
+       {"--png", "-", "--font", "F.psf", "SHOW.ANS"},
+       err_for("standard output", shown),
+       "SHOW.ANS"},
+      {"standard output by its path, opened on the configuration",
+       {"--html", "/dev/stdout", "SHOW.ANS"},
+       "Tincta: cannot write standard output: it is the TINCTA.CFG in use, which would be lost\n",
+       "TINCTA.CFG"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -684,7 +693,9 @@ TEST(ViewerPictures, APictureThatIsAnInputIsRefusedAndTheInputKept) {
     const std::string config = show.dir.read("TINCTA.CFG");
     std::vector<std::string> argv = {kViewer};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
-    const Finished f = run(argv, show.dir.root());
+    const std::string into = c.stdout_into != nullptr ? show.dir.path(c.stdout_into) : "";
+    const Finished f =
+        run(argv, show.dir.root(), c.stdout_into != nullptr ? into.c_str() : nullptr);
     EXPECT_EQ(f.code, 65);
     EXPECT_EQ(f.err, c.err);
     EXPECT_EQ(show.dir.read("SHOW.ANS"), "Hi\r\n");
