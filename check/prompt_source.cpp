@@ -1,5 +1,7 @@
 #include "check/prompt_source.h"
 
+#include <algorithm>
+
 namespace tincta {
 namespace {
 
@@ -30,10 +32,20 @@ void PromptShape::add(std::string_view text) {
   // A line at a time: its first characters, its last that is not a blank, and |CR in it
   // (one cut by a piece's end is passed over: the shape does not hang on one line).
   if (settled_) return;
+  // The next CR and LF, each looked for again only once passed (a file may hold only
+  // one of them), as places in what was given; `from`: where `text` now starts in it.
+  std::size_t from = 0;
+  const auto find = [&](char c) {
+    const std::size_t at = text.find(c);
+    return at == std::string_view::npos ? at : at + from;
+  };
+  std::size_t cr = find('\r');
+  std::size_t lf = find('\n');
   while (!text.empty()) {
-    std::size_t end = 0;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
-    if (end == text.size()) end = std::string_view::npos;
+    if (cr != std::string_view::npos && cr < from) cr = find('\r');
+    if (lf != std::string_view::npos && lf < from) lf = find('\n');
+    const std::size_t next = std::min(cr, lf);
+    const std::size_t end = next == std::string_view::npos ? next : next - from;
     const std::string_view part = text.substr(0, end);
     if (start_.size() < kStartKept) start_.append(part.substr(0, kStartKept - start_.size()));
     if (const std::size_t last = part.find_last_not_of(" \t"); last != std::string_view::npos)
@@ -42,6 +54,7 @@ void PromptShape::add(std::string_view text) {
     if (end == std::string_view::npos) return;
     end_line();
     text.remove_prefix(end + 1);
+    from += end + 1;
   }
 }
 

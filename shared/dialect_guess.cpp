@@ -1,5 +1,8 @@
 #include "shared/dialect_guess.h"
 
+#include <span>
+#include <vector>
+
 #include "shared/dialect_codes.h"
 
 namespace tincta {
@@ -78,17 +81,58 @@ bool same_letters(std::string_view a, std::string_view b) {
 
 // Art drawn with escape sequences uses ☺ and ▬ as glyphs, before any character: there
 // only the codes of a printable introducer tell of a dialect.
-bool glyph_introducers(Dialect dialect) {
+constexpr bool glyph_introducers(Dialect dialect) {
   return dialect == Dialect::kCtrlA || dialect == Dialect::kAvatar;
 }
+
+namespace {
+
+// The bytes that introduce a code of any other dialect (`glyphs`: of the dialects whose
+// introducers are glyphs of art too).
+constexpr std::array<bool, 256> introducers(bool glyphs) {
+  std::array<bool, 256> is{};
+  for (std::size_t d = 1; d < kDialects.size(); ++d) {
+    if (!glyphs && glyph_introducers(kDialects[d].id)) continue;
+    for (std::size_t b = 0; b < 256; ++b)
+      is[b] = is[b] || kDialects[d].codes.starts[b] != CodeKind::kNone;
+  }
+  return is;
+}
+constexpr auto kAnyIntroducer = introducers(true);
+constexpr auto kPrintableIntroducer = introducers(false);
+
+// What scan_dialect_codes hands a visitor of codes alone, from the places where a byte
+// introduces a code of some dialect (`at`, in order): text is passed over once for
+// all the dialects.
+void count_codes_at(std::string_view text, std::span<const std::size_t> at,
+                    const CodeDialect& dialect, Counting& counting) {
+  std::size_t next = 0;  // the first byte that no code found so far takes
+  for (const std::size_t i : at) {
+    if (i < next) continue;
+    const CodeKind kind = dialect.starts[static_cast<std::uint8_t>(text[i])];
+    if (kind == CodeKind::kNone) continue;
+    const std::size_t length = code_scan_detail::dialect_code_length(text, i, kind, dialect, true);
+    if (length == 0) continue;
+    if (length == code_scan_detail::kCodeCutOff) return;
+    counting.code(i, text.substr(i, length), kind);
+    next = i + length;
+  }
+}
+
+}  // namespace
 
 std::array<std::size_t, kDialects.size()> count_dialect_codes(std::string_view text) {
   std::array<std::size_t, kDialects.size()> counts{};
   const bool escapes = text.find("\x1b[") != std::string_view::npos;
+  const auto& introducer = escapes ? kPrintableIntroducer : kAnyIntroducer;
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (introducer[static_cast<std::uint8_t>(text[i])]) at.push_back(i);
+  if (at.empty()) return counts;
   for (std::size_t d = 1; d < kDialects.size(); ++d) {
     if (escapes && glyph_introducers(kDialects[d].id)) continue;
     Counting counting{kDialects[d].id};
-    scan_dialect_codes(text, kDialects[d].codes, counting);
+    count_codes_at(text, at, kDialects[d].codes, counting);
     counts[d] = counting.count();
   }
   return counts;
