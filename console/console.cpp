@@ -21,16 +21,130 @@ constexpr std::array<bool, 256> kActing = [] {
 
 }  // namespace
 
+// The operations that act on the screen model, in the window; on a stream, which keeps
+// no screen, they do nothing: its window, cursor and cells stay as they started.
+class Console::Surface {
+ public:
+  virtual ~Surface() = default;
+  // Cells as they stand, at the cursor (see write_cells).
+  virtual void cells(std::span<const Cell> cells) = 0;
+  virtual void paint(std::span<const std::uint8_t> image) = 0;
+  virtual bool at_line_start() const = 0;
+  virtual void set_window(Point min, Point max) = 0;
+  virtual void set_cursor(Point cursor) = 0;
+  // Blanks screen row y from column left to right in TextAttr (window_clearing first
+  // says that the whole window is about to be).
+  virtual void blank(int y, int left, int right) = 0;
+  virtual void window_clearing() = 0;
+  virtual void move_cells(int from_x, int from_y, int to_x, int to_y, int n) = 0;
+  // Scrolls the window's rows from `top` down up by one.
+  virtual void scroll_up(int top) = 0;
+};
+
+// The screen model: cells written go into the screen, at the cursor, in the window (as
+// text does, see put_text).
+class Console::ScreenSurface final : public Surface {
+ public:
+  explicit ScreenSurface(Console& console) : c_(console) {}
+
+  void cells(std::span<const Cell> cells) override {
+    Point& cur = c_.screen_.cursor;
+    const std::size_t room = static_cast<std::size_t>(std::max(0, c_.wind_max_.x - cur.x + 1));
+    const std::size_t n = std::min(room, cells.size());
+    std::copy_n(cells.begin(), n, c_.screen_.row(cur.y) + cur.x);
+    cur.x = std::min(cur.x + static_cast<int>(n), c_.wind_max_.x);
+  }
+
+  void paint(std::span<const std::uint8_t> image) override {
+    Screen& screen = c_.screen_;
+    const int rows = std::min(kScreenRows, screen.rows());
+    const std::size_t cells =
+        std::min(image.size() / 2, static_cast<std::size_t>(rows) * kScreenCols);
+    for (std::size_t i = 0; i < cells; ++i) {
+      const int y = static_cast<int>(i / kScreenCols);
+      const int x = static_cast<int>(i % kScreenCols);
+      screen.at(x, y) = Cell{image[2 * i], image[2 * i + 1], true, false};
+    }
+    c_.backend_.maybe_present(screen);
+  }
+
+  bool at_line_start() const override { return c_.screen_.cursor.x == c_.wind_min_.x; }
+
+  void set_window(Point min, Point max) override {
+    c_.wind_min_ = min;
+    c_.wind_max_ = max;
+    c_.screen_.cursor = min;
+  }
+
+  void set_cursor(Point cursor) override { c_.screen_.cursor = cursor; }
+
+  void blank(int y, int left, int right) override {
+    Cell* cells = c_.screen_.row(y);
+    fill_cells(cells + left, static_cast<std::size_t>(right - left + 1),
+               Cell{' ', c_.text_attr_, true, c_.plain_});
+  }
+
+  void window_clearing() override {
+    if (c_.row_keeper_ != nullptr) {
+      c_.row_keeper_->window_clearing(c_.screen_, c_.wind_min_, c_.wind_max_);
+    }
+  }
+
+  void move_cells(int from_x, int from_y, int to_x, int to_y, int n) override {
+    c_.screen_.move_cells(from_x, from_y, to_x, to_y, n);
+  }
+
+  void scroll_up(int top) override {
+    c_.screen_.scroll_up_rect(c_.wind_min_.x, top, c_.wind_max_.x, c_.wind_max_.y, c_.text_attr_,
+                              c_.plain_);
+  }
+
+ private:
+  Console& c_;
+};
+
+// A stream's text: cells go to the back end's stream, as text does (see emit); the
+// screen operations do nothing.
+class Console::StreamSurface final : public Surface {
+ public:
+  StreamSurface(Console& console, TextStream& stream) : c_(console), stream_(stream) {}
+
+  void cells(std::span<const Cell> cells) override {
+    stream_.cells(cells);
+    if (!cells.empty()) c_.ends_line_ = false;
+  }
+
+  // Nothing has been written yet, or a line end was last.
+  bool at_line_start() const override { return c_.ends_line_; }
+
+  void paint(std::span<const std::uint8_t>) override {}
+  void set_window(Point, Point) override {}
+  void set_cursor(Point) override {}
+  void blank(int, int, int) override {}
+  void window_clearing() override {}
+  void move_cells(int, int, int, int, int) override {}
+  void scroll_up(int) override {}
+
+ private:
+  Console& c_;
+  TextStream& stream_;
+};
+
 Console::Console(Backend& backend)
     : backend_(backend),
       start_(backend.start()),
       screen_(start_.rows, start_.cells_known),
-      stream_(backend.text_stream()),
       row_keeper_(backend.row_keeper()),
+      stream_(backend.text_stream()),
       text_attr_(static_cast<std::uint8_t>(start_.attr_under_cursor & 0x7F)),
       wind_max_{kScreenCols - 1, screen_.rows() - 1} {
   screen_.cursor.x = std::clamp(start_.cursor.x, 0, kScreenCols - 1);
   screen_.cursor.y = std::clamp(start_.cursor.y, 0, screen_.rows() - 1);
+  if (stream_ != nullptr) {
+    surface_ = std::make_unique<StreamSurface>(*this, *stream_);
+  } else {
+    surface_ = std::make_unique<ScreenSurface>(*this);
+  }
 }
 
 Console::~Console() {
@@ -70,29 +184,18 @@ void Console::set_ice(bool on) {
 }
 
 void Console::Window(int x1, int y1, int x2, int y2) {
-  if (stream_ != nullptr) return;
   if (x2 < x1 || y2 < y1 || x1 < 1 || y1 < 1 || x2 > screen_.cols() || y2 > screen_.rows()) return;
-  wind_min_ = {x1 - 1, y1 - 1};
-  wind_max_ = {x2 - 1, y2 - 1};
-  screen_.cursor = wind_min_;
-}
-
-void Console::fill_blank(int y, int left, int right) {
-  Cell* cells = screen_.row(y);
-  fill_cells(cells + left, static_cast<std::size_t>(right - left + 1),
-             Cell{' ', text_attr_, true, plain_});
+  surface_->set_window({x1 - 1, y1 - 1}, {x2 - 1, y2 - 1});
 }
 
 void Console::ClrScr() {
-  if (stream_ != nullptr) return;
-  if (row_keeper_ != nullptr) row_keeper_->window_clearing(screen_, wind_min_, wind_max_);
-  for (int y = wind_min_.y; y <= wind_max_.y; ++y) fill_blank(y, wind_min_.x, wind_max_.x);
-  screen_.cursor = wind_min_;
+  surface_->window_clearing();
+  for (int y = wind_min_.y; y <= wind_max_.y; ++y) surface_->blank(y, wind_min_.x, wind_max_.x);
+  surface_->set_cursor(wind_min_);
 }
 
 void Console::ClrEol() {
-  if (stream_ != nullptr) return;
-  fill_blank(screen_.cursor.y, screen_.cursor.x, wind_max_.x);
+  surface_->blank(screen_.cursor.y, screen_.cursor.x, wind_max_.x);
 }
 
 void Console::set_wrap(bool on) {
@@ -100,79 +203,73 @@ void Console::set_wrap(bool on) {
 }
 
 void Console::clear_to_window_end() {
-  if (stream_ != nullptr) return;
   ClrEol();
-  for (int y = screen_.cursor.y + 1; y <= wind_max_.y; ++y) fill_blank(y, wind_min_.x, wind_max_.x);
+  for (int y = screen_.cursor.y + 1; y <= wind_max_.y; ++y)
+    surface_->blank(y, wind_min_.x, wind_max_.x);
 }
 
 void Console::clear_from_window_start() {
-  if (stream_ != nullptr) return;
-  for (int y = wind_min_.y; y < screen_.cursor.y; ++y) fill_blank(y, wind_min_.x, wind_max_.x);
+  for (int y = wind_min_.y; y < screen_.cursor.y; ++y) surface_->blank(y, wind_min_.x, wind_max_.x);
   clear_to_line_start();
 }
 
 void Console::clear_to_line_start() {
-  if (stream_ != nullptr) return;
-  fill_blank(screen_.cursor.y, wind_min_.x, screen_.cursor.x);
+  surface_->blank(screen_.cursor.y, wind_min_.x, screen_.cursor.x);
 }
 
 void Console::clear_window_row() {
-  if (stream_ != nullptr) return;
-  fill_blank(screen_.cursor.y, wind_min_.x, wind_max_.x);
+  surface_->blank(screen_.cursor.y, wind_min_.x, wind_max_.x);
 }
 
 void Console::erase_chars(int n) {
-  if (stream_ != nullptr || n < 1) return;
+  if (n < 1) return;
   const int x = screen_.cursor.x;
-  fill_blank(screen_.cursor.y, x, x + std::min(n, wind_max_.x - x + 1) - 1);
+  surface_->blank(screen_.cursor.y, x, x + std::min(n, wind_max_.x - x + 1) - 1);
 }
 
 void Console::insert_chars(int n) {
-  if (stream_ != nullptr || n < 1) return;
+  if (n < 1) return;
   const Point cur = screen_.cursor;
   n = std::min(n, wind_max_.x - cur.x + 1);
-  screen_.move_cells(cur.x, cur.y, cur.x + n, cur.y, wind_max_.x - cur.x + 1 - n);
-  fill_blank(cur.y, cur.x, cur.x + n - 1);
+  surface_->move_cells(cur.x, cur.y, cur.x + n, cur.y, wind_max_.x - cur.x + 1 - n);
+  surface_->blank(cur.y, cur.x, cur.x + n - 1);
 }
 
 void Console::delete_chars(int n) {
-  if (stream_ != nullptr || n < 1) return;
+  if (n < 1) return;
   const Point cur = screen_.cursor;
   n = std::min(n, wind_max_.x - cur.x + 1);
-  screen_.move_cells(cur.x + n, cur.y, cur.x, cur.y, wind_max_.x - cur.x + 1 - n);
-  fill_blank(cur.y, wind_max_.x - n + 1, wind_max_.x);
+  surface_->move_cells(cur.x + n, cur.y, cur.x, cur.y, wind_max_.x - cur.x + 1 - n);
+  surface_->blank(cur.y, wind_max_.x - n + 1, wind_max_.x);
 }
 
 void Console::insert_lines(int n) {
-  if (stream_ != nullptr || n < 1) return;
+  if (n < 1) return;
   const int top = screen_.cursor.y;
   n = std::min(n, wind_max_.y - top + 1);
   const int width = wind_max_.x - wind_min_.x + 1;
   for (int y = wind_max_.y; y >= top + n; --y)
-    screen_.move_cells(wind_min_.x, y - n, wind_min_.x, y, width);
-  for (int y = top; y < top + n; ++y) fill_blank(y, wind_min_.x, wind_max_.x);
+    surface_->move_cells(wind_min_.x, y - n, wind_min_.x, y, width);
+  for (int y = top; y < top + n; ++y) surface_->blank(y, wind_min_.x, wind_max_.x);
 }
 
 void Console::delete_lines(int n) {
-  if (stream_ != nullptr || n < 1) return;
+  if (n < 1) return;
   const int top = screen_.cursor.y;
   n = std::min(n, wind_max_.y - top + 1);
   // Recorded as scrolls of the rows below the cursor, which a back end replays cheaply.
-  for (int i = 0; i < n; ++i) {
-    screen_.scroll_up_rect(wind_min_.x, top, wind_max_.x, wind_max_.y, text_attr_, plain_);
-  }
+  for (int i = 0; i < n; ++i) surface_->scroll_up(top);
 }
 
 void Console::GotoXY(int x, int y) {
-  if (stream_ != nullptr) return;
   const int sx = wind_min_.x + x - 1;
   const int sy = wind_min_.y + y - 1;
   if (x < 1 || y < 1 || sx > wind_max_.x || sy > wind_max_.y) return;
-  screen_.cursor = {sx, sy};
+  surface_->set_cursor({sx, sy});
 }
 
 bool Console::at_line_start() const {
-  return stream_ != nullptr ? stream_at_line_start_ : screen_.cursor.x == wind_min_.x;
+  return surface_->at_line_start();
 }
 
 int Console::WhereX() const {
@@ -347,16 +444,7 @@ void Console::write_number(std::int64_t n) {
 
 void Console::write_cells(std::span<const Cell> cells) {
   check_break();
-  if (stream_ != nullptr) {
-    stream_->cells(cells);
-    if (!cells.empty()) stream_at_line_start_ = false;
-  } else {
-    Point& cur = screen_.cursor;
-    const std::size_t room = static_cast<std::size_t>(std::max(0, wind_max_.x - cur.x + 1));
-    const std::size_t n = std::min(room, cells.size());
-    std::copy_n(cells.begin(), n, screen_.row(cur.y) + cur.x);
-    cur.x = std::min(cur.x + static_cast<int>(n), wind_max_.x);
-  }
+  surface_->cells(cells);
   present_budget_ -= static_cast<std::ptrdiff_t>(cells.size()) + kWriteCost;
   if (present_budget_ <= 0) {
     present_budget_ = kPresentBudget;
@@ -366,16 +454,7 @@ void Console::write_cells(std::span<const Cell> cells) {
 
 void Console::paint_screen(std::span<const std::uint8_t> image) {
   check_break();
-  if (stream_ != nullptr) return;
-  const int rows = std::min(kScreenRows, screen_.rows());
-  const std::size_t cells =
-      std::min(image.size() / 2, static_cast<std::size_t>(rows) * kScreenCols);
-  for (std::size_t i = 0; i < cells; ++i) {
-    const int y = static_cast<int>(i / kScreenCols);
-    const int x = static_cast<int>(i % kScreenCols);
-    screen_.at(x, y) = Cell{image[2 * i], image[2 * i + 1], true, false};
-  }
-  backend_.maybe_present(screen_);
+  surface_->paint(image);
 }
 
 std::uint8_t Console::ReadKey() {

@@ -143,26 +143,37 @@ class Console {
   void write_paced(std::string_view cp437);
   void put_char(std::uint8_t ch);
   void line_feed();
+  // What output acts on, chosen once at the start from what the back end presents: the
+  // screen model, or a stream's text (a back end with a TextStream), which keeps no
+  // screen (see console.cpp).
+  class Surface;
+  class ScreenSurface;
+  class StreamSurface;
+
   // Output without the Ctrl-Break check, to the stream or the model. Inline: every run
-  // of text written passes here.
+  // of text written passes here, which is why the stream is told apart here by a test
+  // and not through the surface: the stream's back end is then the one TextStream the
+  // compiler sees called and can inline, and a call through the surface instead costs
+  // the plain stream some 3% of its instructions.
   void emit(std::string_view cp437) {
     if (stream_ != nullptr) {
       stream_->text(text_attr_, plain_, cp437);
-      if (!cp437.empty()) stream_at_line_start_ = cp437.back() == '\n' || cp437.back() == '\r';
+      if (!cp437.empty()) ends_line_ = cp437.back() == '\n' || cp437.back() == '\r';
       return;
     }
     put_text(cp437);
   }
   void put_text(std::string_view cp437);
   void act(std::uint8_t code);  // one of the codes 7, 8, 10, 13
-  void fill_blank(int y, int left, int right);
   [[noreturn]] void do_break();
 
   Backend& backend_;
   StartInfo start_;
   Screen screen_;
-  TextStream* stream_;     // the back end's stream, nullptr for a screen
   RowKeeper* row_keeper_;  // told of rows leaving the screen, when the back end keeps them
+  TextStream* stream_;     // the back end's stream, nullptr for a screen
+  std::unique_ptr<Surface> surface_;
+  bool ends_line_ = true;  // on a stream: nothing written yet, or a line end was last
   std::uint8_t text_attr_ = 0x07;
   Point wind_min_{0, 0};
   Point wind_max_{kScreenCols - 1, 24};
@@ -172,7 +183,6 @@ class Console {
   bool wrap_ = true;
   std::unique_ptr<AnsiInterpreter> ansi_;
   LinePace* pace_ = nullptr;
-  bool stream_at_line_start_ = true;
   bool ansi_held_ = false;
   bool wrap_before_hold_ = true;
   static constexpr std::ptrdiff_t kWriteCost = 16;

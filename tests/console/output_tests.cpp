@@ -406,12 +406,25 @@ TEST(StreamOutput, HandsTheBytesWithTheAttributeToTheBackEndAndKeepsNoScreen) {
   console.GotoXY(10, 10);
   console.Window(1, 1, 80, 24);
   console.paint_screen(std::vector<std::uint8_t>(4000, 'x'));
+  console.insert_lines(2);
+  console.delete_lines(1);
+  console.insert_chars(3);
+  console.delete_chars(1);
+  console.erase_chars(4);
+  console.clear_to_window_end();
+  console.clear_from_window_start();
+  EXPECT_FALSE(console.at_line_start());
   console.write_number(-42);
   const std::vector<StreamBackend::Chunk> expected{
       {0x07, true, "plain\r\n"}, {0x0C, false, "red\a\b"}, {0x0C, false, "-42"}};
   EXPECT_EQ(backend.chunks, expected);
   EXPECT_EQ(row_trimmed(console.screen(), 0), "");
   EXPECT_EQ(console.WindMax(), (Point{79, 24}));
+  // The cursor stays where the stream started: nothing moved it.
+  EXPECT_EQ(console.WhereX(), 1);
+  EXPECT_EQ(console.WhereY(), 1);
+  console.write_line_end();
+  EXPECT_TRUE(console.at_line_start());
 }
 
 TEST(ConsoleEnd, PresentsWhatIsLeft) {
