@@ -240,7 +240,10 @@ int run_picture_batch(const PictureBatch& batch) {
       ViewerState& state = world.state;
       if (batch.set_up) batch.set_up(state);
       MULDETECT(state.multitasker);
-      if (run_pictures(state, request) != 0) {
+      const int code = run_pictures(state, request);
+      // What the picture could not show of the file, as a run on that file alone says it.
+      for (const std::string& note : state.notes) out.err("Tincta: " + note + "\n");
+      if (code != 0) {
         failed = true;
       } else {
         pictured[i] = 1;

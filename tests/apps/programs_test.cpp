@@ -1476,6 +1476,36 @@ TEST(ViewerPictureDirectory, PassesOverLinksOutOfTheTreeItsSampleValuesAndItsOwn
   EXPECT_TRUE(show.dir.exists("one/shadow.png"));
 }
 
+// What a picture cannot show of a file (its columns past the picture's, a file that is
+// not of its type) is said in a batch as a run on that file alone says it, once a file,
+// in the batch's order, whatever the jobs.
+TEST(ViewerPictureDirectory, SaysWhatEachPictureCannotShowInTheBatchsOrder) {
+  ShowDir show("Hi\r\n");
+  // An XBin 1100 columns wide and one row high, without a palette or font of its own.
+  std::string wide = std::string("XBIN\x1a") + '\x4c' + '\x04' + '\x01' + '\0' + '\x10' + '\0';
+  for (int x = 0; x < 1100; ++x) wide += std::string("\xdb\x1e", 2);
+  show.dir.write("tree/a.xb", wide);
+  show.dir.write("tree/b.xb", "plain text\r\n");
+  show.dir.write("tree/c.asc", "c\r\n");
+  std::string alone;
+  for (const char* name : {"tree/a.xb", "tree/b.xb"}) {
+    const Finished f = run({kViewer, "--png", "one.png", "--font", "F.psf", name}, show.dir.root());
+    ASSERT_EQ(f.code, 0) << f.err;
+    alone += f.err;
+  }
+  ASSERT_NE(alone.find("tree/a.xb: 1100 columns wide; the picture shows its first"),
+            std::string::npos)
+      << alone;
+  ASSERT_NE(alone.find("tree/b.xb: not shown as XBin"), std::string::npos) << alone;
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    const Finished f =
+        run({kViewer, "--png", "out/", "--font", "F.psf", "-j", jobs, "tree"}, show.dir.root());
+    EXPECT_EQ(f.code, 0) << f.err;
+    EXPECT_EQ(f.err, alone);
+  }
+}
+
 // A picture where another picture's folder must be is refused before anything is
 // written, whatever the jobs.
 TEST(ViewerPictureDirectory, APictureWhereAFolderOfPicturesMustBeIsRefused) {
