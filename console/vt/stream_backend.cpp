@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 #include "console/backend.h"
 #include "console/vt/charset.h"
@@ -54,13 +53,13 @@ class StreamBackend final : public Backend, public TextStream {
 
   void text(std::uint8_t attr, bool plain, std::string_view cp437) override {
     make_room(StreamFormat::room_for(cp437.size()));
-    used_ = static_cast<std::size_t>(format_.put(attr, plain, cp437, buffer_.data() + used_) -
-                                     buffer_.data());
+    used_ = static_cast<std::size_t>(format_.put(attr, plain, cp437, buffer_.get() + used_) -
+                                     buffer_.get());
   }
   void cells(std::span<const Cell> cells) override {
     make_room(StreamFormat::cells_room_for(cells.size()));
     used_ =
-        static_cast<std::size_t>(format_.put_cells(cells, buffer_.data() + used_) - buffer_.data());
+        static_cast<std::size_t>(format_.put_cells(cells, buffer_.get() + used_) - buffer_.get());
   }
 
   void present(Screen& screen) override {
@@ -129,28 +128,35 @@ class StreamBackend final : public Backend, public TextStream {
   void flush() {
     last_flush_ms_ = monotonic_ms();
     if (used_ == 0) return;
-    const int err = failure_.failed() ? 0 : sink_(std::string_view(buffer_.data(), used_));
+    const int err = failure_.failed() ? 0 : sink_(std::string_view(buffer_.get(), used_));
     used_ = 0;
     if (err != 0) failure_.fail(err);
   }
 
   void finish_stream() {
     make_room(kLongestSgr);
-    used_ = static_cast<std::size_t>(format_.put_reset(buffer_.data() + used_) - buffer_.data());
+    used_ = static_cast<std::size_t>(format_.put_reset(buffer_.get() + used_) - buffer_.get());
     flush();
   }
 
   // What is written goes straight into the buffer, which is flushed once it holds
-  // kFlushBytes or more: it grows only for a piece larger than that.
+  // kFlushBytes or more: it grows only for a piece larger than that. It is left
+  // uninitialised, so that a short run touches only the pages it writes.
   void make_room(std::size_t bytes) {
-    if (buffer_.size() - used_ < bytes) buffer_.resize(std::max(2 * buffer_.size(), used_ + bytes));
+    if (capacity_ - used_ >= bytes) return;
+    const std::size_t capacity = std::max(2 * capacity_, used_ + bytes);
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    std::copy_n(buffer_.get(), used_, grown.get());
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
   }
 
   std::function<int(std::string_view)> sink_;
   WriteFailure failure_{OutputKind::kStream};
   StreamFormat format_;
   std::optional<posix::TerminalGuard> guard_;
-  std::vector<char> buffer_ = std::vector<char>(2 * kFlushBytes);
+  std::size_t capacity_ = 2 * kFlushBytes;
+  std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
   std::size_t used_ = 0;  // bytes of buffer_ waiting to go out
   std::int64_t last_flush_ms_ = 0;
   int tty_fd_ = -1;
