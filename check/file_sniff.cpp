@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "shared/code_scan.h"
+#include "check/foreign_codes.h"
 
 namespace tincta {
 namespace {
@@ -44,8 +44,8 @@ bool FileSniffer::add(std::string_view bytes) {
   escapes_ = escapes_ || text.find(kEsc) != std::string_view::npos;
   for (std::size_t at = text.find('@'); at != std::string_view::npos; at = text.find('@', at + 1)) {
     for (std::size_t d = 0; d < kForeignDialects.size(); ++d)
-      if (kForeignDialects[d].shape == ForeignShape::kAtHexPair &&
-          code_scan_detail::foreign_code_at(text, at, false, kForeignDialects[d]) > 0)
+      if (kForeignDialects[d].shape == ForeignShape::kDialectAttr &&
+          foreign_code_at(text, at, false, kForeignDialects[d]) > 0)
         foreign_known_ |= 1u << d;
   }
   if (z != std::string_view::npos) {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/foreign_codes.h"
 #include "check/rules.h"
 #include "console/ansi_parser.h"
 #include "console/column_follower.h"

@@ -68,6 +68,14 @@ struct Counting {
   }
 };
 
+}  // namespace
+
+bool tells_of_dialect(std::string_view code, CodeKind kind, const DialectCode& meant) {
+  return meant.action != DialectAction::kUnknown && !tells_nothing(code, kind, meant);
+}
+
+namespace {
+
 bool same_letters(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

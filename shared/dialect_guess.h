@@ -23,6 +23,13 @@ inline constexpr std::size_t kUnknownShare = 3;
 // As many of a file's first bytes as the look at its codes takes.
 inline constexpr std::size_t kGuessHead = 64 * 1024;
 
+struct DialectCode;
+
+// Whether a code that the dialect's table decodes as `meant` tells of the dialect: one it
+// knows, and not one this board reads as a code of its own, nor one that art makes with a
+// glyph (a Ctrl-A before a glyph above 127, Avatar's Ctrl-L and Ctrl-Y).
+bool tells_of_dialect(std::string_view code, CodeKind kind, const DialectCode& meant);
+
 // For each dialect of kDialects, how many of its codes `text` holds that this board would
 // not read as its own, or 0 where too many of its introducers start no code it knows
 // (the board's own row counts none).

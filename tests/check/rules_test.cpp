@@ -330,6 +330,11 @@ const RuleCase kCases[] = {
      true,
      {"1:1 other-dialect"}},
     {"foreign-code",
+     "codes as their dialect reads them: a word with '_', arguments, a field's number",
+     "@FILE_NAME@ @USER:20@\r\nAt %VM1.\r\n",
+     false,
+     {"1:1 foreign-code", "2:4 foreign-code"}},
+    {"foreign-code",
      "one Ctrl-A code alone that leads a word",
      "|09Main menu\r\n\x01hHello there\r\n",
      false,
@@ -538,8 +543,7 @@ TEST(CheckRules, MessagesSayWhatTheViewerDoes) {
          return codes;
        }(),
        false, "Ctrl-A code ^AH of another board: shows as \u263A here (1,928 in this file)"},
-      {"Hi %UN{19!\r\n", false,
-       "%-code %UN{19 of another board: shows as text here (1 in this file)"},
+      {"Hi %UN{19!\r\n", false, "%-code %UN of another board: shows as text here (1 in this file)"},
       {"@X1F@X1F\r\n", false,
        "@X attribute code @X1F of another board: shows as the message base number and two "
        "characters here (2 in this file)"},
