@@ -131,6 +131,16 @@ constexpr auto kMciIndex = [] {
 
 constexpr int kWaitMs = 500;
 
+// Output that nobody watches as it comes (a stream, a picture) neither waits nor pauses,
+// unless it is paced: a GIF, the paced display drawn in time, waits as the terminal it
+// stands for does; a stream and the screen as text wait while the line has a speed, not
+// while it goes as fast as can be (--ansi before the file sets a speed).
+bool wait_takes_time(const ViewerState& state, const Console& console) {
+  if (watched(state.output)) return true;
+  const LinePace* pace = console.pace();
+  return pace != nullptr && (state.output == OutputMode::kPicture || pace->limited());
+}
+
 // Hands `out` the text a code of kShows shows, as one string_view.
 template <class Out>
 void show_value(const ViewerState& state, const MciRow& row, Out&& out) {
@@ -205,9 +215,7 @@ void apply_mci(ViewerState& state, Console& console, std::uint8_t ch, const Code
       console.ClrScr();  // nothing on a plain stream, which keeps no screen
       break;
     case MciEffect::kWait:
-      // Output that nobody watches as it comes (a stream, a picture) neither waits nor pauses,
-      // unless it is paced: then the wait takes its time, in a picture too.
-      if (watched(state.output) || console.pace() != nullptr) console.Delay(kWaitMs);
+      if (wait_takes_time(state, console)) console.Delay(kWaitMs);
       break;
     case MciEffect::kPause:
       if (watched(state.output)) PAUSEIT(state, console);

@@ -27,7 +27,8 @@ enum class OutputMode : std::uint8_t {
   // A terminal someone watches: banner, status line, prompts, paging, @8 waits.
   kTerminal,
   // A plain stream of colours and text (the console keeps no screen): never paged, no
-  // banner, status line or prompts; @7, @8 and @9 do nothing.
+  // banner, status line or prompts; @7 and @9 do nothing, nor does @8 unless the line
+  // is paced at a speed.
   kStream,
   // The screen as text on a stream (--ansi): the screen recorded as a picture is, and
   // written as lines of text.

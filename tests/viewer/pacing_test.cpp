@@ -151,6 +151,45 @@ TEST(Pacing, TheFilesOwnSpeedActsWithAnsiWithOrWithoutBaud) {
   EXPECT_EQ(without_ansi.backend->delay_ms_total(), 0) << "the sequence shows as glyphs";
 }
 
+// (With --ansi a stream shows the screen as text: see the pictures' tests.)
+TEST(Pacing, AWaitCodeWaitsWhereTheOutputIsWatchedOrPacedAtALineSpeed) {
+  struct Case {
+    const char* name;
+    bool stream;
+    bool ansi;
+    long baud;
+    const char* before;  // what the file holds ahead of the line with the wait
+    bool waits;
+  };
+  const Case cases[] = {
+      {"terminal", false, false, 0, "", true},
+      {"terminal, --ansi", false, true, 0, "", true},
+      {"terminal, the file's speed back to none", false, true, 0, "\x1b[0;4*rab\x1b[*r", true},
+      {"stream", true, false, 0, "", false},
+      {"stream, --baud", true, false, 1000, "", true},
+  };
+  // The time the wait added: the delays with it less the delays without it. Paced, the
+  // line's own bytes are due during the wait and go at its end, so the half second adds
+  // a little less than itself.
+  const auto delay_ms = [](const Case& c, const std::string& line) {
+    PacedRun r(c.before + line + "\r\n", c.stream);
+    r.state.ansi = c.ansi;
+    r.state.baud = c.baud;
+    EXPECT_EQ(r.run(), 0);
+    return r.backend->delay_ms_total();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const long added = delay_ms(c, "a@8b") - delay_ms(c, "ab");
+    if (c.waits) {
+      EXPECT_GT(added, 450);
+      EXPECT_LE(added, 500);
+    } else {
+      EXPECT_EQ(added, 0);
+    }
+  }
+}
+
 TEST(Pacing, TheCallersSpeedIsTinctaCfgsBaudRateAndOneThatIsNoSpeedIsNamed) {
   for (const char* baud : {"4800", " 4800 "}) {  // a field of the record, maybe with blanks
     SCOPED_TRACE(baud);

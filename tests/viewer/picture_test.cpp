@@ -173,6 +173,46 @@ TEST(ViewerPicture, ClearingTheWindowStartsAFreshScreenBelowTheOldOne) {
 // With escape sequences acting, a file is drawn as a DOS ANSI driver draws it: a lone CR
 // returns the carriage, the screen of a picture has all 25 rows (no status line takes
 // the last), and a file that ends without a line end scrolls nothing in.
+// The screen as text (--ansi on a stream) keeps the time of the line on a clock of its
+// own: @8 waits on it only while the line has a speed, as on the plain stream.
+TEST(ViewerScreenText, AWaitCodeWaitsOnlyWhileTheLineHasASpeed) {
+  struct Case {
+    const char* name;
+    long baud;
+    const char* before;  // what the file holds ahead of the line with the wait
+    bool waits;
+  };
+  const Case cases[] = {
+      {"as fast as can be", 0, "", false},
+      {"--baud", 1000, "", true},
+      {"the file's own speed", 0, "\x1b[0;4*r", true},
+      {"the file's speed back to none", 0, "\x1b[0;4*rab\x1b[*r", false},
+  };
+  // The time the wait added on the clock: the delays with it less those without it.
+  const auto delay_ms = [](const Case& c, const std::string& line) {
+    ViewerRun run(c.before + line + "\r\n", true);
+    run.state.output = OutputMode::kScreenText;
+    run.state.baud = c.baud;
+    HeadlessBackend clock;
+    Rows rows;
+    ScreenRecorder recorder(rows, kScreenRows, nullptr, &clock);
+    Console console(recorder);
+    EXPECT_EQ(run.on(console), 0);
+    EXPECT_EQ(recorder.finish_picture(console.screen()), "");
+    return clock.delay_ms_total();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const long added = delay_ms(c, "a@8b") - delay_ms(c, "ab");
+    if (c.waits) {
+      EXPECT_GT(added, 450);
+      EXPECT_LE(added, 500);
+    } else {
+      EXPECT_EQ(added, 0);
+    }
+  }
+}
+
 TEST(ViewerAnsi, APictureIsTheScreenADosAnsiDriverDraws) {
   std::string rows23;
   for (int i = 1; i <= 23; ++i) rows23 += "row " + std::to_string(i) + "\r\n";
