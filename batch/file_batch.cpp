@@ -1,6 +1,7 @@
 #include "batch/file_batch.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/resource.h>
 
@@ -11,6 +12,7 @@
 #include "console/dos/directory.h"
 #include "console/dos/dos_error.h"
 #include "console/dos/dos_path.h"
+#include "console/dos/file_open.h"
 #include "console/shown_name.h"
 
 namespace tincta {
@@ -69,15 +71,27 @@ BatchBudget batch_budget(unsigned asked, const BatchNeeds& needs) {
   return batch_budget(asked, needs, free_descriptors());
 }
 
-bool still_in_tree(const std::string& top, const std::string& path) {
-  char top_real[PATH_MAX];
-  char real[PATH_MAX];
-  if (::realpath(top.c_str(), top_real) == nullptr || ::realpath(path.c_str(), real) == nullptr)
-    return false;
-  const std::string_view under(top_real);
-  const std::string_view file(real);
-  return under == "/" ||
-         (file.size() > under.size() && file.starts_with(under) && file[under.size()] == '/');
+HeldFile::~HeldFile() {
+  if (fd_ >= 0) close_file(fd_);
+}
+
+bool HeldFile::hold(const std::string& path, const std::string& top) {
+  const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (!top.empty()) {
+    char top_real[PATH_MAX];
+    if (::realpath(top.c_str(), top_real) == nullptr || !lies_below(top_real, real_path(fd))) {
+      close_file(fd);
+      return false;
+    }
+  }
+  if (fd_ >= 0) close_file(fd_);
+  fd_ = fd;
+  return true;
+}
+
+std::string HeldFile::path() const {
+  return "/proc/self/fd/" + std::to_string(fd_);
 }
 
 std::string batch_line(std::string_view name, std::string_view message) {

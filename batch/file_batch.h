@@ -60,10 +60,29 @@ struct BatchFile {
   std::string top;                   // found: the host path of the directory named
 };
 
-// Whether `path` still leads to a file under the directory `top`, links resolved: for a
-// file found by a walk and opened later by its path, so that a link planted since the
-// walk cannot lead out of the tree.
-bool still_in_tree(const std::string& top, const std::string& path);
+// A file of the batch held from the moment it is checked until its step ends: opened
+// once, links followed, as a descriptor that reads nothing (O_PATH), and checked by what
+// that descriptor has open. Every later open of path() reaches that very file, whatever
+// is planted at its name since, so that a file a walk found cannot be swapped for one
+// outside the tree between the check and the reading.
+class HeldFile {
+ public:
+  HeldFile() = default;
+  ~HeldFile();
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+  // Takes hold of the file at `path`; with `top` (a file a walk found below that
+  // directory), only where what the descriptor has open lies below it, links resolved.
+  // False, holding nothing, when the file is not there or leads out of the tree.
+  bool hold(const std::string& path, const std::string& top = {});
+  bool held() const { return fd_ >= 0; }
+  // The held file as a path ("/proc/self/fd/N"), to be opened as any other.
+  std::string path() const;
+
+ private:
+  int fd_ = -1;
+};
 
 // A descriptor counted against the budget until this goes.
 class BatchFileSlot {

@@ -55,16 +55,6 @@ int sorted_names(int fd, std::vector<std::string>& names) {
   return 0;
 }
 
-// The absolute path, links resolved, of what `fd` has open, as the kernel tells it;
-// empty when it cannot be told.
-std::string real_path(int fd) {
-  char buffer[PATH_MAX];
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  const ssize_t n = ::readlink(self.c_str(), buffer, sizeof buffer);
-  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer || buffer[0] != '/') return {};
-  return std::string(buffer, static_cast<std::size_t>(n));
-}
-
 // A level for the directory open as `fd`, which it holds from now on; 0 or an errno.
 int enter(int fd, std::string prefix, Level& level) {
   level.fd = fd;
@@ -231,9 +221,7 @@ class Walk {
     if (fd < 0) return false;
     const std::string real = real_path(fd);
     ::close(fd);
-    if (top_real_ == "/") return !real.empty();
-    return real.size() > top_real_.size() && real.starts_with(top_real_) &&
-           real[top_real_.size()] == '/';
+    return lies_below(top_real_, real);
   }
 
   const TreeVisitor& visit_;
@@ -245,6 +233,20 @@ class Walk {
 };
 
 }  // namespace
+
+std::string real_path(int fd) {
+  char buffer[PATH_MAX];
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t n = ::readlink(self.c_str(), buffer, sizeof buffer);
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer || buffer[0] != '/') return {};
+  return std::string(buffer, static_cast<std::size_t>(n));
+}
+
+bool lies_below(std::string_view top, std::string_view path) {
+  if (top.empty() || path.empty()) return false;
+  if (top == "/") return true;
+  return path.size() > top.size() && path.starts_with(top) && path[top.size()] == '/';
+}
 
 int walk_tree(const std::string& top, const TreeVisitor& visit,
               const std::vector<PassedOverDirectory>& passed_over) {

@@ -53,6 +53,13 @@ struct PassedOverDirectory {
 int walk_tree(const std::string& top, const TreeVisitor& visit,
               const std::vector<PassedOverDirectory>& passed_over = {});
 
+// The absolute path, links resolved, of what `fd` has open, as the kernel tells it
+// (/proc/self/fd); empty when it cannot be told.
+std::string real_path(int fd);
+// Whether the absolute path `path` names something below the directory `top` (both
+// with links resolved, as real_path gives them); false when either is empty.
+bool lies_below(std::string_view top, std::string_view path);
+
 // Opens a kFile entry for reading (console/dos/file_open.h); 0 and `fd` set, or a DOS
 // error number.
 int open_tree_file(const TreeEntry& entry, int& fd);

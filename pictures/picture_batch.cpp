@@ -125,22 +125,21 @@ std::vector<PassedOverDirectory> picture_folders(const PictureBatch& batch) {
 }
 
 // The gallery of the pictures made, in the order of the inputs (`modes`: the permissions
-// each picture has at most); empty, or why it could not be written. It names every file
-// it shows, so it may be read by no one who may not read each of them: its permissions
-// are those that all of them allow.
+// each picture has at most, `records`: the fields each tile has from its file's record); empty, or
+// why it could not be written. It names every file it shows, so it may be read by no one who may
+// not read each of them: its permissions are those that all of them allow.
 std::string write_gallery(const PictureBatch& batch, const std::vector<Input>& inputs,
                           const std::vector<std::uint8_t>& made, const std::vector<mode_t>& modes,
-                          bool with_pictures) {
+                          const std::vector<GalleryTile>& records, bool with_pictures) {
   std::vector<GalleryTile> tiles;
   mode_t all_allow = 07777;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     if (made[i] == 0) continue;
     all_allow &= modes[i];
-    GalleryTile& tile = tiles.emplace_back();
+    GalleryTile& tile = tiles.emplace_back(records[i]);
     tile.name = inputs[i].name;
     tile.link = inputs[i].name + (batch.html_dir ? ".html" : ".png");
     if (with_pictures) tile.image = join_path(std::string(kGalleryTiles), inputs[i].name + ".png");
-    read_tile_record(inputs[i].host, tile);
   }
   std::string heading;
   for (const std::string& name : batch.inputs) heading += (heading.empty() ? "" : " ") + name;
@@ -155,10 +154,10 @@ bool names_picture_directory(const std::string& target) {
   return (!target.empty() && target.back() == '/') || is_directory(target);
 }
 
-// What a picture holds while it is made: its input, TINCTA.CFG, each output (the page,
-// the picture and the gallery's tile) with the directory it is written in and the copy of
+// What a picture holds while it is made: its input (held, and open), TINCTA.CFG, each output (the
+// page, the picture and the gallery's tile) with the directory it is written in and the copy of
 // that the signal slot keeps.
-constexpr BatchNeeds kPictureNeeds{.descriptors = 13, .temporaries = 3};
+constexpr BatchNeeds kPictureNeeds{.descriptors = 14, .temporaries = 3};
 
 int run_picture_batch(const PictureBatch& batch) {
   FileBatch files(batch.jobs, kPictureNeeds, [](Channel, std::string_view text) {
@@ -203,6 +202,7 @@ int run_picture_batch(const PictureBatch& batch) {
   const std::optional<std::string> tiles = font.font ? tiles_dir(batch) : std::nullopt;
   std::vector<std::uint8_t> pictured(inputs.size(), 0);  // each written by its own step
   std::vector<mode_t> modes(inputs.size(), 07777);       // so too
+  std::vector<GalleryTile> records(inputs.size());       // so too: a tile's record fields
 
   std::atomic<bool> failed{files.unreadable()};
   SystemClock clock;
@@ -210,12 +210,17 @@ int run_picture_batch(const PictureBatch& batch) {
     files.add(0, [&, i, input = inputs[i]](JobOutput& out) {
       // What the check passes over in a folder as no display file (a record file, the
       // host's .DAT) is no picture either.
-      if (input.found && !still_in_tree(input.top, input.host)) {
+      // The input is held from its check on: every open of it below reaches the file
+      // checked, not one a link planted since leads to. A file named that is not there is
+      // left to the viewer to say.
+      HeldFile held;
+      if (!held.hold(input.host, input.found ? input.top : std::string()) && input.found) {
         out.err(line(input.shown, "not a regular file (a link out of the tree), passed over"));
         return;
       }
+      const std::string host = held.held() ? held.path() : input.host;
       if (input.found) {
-        if (const std::string why = no_display_file_reason(input.host, input.host); !why.empty()) {
+        if (const std::string why = no_display_file_reason(host, input.host); !why.empty()) {
           out.err(line(input.shown, "not a display file (" + why + "), passed over"));
           return;
         }
@@ -234,9 +239,11 @@ int run_picture_batch(const PictureBatch& batch) {
       // same rule for links; what the input's owner kept from others stays kept.
       request.replacing.make_directories = true;
       struct stat st {};
-      if (::stat(input.host.c_str(), &st) == 0) request.replacing.mode_at_most = st.st_mode & 0777;
+      if (::stat(host.c_str(), &st) == 0) request.replacing.mode_at_most = st.st_mode & 0777;
       modes[i] = request.replacing.mode_at_most;
+      request.title_path = input.host;
       ViewerWorld world({input.host}, clock);
+      if (held.held()) world.dos.pin_path(input.host, host);
       ViewerState& state = world.state;
       if (batch.set_up) batch.set_up(state);
       MULDETECT(state.multitasker);
@@ -247,11 +254,13 @@ int run_picture_batch(const PictureBatch& batch) {
         failed = true;
       } else {
         pictured[i] = 1;
+        read_tile_record(host, records[i]);
       }
     });
   }
   files.wait();
-  if (const std::string error = write_gallery(batch, inputs, pictured, modes, tiles.has_value());
+  if (const std::string error =
+          write_gallery(batch, inputs, pictured, modes, records, tiles.has_value());
       !error.empty()) {
     std::fputs(("Tincta: " + error + "\n").c_str(), stderr);
     failed = true;

@@ -387,8 +387,10 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
     } else {
       // The title is the file's own name on the host: a DOS path's '\\' divides names,
       // one in a host name is part of it.
-      const std::string name =
-          state.dos.ParamCount() >= 1 ? state.dos.host_path(state.dos.ParamStr(1)) : "";
+      const std::string name = !request.title_path.empty() ? request.title_path
+                               : state.dos.ParamCount() >= 1
+                                   ? state.dos.host_path(state.dos.ParamStr(1))
+                                   : "";
       const std::string title = name.substr(name.find_last_of('/') + 1);
       o.writer = std::make_unique<HtmlWriter>(title, false, bytes);
     }

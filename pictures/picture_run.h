@@ -42,6 +42,9 @@ struct PictureRequest {
   bool loop = false;                        // the GIF plays over and over
   std::optional<std::string> font;          // none: the default font
   const PsfFont* loaded_font = nullptr;     // the font, when it is loaded already
+  // The host path whose last name is the page's title; empty: the file's own (a batch
+  // reads a file it holds open by its descriptor, and titles it by its name).
+  std::string title_path;
   PictureMessages say;
   // How the outputs are written: a batch makes the directories of its pictures and writes
   // them with no more permissions than their input has.

@@ -140,6 +140,7 @@ int Dos::ChDir(std::string_view path) {
 }
 
 std::string Dos::host_path(std::string_view path) const {
+  if (const auto pinned = pinned_.find(path); pinned != pinned_.end()) return pinned->second;
   return resolve(path, cwd_).path;
 }
 

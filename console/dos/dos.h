@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,6 +58,10 @@ class Dos {
   // that do not exist keep their spelling under the directories that do, so a file about
   // to be created lands where expected. Empty for a drive letter that is not a letter.
   std::string host_path(std::string_view path) const;
+  // From now on the path `name`, spelt as it is here, resolves to `host`: a file a batch
+  // holds open already, named by its descriptor (/proc/self/fd/N), so that every open of
+  // it reaches the file that was checked, while messages keep the name.
+  void pin_path(std::string name, std::string host) { pinned_[std::move(name)] = std::move(host); }
   // A path with a drive letter (C:\BBS\DATA) taken to lie under the nearest ancestor of
   // `anchor` (a host directory) under which the rest of the path exists, names matched
   // without regard to case; empty when there is no such ancestor. A path without a
@@ -85,6 +90,7 @@ class Dos {
 
   std::string cwd_;
   std::map<std::string, std::string> env_;
+  std::map<std::string, std::string, std::less<>> pinned_;
   std::vector<std::string> args_;
   Clock& clock_;
   // The host directory that the drive letter turned out to stand for, kept once found so

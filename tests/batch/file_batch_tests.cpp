@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -172,24 +173,40 @@ TEST(RemovedOnSignal, BeyondItsSlotsACoverWaitsForAFreeOne) {
 namespace tincta {
 namespace {
 
-// A file found and opened later by its path: a link planted since the walk may not lead
-// out of the tree.
-TEST(FileBatch, AFileOpenedLaterByItsPathMustStillBeInTheTree) {
+// A file a walk found is held from its check on: one that leads out of the tree is not
+// held, and once held, a link planted at its name cannot swap what is read for a file
+// outside the tree.
+TEST(FileBatch, AHeldFileIsCheckedByWhatItHasOpenAndStaysTheFileChecked) {
   test_support::TempDir dir;
-  dir.write("top/a/f", "x");
-  dir.write("secret", "x");
+  dir.write("top/a/f", "inside");
+  dir.write("secret", "hashes");
   ASSERT_EQ(::symlink("../secret", dir.path("top/out").c_str()), 0);
   ASSERT_EQ(::symlink("a/f", dir.path("top/in").c_str()), 0);
   const std::string top = dir.path("top");
   const struct {
     const char* path;
     bool inside;
-  } cases[] = {{"top/a/f", true}, {"top/in", true},   {"top/out", false},
+  } cases[] = {{"top/a/f", true}, {"top/in", true},  {"top/out", false},
                {"top", false},    {"secret", false}, {"top/missing", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(still_in_tree(top, dir.path(c.path)), c.inside);
+    HeldFile held;
+    EXPECT_EQ(held.hold(dir.path(c.path), top), c.inside);
+    EXPECT_EQ(held.held(), c.inside);
+    // Named by the user, a file is taken where it leads.
+    HeldFile named;
+    EXPECT_EQ(named.hold(dir.path(c.path)), std::string_view(c.path) != "top/missing");
   }
+
+  // The worst moment: the checked link is turned to the secret just after the check.
+  HeldFile held;
+  ASSERT_TRUE(held.hold(dir.path("top/in"), top));
+  ASSERT_EQ(::unlink(dir.path("top/in").c_str()), 0);
+  ASSERT_EQ(::symlink("../secret", dir.path("top/in").c_str()), 0);
+  std::ifstream read(held.path(), std::ios::binary);
+  std::string got;
+  std::getline(read, got);
+  EXPECT_EQ(got, "inside");
 }
 
 }  // namespace
