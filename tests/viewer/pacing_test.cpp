@@ -168,9 +168,7 @@ TEST(Pacing, AWaitCodeWaitsWhereTheOutputIsWatchedOrPacedAtALineSpeed) {
       {"stream", true, false, 0, "", false},
       {"stream, --baud", true, false, 1000, "", true},
   };
-  // The time the wait added: the delays with it less the delays without it. Paced, the
-  // line's own bytes are due during the wait and go at its end, so the half second adds
-  // a little less than itself.
+  // The time the wait added: the delays with it less the delays without it.
   const auto delay_ms = [](const Case& c, const std::string& line) {
     PacedRun r(c.before + line + "\r\n", c.stream);
     r.state.ansi = c.ansi;
@@ -180,13 +178,8 @@ TEST(Pacing, AWaitCodeWaitsWhereTheOutputIsWatchedOrPacedAtALineSpeed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const long added = delay_ms(c, "a@8b") - delay_ms(c, "ab");
-    if (c.waits) {
-      EXPECT_GT(added, 450);
-      EXPECT_LE(added, 500);
-    } else {
-      EXPECT_EQ(added, 0);
-    }
+    EXPECT_EQ(testing_rig::wait_added(delay_ms(c, "a@8b") - delay_ms(c, "ab")),
+              c.waits ? "the wait" : "none");
   }
 }
 

@@ -203,13 +203,8 @@ TEST(ViewerScreenText, AWaitCodeWaitsOnlyWhileTheLineHasASpeed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const long added = delay_ms(c, "a@8b") - delay_ms(c, "ab");
-    if (c.waits) {
-      EXPECT_GT(added, 450);
-      EXPECT_LE(added, 500);
-    } else {
-      EXPECT_EQ(added, 0);
-    }
+    EXPECT_EQ(testing_rig::wait_added(delay_ms(c, "a@8b") - delay_ms(c, "ab")),
+              c.waits ? "the wait" : "none");
   }
 }
 

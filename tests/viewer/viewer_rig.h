@@ -27,6 +27,14 @@ using TempDir = test_support::TempDir;
 
 std::string record_bytes(const TINCTAREC& rec);
 
+// What a wait code added to a run's delays, told as "none", "the wait" (its half second,
+// or a little less where a paced line's own bytes fell due during it) or the milliseconds.
+inline std::string wait_added(long ms) {
+  if (ms == 0) return "none";
+  if (ms > 450 && ms <= 500) return "the wait";
+  return std::to_string(ms) + " ms";
+}
+
 struct RigOptions {
   std::vector<std::string> args{};
   std::map<std::string, std::string> env{};
