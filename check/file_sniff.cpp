@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "check/foreign_codes.h"
 
@@ -33,11 +34,11 @@ bool FileSniffer::add(std::string_view bytes) {
   }
   const std::size_t z = bytes.find(kCtrlZ);
   const std::string_view text = bytes.substr(0, z);
-  for (const char c : text.substr(0, room)) {
-    const auto b = static_cast<std::uint8_t>(c);
-    nul_ |= b == 0;
-    controls_ += kOddControl[b] ? 1 : 0;
-  }
+  const std::string_view sample = text.substr(0, room);
+  if (!sample.empty() && std::memchr(sample.data(), 0, sample.size()) != nullptr) nul_ = true;
+  std::size_t odd = 0;
+  for (const char c : sample) odd += kOddControl[static_cast<std::uint8_t>(c)] ? 1 : 0;
+  controls_ += odd;
   prompts_.add(text.substr(0, room));
   text_seen_ += std::min(room, text.size());
   seen_ += std::min(room, text.size());

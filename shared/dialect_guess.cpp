@@ -1,7 +1,7 @@
 #include "shared/dialect_guess.h"
 
+#include <memory>
 #include <span>
-#include <vector>
 
 #include "shared/dialect_codes.h"
 
@@ -133,10 +133,15 @@ std::array<std::size_t, kDialects.size()> count_dialect_codes(std::string_view t
   std::array<std::size_t, kDialects.size()> counts{};
   const bool escapes = text.find("\x1b[") != std::string_view::npos;
   const auto& introducer = escapes ? kPrintableIntroducer : kAnyIntroducer;
-  std::vector<std::size_t> at;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (introducer[static_cast<std::uint8_t>(text[i])]) at.push_back(i);
-  if (at.empty()) return counts;
+  // Every place is written, and only those of an introducer are kept: no branch a byte.
+  const auto place = std::make_unique_for_overwrite<std::size_t[]>(text.size() + 1);
+  std::size_t places = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    place[places] = i;
+    places += introducer[static_cast<std::uint8_t>(text[i])] ? 1 : 0;
+  }
+  if (places == 0) return counts;
+  const std::span<const std::size_t> at(place.get(), places);
   for (std::size_t d = 1; d < kDialects.size(); ++d) {
     if (escapes && glyph_introducers(kDialects[d].id)) continue;
     Counting counting{kDialects[d].id};
