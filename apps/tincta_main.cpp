@@ -85,10 +85,10 @@ int run_screen_on_stream(ViewerState& state) {
     if (const int err = write_all(STDOUT_FILENO, bytes); err != 0) failure.fail(err);
     return true;
   });
-  std::string unwritten;  // a failed write is the failure's own to report
   int code = 0;
   try {
-    code = record_viewer(state, OutputMode::kScreenText, text, unwritten);
+    // A failed write is the failure's own to report: what the sink says is left unsaid.
+    code = record_viewer(state, OutputMode::kScreenText, text).code;
   } catch (const ProgramExit& end) {
     code = end.code;  // the last rows could not be written
   }

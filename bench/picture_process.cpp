@@ -29,11 +29,11 @@
 #include "bench/coded_gen.h"
 #include "console/console.h"
 #include "console/dos/dos.h"
-#include "pictures/recorder.h"
-#include "pictures/row_sink.h"
 #include "console/vga_look.h"
 #include "multitask/mulaware.h"
 #include "multitask/plain_dos.h"
+#include "pictures/recorder.h"
+#include "pictures/row_sink.h"
 #include "tests/support/fixed_clock.h"
 #include "tests/support/temp_dir.h"
 #include "viewer/driver.h"
@@ -92,7 +92,7 @@ class AnsiFileSink final : public tincta::RowSink {
     }
     if (end < tincta::kScreenCols) text += "\r\n";
   }
-  std::string finish() override {
+  tincta::FileResult finish() override {
     text += "\x1b[0m";
     return {};
   }

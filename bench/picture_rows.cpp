@@ -41,7 +41,7 @@ std::string record_generated_lines(RowSink& sink, long lines, std::uint32_t seed
   ScreenRecorder recorder(sink);
   Console console(recorder);
   for (long i = 0; i < lines; ++i) write_line(console, seed);
-  return recorder.finish_picture(console.screen());
+  return recorder.finish_picture(console.screen()).reason;
 }
 
 PsfFont bench_font(bool& is_default) {

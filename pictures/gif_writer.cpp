@@ -304,8 +304,8 @@ void GifWriter::image(const Screen* screen, std::size_t top, std::int64_t cs) {
   left_->set_cols(cols_);
 }
 
-std::string GifWriter::finish() {
-  if (finished_) return "the picture was finished already";
+FileResult GifWriter::finish() {
+  if (finished_) return picture_result("the picture was finished already");
   finished_ = true;
   if (error_.empty()) {
     image(nullptr, added_, latest_cs_);
@@ -321,7 +321,7 @@ std::string GifWriter::finish() {
     if (error_.empty() && !held_.empty() && !out_(held_)) fail("cannot write the GIF");
     held_.clear();
   }
-  return error_;
+  return picture_result(error_);
 }
 
 }  // namespace tincta

@@ -45,7 +45,7 @@ class GifWriter final : public RowSink, public FrameSink {
   // before is left for the next.
   void frame(const Screen& screen, std::size_t top, std::int64_t ms) override;
   // The picture's rows are all added: the last frame shows them, the GIF ends.
-  std::string finish() override;
+  FileResult finish() override;
 
  private:
   // A row as the spool keeps it, the cells beyond the picture's columns blank.

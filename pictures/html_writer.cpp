@@ -188,13 +188,13 @@ void HtmlWriter::add_row(const Cell* cells) {
   out_.maybe_flush();
 }
 
-std::string HtmlWriter::finish() {
+FileResult HtmlWriter::finish() {
   if (!finished_) {
     finished_ = true;
     out_.text() += "</pre>\n</body>\n</html>\n";
     out_.flush();
   }
-  return out_.failed() ? "cannot write the page" : "";
+  return picture_result(out_.failed() ? "cannot write the page" : "");
 }
 
 }  // namespace tincta

@@ -30,7 +30,7 @@ class HtmlWriter final : public RowSink {
   // palette, if it has one.
   void set_look(const FileLook& look) override;
   void add_row(const Cell* cells) override;
-  std::string finish() override;
+  FileResult finish() override;
 
  private:
   bool ice_;

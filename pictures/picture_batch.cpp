@@ -125,12 +125,12 @@ std::vector<PassedOverDirectory> picture_folders(const PictureBatch& batch) {
 }
 
 // The gallery of the pictures made, in the order of the inputs (`modes`: the permissions
-// each picture has at most, `records`: the fields each tile has from its file's record); empty, or
-// why it could not be written. It names every file it shows, so it may be read by no one who may
-// not read each of them: its permissions are those that all of them allow.
-std::string write_gallery(const PictureBatch& batch, const std::vector<Input>& inputs,
-                          const std::vector<std::uint8_t>& made, const std::vector<mode_t>& modes,
-                          const std::vector<GalleryTile>& records, bool with_pictures) {
+// each picture has at most; `records`: the fields each tile has from its file's record),
+// as write_picture_file writes it. It names every file it shows, so it may be read by no
+// one who may not read each of them: its permissions are those that all of them allow.
+FileResult write_gallery(const PictureBatch& batch, const std::vector<Input>& inputs,
+                         const std::vector<std::uint8_t>& made, const std::vector<mode_t>& modes,
+                         const std::vector<GalleryTile>& records, bool with_pictures) {
   std::vector<GalleryTile> tiles;
   mode_t all_allow = 07777;
   for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -194,10 +194,11 @@ int run_picture_batch(const PictureBatch& batch) {
   PsfLoad font = load_picture_font(batch.font);
   if (!font.font) {
     if (batch.png_dir) {
-      std::fputs(line("--png", font.error).c_str(), stderr);
+      std::fputs(line("--png", font.failure.reason).c_str(), stderr);
       return kPictureFailed;
     }
-    std::fputs(line(kGalleryPage, "its tiles have no pictures: " + font.error).c_str(), stderr);
+    std::fputs(line(kGalleryPage, "its tiles have no pictures: " + font.failure.reason).c_str(),
+               stderr);
   }
   const std::optional<std::string> tiles = font.font ? tiles_dir(batch) : std::nullopt;
   std::vector<std::uint8_t> pictured(inputs.size(), 0);  // each written by its own step
@@ -259,10 +260,10 @@ int run_picture_batch(const PictureBatch& batch) {
     });
   }
   files.wait();
-  if (const std::string error =
+  if (const FileResult written =
           write_gallery(batch, inputs, pictured, modes, records, tiles.has_value());
-      !error.empty()) {
-    std::fputs(("Tincta: " + error + "\n").c_str(), stderr);
+      !written.ok()) {
+    std::fputs(("Tincta: " + written.reason + "\n").c_str(), stderr);
     failed = true;
   }
   return failed ? kBatchFailed : 0;

@@ -82,10 +82,11 @@ ByteSink output_sink(Output& o) {
   };
 }
 
-// The output's writer failed with `error`: a write that failed says why (a full disk);
+// The output's writer failed with `failed`: a write that failed says why (a full disk);
 // the writer's words say the rest.
-std::string write_failure(const Output& o, const std::string& error) {
-  return "cannot write " + o.shown() + ": " + (!o.written.ok() ? o.written.reason : error);
+FileResult write_failure(const Output& o, const FileResult& failed) {
+  const FileResult& why = !o.written.ok() ? o.written : failed;
+  return FileResult::failed(why.error, "cannot write " + o.shown() + ": " + why.reason);
 }
 
 // The font that a record names, from `file`; nullptr, said, when it cannot be read (the
@@ -94,9 +95,9 @@ std::shared_ptr<const GlyphFont> named_font(const RecordFontFile& file, std::str
                                             const PictureMessages& messages) {
   PsfLoad load = load_psf_font(file.path);
   if (!load.font) {
-    say_to(messages, "the file asks for the font '" + std::string(name) + "': " + load.error +
-                         " (Debian package " + std::string(file.package) +
-                         "): drawn with the default font");
+    say_to(messages, "the file asks for the font '" + std::string(name) +
+                         "': " + load.failure.reason + " (Debian package " +
+                         std::string(file.package) + "): drawn with the default font");
     return nullptr;
   }
   return std::make_shared<const GlyphFont>(
@@ -126,7 +127,7 @@ class RecordFontGif final : public RowSink {
     gif_.set_look(record_fonts_ ? with_record_font(look, messages_) : look);
   }
   void add_row(const Cell* cells) override { gif_.add_row(cells); }
-  std::string finish() override { return gif_.finish(); }
+  FileResult finish() override { return gif_.finish(); }
 
  private:
   GifWriter& gif_;
@@ -149,12 +150,12 @@ class TeeSink final : public RowSink {
   void add_row(const Cell* cells) override {
     for (auto& o : outputs_) o->writer->add_row(cells);
   }
-  std::string finish() override {
-    std::string first;
+  FileResult finish() override {
+    FileResult first;
     for (auto& o : outputs_) {
-      const std::string error = o->writer->finish();
-      if (error.empty() || !first.empty()) continue;
-      first = write_failure(*o, error);
+      const FileResult finished = o->writer->finish();
+      if (finished.ok() || !first.ok()) continue;
+      first = write_failure(*o, finished);
     }
     return first;
   }
@@ -167,6 +168,11 @@ class TeeSink final : public RowSink {
 
 std::string cannot_write(const std::string& path, const FileResult& result) {
   return "cannot write " + shown_name(path) + ": " + result.reason;
+}
+
+// The same as a result, the message its reason.
+FileResult not_written(const std::string& path, const FileResult& result) {
+  return FileResult::failed(result.error, cannot_write(path, result));
 }
 
 // The file (device and inode, after links) that `path` names; false when none.
@@ -236,16 +242,16 @@ bool is_standard_output(std::string_view target) {
 
 PsfLoad load_picture_font(const std::optional<std::string>& font) {
   PsfLoad load = font ? load_psf_font(*font) : load_default_font();
-  if (!load.font && load.error.find(kDefaultFontPackage) == std::string::npos) {
-    load.error += " (PSF console fonts come with the Debian package ";
-    load.error += kDefaultFontPackage;
-    load.error += ", in /usr/share/consolefonts)";
+  if (!load.font && load.failure.reason.find(kDefaultFontPackage) == std::string::npos) {
+    load.failure.reason += " (PSF console fonts come with the Debian package ";
+    load.failure.reason += kDefaultFontPackage;
+    load.failure.reason += ", in /usr/share/consolefonts)";
   }
   return load;
 }
 
-int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::string& error,
-                  const PictureMessages& say, FrameSink* frames) {
+RecordedRun record_viewer(ViewerState& state, OutputMode mode, RowSink& sink,
+                          const PictureMessages& say, FrameSink* frames) {
   std::unique_ptr<Backend> err = say ? open_stream_backend(
                                            [&say](std::string_view bytes) {
                                              say(bytes);
@@ -261,8 +267,7 @@ int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::strin
   Console messages(*err);
   state.output = mode;
   const int code = run_viewer(state, console, messages);
-  error = recorder.finish_picture(console.screen());
-  return code;
+  return {code, recorder.finish_picture(console.screen())};
 }
 
 namespace {
@@ -273,7 +278,7 @@ const PsfFont* font_of(const PictureRequest& request, PsfLoad& own) {
   if (request.loaded_font != nullptr) return request.loaded_font;
   own = load_picture_font(request.font);
   if (!own.font) {
-    say_to(request.say, own.error);
+    say_to(request.say, own.failure.reason);
     return nullptr;
   }
   return &*own.font;
@@ -297,9 +302,8 @@ int run_gif(ViewerState& state, const PictureRequest& request) {
   }
 
   RowCount rows;
-  std::string error;
   ViewerState measured = state;
-  if (const int code = record_viewer(measured, OutputMode::kPicture, rows, error, request.say);
+  if (const int code = record_viewer(measured, OutputMode::kPicture, rows, request.say).code;
       code != 0) {
     state.PAT = measured.PAT;
     state.config_read = measured.config_read;
@@ -314,10 +318,10 @@ int run_gif(ViewerState& state, const PictureRequest& request) {
   }
   GifWriter gif(*use_font, PngLook{}, rows.rows(), output_sink(o), request.loop);
   RecordFontGif sink(gif, !request.font.has_value(), request.say);
-  const int code = record_viewer(state, OutputMode::kPicture, sink, error, request.say, &gif);
-  if (code != 0) return code;  // the GIF is abandoned: its target stays as it was
-  if (!error.empty()) {
-    say(write_failure(o, error));
+  const RecordedRun run = record_viewer(state, OutputMode::kPicture, sink, request.say, &gif);
+  if (run.code != 0) return run.code;  // the GIF is abandoned: its target stays as it was
+  if (!run.written.ok()) {
+    say(write_failure(o, run.written).reason);
     return kPictureFailed;
   }
   if (const FileResult committed = o.commit(); !committed.ok()) {
@@ -329,16 +333,15 @@ int run_gif(ViewerState& state, const PictureRequest& request) {
 
 }  // namespace
 
-std::string write_picture_file(const std::string& path, std::string_view bytes,
-                               mode_t mode_at_most) {
+FileResult write_picture_file(const std::string& path, std::string_view bytes,
+                              mode_t mode_at_most) {
   Output o;
   o.path = path;
   if (const FileResult begun = o.begin({.make_directories = true, .mode_at_most = mode_at_most});
       !begun.ok())
-    return cannot_write(path, begun);
-  if (!output_sink(o)(bytes)) return write_failure(o, "");
-  if (const FileResult committed = o.commit(); !committed.ok())
-    return cannot_write(path, committed);
+    return not_written(path, begun);
+  if (!output_sink(o)(bytes)) return write_failure(o, {});
+  if (const FileResult committed = o.commit(); !committed.ok()) return not_written(path, committed);
   return {};
 }
 
@@ -397,11 +400,10 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
   }
 
   TeeSink sink(outputs, request.png.has_value() && !request.font.has_value(), request.say);
-  std::string error;
-  const int code = record_viewer(state, OutputMode::kPicture, sink, error, request.say);
-  if (code != 0) return code;  // the outputs are abandoned: their targets stay as they were
-  if (!error.empty()) {
-    say(error);
+  const RecordedRun run = record_viewer(state, OutputMode::kPicture, sink, request.say);
+  if (run.code != 0) return run.code;  // the outputs are abandoned: their targets stay as they were
+  if (!run.written.ok()) {
+    say(run.written.reason);
     return kPictureFailed;
   }
   for (auto& o : outputs) {

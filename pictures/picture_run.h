@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/dos/file_result.h"
 #include "console/dos/write_file_safely.h"
 #include "pictures/psf_font.h"
 
@@ -54,17 +55,25 @@ struct PictureRequest {
 // The font of --png: the one named, or the default.
 PsfLoad load_picture_font(const std::optional<std::string>& font);
 
+// How a run of the viewer into a picture ended: its exit code, and what the sink's
+// finish() said.
+struct RecordedRun {
+  int code = 0;
+  FileResult written;
+};
+
 // Runs the viewer (state.ansi as set) into `sink` as one tall picture: continuous, no
 // banner, status line or prompts, messages on standard error. `mode` is kPicture or
-// kScreenText; `error` is what the sink's finish() said. With `frames`, the recorder hands
-// it a frame each time the display is presented (see recorder.h).
-int record_viewer(ViewerState& state, OutputMode mode, RowSink& sink, std::string& error,
-                  const PictureMessages& say = {}, FrameSink* frames = nullptr);
+// kScreenText. With `frames`, the recorder hands it a frame each time the display is
+// presented (see recorder.h).
+RecordedRun record_viewer(ViewerState& state, OutputMode mode, RowSink& sink,
+                          const PictureMessages& say = {}, FrameSink* frames = nullptr);
 
 // Writes `bytes` as the file `path` (or "-") as a picture is written, with no more
-// permissions than `mode_at_most`; empty, or the one-line message of the failure.
-std::string write_picture_file(const std::string& path, std::string_view bytes,
-                               mode_t mode_at_most = 07777);
+// permissions than `mode_at_most`; a failure's reason is its one-line message, naming
+// the file.
+FileResult write_picture_file(const std::string& path, std::string_view bytes,
+                              mode_t mode_at_most = 07777);
 
 // Runs the viewer (state.ansi and state.look as set) into the pictures and returns the
 // exit code; messages go to standard error.

@@ -174,7 +174,11 @@ void PngWriter::add_row(const Cell* cells) {
   spool_.append(cells);
 }
 
-std::string PngWriter::finish() {
+FileResult PngWriter::finish() {
+  return picture_result(encode());
+}
+
+std::string PngWriter::encode() {
   if (!spool_.error().empty()) return spool_.error();
   if (!font_->whole()) return "the font lacks glyphs";
   const std::size_t cell_rows = std::max<std::size_t>(spool_.rows(), 1);

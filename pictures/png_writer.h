@@ -26,9 +26,12 @@ class PngWriter final : public RowSink {
   void set_look(const FileLook& look) override;
 
   void add_row(const Cell* cells) override;
-  std::string finish() override;
+  FileResult finish() override;
 
  private:
+  // The picture encoded; empty, or the one-line message of what failed.
+  std::string encode();
+
   const PsfFont* font_;
   std::optional<PsfFont> own_font_;  // the file's
   PngLook look_;

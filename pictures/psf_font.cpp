@@ -36,8 +36,10 @@ constexpr std::size_t kPsf2HeaderSize = 32;
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-PsfLoad Fail(std::string message) {
-  return PsfLoad{std::nullopt, std::move(message)};
+// No font: `message` says why; `error` the DOS error of the read that failed (a file that
+// holds no font is one that could not be read as one).
+PsfLoad Fail(std::string message, int error = kDiskReadError) {
+  return PsfLoad{std::nullopt, FileResult::failed(error, std::move(message))};
 }
 
 bool starts_with(std::span<const std::uint8_t> bytes, std::span<const std::uint8_t> magic) {
@@ -321,7 +323,7 @@ PsfLoad load_file(const std::string& path, int& open_errno) {
   std::string why;
   if (const int err = open_regular_file(path, O_RDONLY, 0, fd, &why); err != kOk) {
     open_errno = err == kFileNotFound || err == kPathNotFound ? ENOENT : EACCES;
-    return Fail(shown_name(path) + ": " + why);
+    return Fail(shown_name(path) + ": " + why, err);
   }
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(fd, "rb"), std::fclose);
   if (!file) {
@@ -342,7 +344,7 @@ PsfLoad load_file(const std::string& path, int& open_errno) {
   }
   if (std::ferror(file.get())) return Fail(shown_name(path) + ": " + std::strerror(errno));
   PsfLoad load = parse_psf_font(bytes);
-  if (!load.font) load.error = shown_name(path) + ": " + load.error;
+  if (!load.font) load.failure.reason = shown_name(path) + ": " + load.failure.reason;
   return load;
 }
 
@@ -357,8 +359,9 @@ PsfLoad load_default_font(const std::string& path) {
   int open_errno = 0;
   PsfLoad load = load_file(path, open_errno);
   if (open_errno == ENOENT) {
-    load.error = "no console font at " + shown_name(path) + ": install the Debian package " +
-                 std::string(kDefaultFontPackage) + ", or name a PSF font with --font FILE";
+    load.failure.reason = "no console font at " + shown_name(path) +
+                          ": install the Debian package " + std::string(kDefaultFontPackage) +
+                          ", or name a PSF font with --font FILE";
   }
   return load;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/dos/file_result.h"
 #include "console/file_look.h"
 
 namespace tincta {
@@ -42,10 +43,11 @@ inline PsfFont psf_of(const GlyphFont& font) {
   return PsfFont{font.height, font.rows, font.glyphs};
 }
 
-// A font, or the reason there is none.
+// A font, or why there is none: the failure as file operations carry it, its reason
+// the one-line message (naming the file where one was read).
 struct PsfLoad {
   std::optional<PsfFont> font;
-  std::string error;
+  FileResult failure;
 };
 
 inline constexpr int kPsfMaxHeight = 32;

@@ -73,8 +73,8 @@ void ScreenRecorder::window_clearing(const Screen& screen, Point min, Point max)
   drop_pending_blanks();
 }
 
-std::string ScreenRecorder::finish_picture(const Screen& screen) {
-  if (finished_) return "the picture was finished already";
+FileResult ScreenRecorder::finish_picture(const Screen& screen) {
+  if (finished_) return picture_result("the picture was finished already");
   if (frames_ != nullptr) frames_->frame(screen, top(), clock_ms());
   finished_ = true;
   for (int y = 0; y < screen.rows(); ++y) take(screen.row(y), 0, cols_ - 1);

@@ -33,8 +33,8 @@ class ScreenRecorder final : public Backend, public RowKeeper {
                           Timekeeper* timekeeper = nullptr);
 
   // Hands on the rows still on `screen` (the console's, at the end), then finishes the
-  // sink and returns what it reports: empty when the picture was written.
-  std::string finish_picture(const Screen& screen);
+  // sink and returns what it reports (ok when the picture was written).
+  FileResult finish_picture(const Screen& screen);
 
   StartInfo start() override;
   void present(Screen& screen) override;

@@ -1,5 +1,6 @@
 // Where the rows of a picture go, top to bottom: an image, a page, a stream. A writer keeps
-// its first failure and reports it when the picture is finished.
+// its first failure and reports it when the picture is finished, as file operations
+// report theirs (console/dos/file_result.h).
 #pragma once
 
 #include <cstddef>
@@ -7,10 +8,18 @@
 #include <string>
 #include <utility>
 
+#include "console/dos/file_result.h"
 #include "console/file_look.h"
 #include "console/screen.h"
 
 namespace tincta {
+
+// How a picture's output ended: all well for an empty `message`, else a write that
+// failed (DOS error 101, as a program's failed write is told), its reason the one-line
+// message of the failure ("the picture is too tall for a PNG (5000 rows)").
+inline FileResult picture_result(std::string message) {
+  return message.empty() ? FileResult{} : FileResult::failed(kDiskWriteError, std::move(message));
+}
 
 class RowSink {
  public:
@@ -25,16 +34,15 @@ class RowSink {
   // so far make goes out now, for a reader who watches it come. Writers whose output
   // only counts once finished ignore it.
   virtual void before_wait() {}
-  // No more rows: completes the output. Empty when all went well, else a one-line message
-  // of the first failure.
-  virtual std::string finish() = 0;
+  // No more rows: completes the output; the first failure, if any (see picture_result).
+  virtual FileResult finish() = 0;
 };
 
 // Counts the rows, to know a picture's height before it is drawn.
 class RowCount final : public RowSink {
  public:
   void add_row(const Cell*) override { ++rows_; }
-  std::string finish() override { return {}; }
+  FileResult finish() override { return {}; }
   std::size_t rows() const { return rows_; }
 
  private:
@@ -53,7 +61,7 @@ class TopRows final : public RowSink {
     --left_;
     inner_->add_row(cells);
   }
-  std::string finish() override { return inner_->finish(); }
+  FileResult finish() override { return inner_->finish(); }
 
  private:
   std::size_t left_;

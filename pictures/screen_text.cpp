@@ -37,9 +37,9 @@ void ScreenTextSink::add_row(const Cell* cells) {
   out_.maybe_flush();
 }
 
-std::string ScreenTextSink::finish() {
+FileResult ScreenTextSink::finish() {
   out_.flush();
-  return out_.failed() ? "the text could not be written" : std::string();
+  return picture_result(out_.failed() ? "the text could not be written" : "");
 }
 
 }  // namespace tincta

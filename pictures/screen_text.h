@@ -23,7 +23,7 @@ class ScreenTextSink final : public RowSink {
   void add_row(const Cell* cells) override;
   // Paced, each row goes out as it leaves the screen.
   void before_wait() override { out_.flush(); }
-  std::string finish() override;
+  FileResult finish() override;
 
  private:
   bool ice_ = false;

@@ -281,7 +281,7 @@ std::string written_by(const std::vector<picture_test::Row>& rows, Args&&... arg
     return true;
   });
   for (const auto& row : rows) writer.add_row(row.data());
-  EXPECT_EQ(writer.finish(), "");
+  EXPECT_EQ(writer.finish().reason, "");
   return bytes;
 }
 
@@ -305,7 +305,7 @@ TEST(ViewerPictures, ArePngAndWebPageOfTheRowsTheViewerRendersWithNothingOnStand
   rows[1][0] = Cell{'X', 0x9E, true, false};
   const std::vector<std::uint8_t> font_bytes = test_fonts::psf1_no_table();
   const PsfLoad font = parse_psf_font(font_bytes);
-  ASSERT_TRUE(font.font) << font.error;
+  ASSERT_TRUE(font.font) << font.failure.reason;
   const picture_test::Image want =
       picture_test::decode_png(written_by<PngWriter>(rows, *font.font, PngLook{8, true}));
   const picture_test::Image got = picture_test::decode_png(show.dir.read("out.png"));

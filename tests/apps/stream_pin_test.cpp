@@ -46,8 +46,9 @@ std::string stream_of(const std::string& file, bool ansi) {
       out += bytes;
       return true;
     });
-    std::string unwritten;
-    EXPECT_EQ(record_viewer(world.state, OutputMode::kScreenText, text, unwritten), 0);
+    const RecordedRun run = record_viewer(world.state, OutputMode::kScreenText, text);
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(run.written.ok()) << run.written.reason;
     return out;
   }
   world.state.output = OutputMode::kStream;

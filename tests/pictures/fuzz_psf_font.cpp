@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (load.font) {
     const int h = load.font->height;
     if (h < 1 || h > tincta::kPsfMaxHeight || load.font->rows.size() != 256u * h) std::abort();
-  } else if (load.error.empty()) {
+  } else if (load.failure.reason.empty()) {
     std::abort();
   }
   return 0;

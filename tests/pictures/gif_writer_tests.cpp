@@ -25,7 +25,7 @@ using picture_test::Image;
 
 PsfFont test_font() {
   PsfLoad load = parse_psf_font(test_fonts::psf2_bytes(test_fonts::table_font()));
-  EXPECT_TRUE(load.font) << load.error;
+  EXPECT_TRUE(load.font) << load.failure.reason;
   return load.font.value_or(PsfFont{});
 }
 
@@ -59,13 +59,13 @@ Made Make(const Display& display, const PsfFont& font, PngLook look = {}, bool l
     ScreenRecorder recorder(png);
     Console console(recorder);
     display(console);
-    EXPECT_EQ(recorder.finish_picture(console.screen()), "");
+    EXPECT_EQ(recorder.finish_picture(console.screen()).reason, "");
   }
   GifWriter gif(font, look, count.rows(), into(made.gif), loop);
   ScreenRecorder recorder(gif, 25, &gif);
   Console console(recorder);
   display(console);
-  made.gif_error = recorder.finish_picture(console.screen());
+  made.gif_error = recorder.finish_picture(console.screen()).reason;
   return made;
 }
 
@@ -227,7 +227,7 @@ TEST(GifWriter, FailuresAreReportedAtTheFinish) {
   const PsfFont font = test_font();
   {
     GifWriter tall(font, PngLook{}, 5000, [](std::string_view) { return true; });
-    EXPECT_EQ(tall.finish(), "the picture is too tall for a GIF (5000 rows; at most 4095)");
+    EXPECT_EQ(tall.finish().reason, "the picture is too tall for a GIF (5000 rows; at most 4095)");
   }
   for (int allowed : {0, 1}) {
     int calls = 0;
@@ -237,10 +237,10 @@ TEST(GifWriter, FailuresAreReportedAtTheFinish) {
     console.write("text");
     console.Delay(100);
     console.write("more");
-    EXPECT_EQ(recorder.finish_picture(console.screen()), "cannot write the GIF");
+    EXPECT_EQ(recorder.finish_picture(console.screen()).reason, "cannot write the GIF");
   }
   GifWriter fontless(PsfFont{1, {}}, PngLook{}, 1, [](std::string_view) { return true; });
-  EXPECT_EQ(fontless.finish(), "the font lacks glyphs");
+  EXPECT_EQ(fontless.finish().reason, "the font lacks glyphs");
 }
 
 }  // namespace

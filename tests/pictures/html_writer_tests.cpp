@@ -20,7 +20,7 @@ std::string Page(std::string_view title, bool ice, const std::vector<picture_tes
     return true;
   });
   for (const auto& row : rows) writer.add_row(row.data());
-  const std::string error = writer.finish();
+  const std::string error = writer.finish().reason;
   return error.empty() ? page : "error: " + error;
 }
 
@@ -78,7 +78,7 @@ TEST(HtmlWriter, IceColoursGiveBrightBackgroundsWhereBlinkWouldBe) {
 TEST(HtmlWriter, AFailedWriteIsReported) {
   HtmlWriter writer("X", false, [](std::string_view) { return false; });
   for (const auto& row : fixture_rows()) writer.add_row(row.data());
-  EXPECT_EQ(writer.finish(), "cannot write the page");
+  EXPECT_EQ(writer.finish().reason, "cannot write the page");
 }
 
 }  // namespace

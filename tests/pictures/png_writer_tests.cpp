@@ -23,7 +23,7 @@ using Rgb3 = std::array<std::uint8_t, 3>;
 
 PsfFont test_font(int height = 16) {
   PsfLoad load = parse_psf_font(test_fonts::psf2_bytes(test_fonts::table_font(height)));
-  EXPECT_TRUE(load.font) << load.error;
+  EXPECT_TRUE(load.font) << load.failure.reason;
   return load.font.value_or(PsfFont{});
 }
 
@@ -35,7 +35,7 @@ std::string Png(const std::vector<picture_test::Row>& rows, const PsfFont& font,
     return true;
   });
   for (const auto& row : rows) writer.add_row(row.data());
-  const std::string error = writer.finish();
+  const std::string error = writer.finish().reason;
   return error.empty() ? bytes : "error: " + error;
 }
 
@@ -129,7 +129,9 @@ TEST(PngWriter, AFailedWriteIsReportedAndEndsTheImage) {
     std::size_t calls = 0;
     PngWriter writer(font, PngLook{}, [&](std::string_view) { return calls++ < allowed; });
     for (const auto& row : fixture_rows()) writer.add_row(row.data());
-    EXPECT_EQ(writer.finish(), "cannot write the PNG") << allowed << " writes allowed";
+    const FileResult finished = writer.finish();
+    EXPECT_EQ(finished.error, kDiskWriteError);
+    EXPECT_EQ(finished.reason, "cannot write the PNG") << allowed << " writes allowed";
     EXPECT_EQ(calls, allowed + 1) << "nothing is written after the failure";
   }
 }

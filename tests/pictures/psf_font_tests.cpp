@@ -24,11 +24,11 @@ using test_fonts::table_font;
 
 // What a load gave, for the messages of failed checks.
 std::string Describe(const PsfLoad& load) {
-  return load.font ? "a font " + std::to_string(load.font->height) + " high" : load.error;
+  return load.font ? "a font " + std::to_string(load.font->height) + " high" : load.failure.reason;
 }
 
 void expect_test_glyphs(const PsfLoad& load, int height, const std::string& what) {
-  ASSERT_TRUE(load.font) << what << ": " << load.error;
+  ASSERT_TRUE(load.font) << what << ": " << load.failure.reason;
   ASSERT_EQ(load.font->height, height) << what;
   for (int c = 0; c < 256; ++c) {
     const auto code = static_cast<std::uint8_t>(c);
@@ -58,12 +58,12 @@ TEST(PsfFont, EveryFormGivesEachCodeItsGlyph) {
 
 TEST(PsfFont, ACharacterTheFontLacksShowsItsReplacementGlyphOrElseABlank) {
   const PsfLoad with = parse_psf_font(psf2_bytes(table_font(16, 'Q', true)));
-  ASSERT_TRUE(with.font) << with.error;
+  ASSERT_TRUE(with.font) << with.failure.reason;
   EXPECT_EQ(with.font->row('Q', 3), 0xAA);
   EXPECT_EQ(with.font->row('R', 3), glyph_rows('R')[3]);
 
   const PsfLoad without = parse_psf_font(psf2_bytes(table_font(16, 'Q', false)));
-  ASSERT_TRUE(without.font) << without.error;
+  ASSERT_TRUE(without.font) << without.failure.reason;
   for (int y = 0; y < 16; ++y) EXPECT_EQ(without.font->row('Q', y), 0) << "row " << y;
 }
 
@@ -95,7 +95,7 @@ TEST(PsfFont, APsf1TableOf512GlyphsIsReadAndItsSequencesSayNothing) {
     put16(0xFFFF);
   }
   const PsfLoad load = parse_psf_font(bytes);
-  ASSERT_TRUE(load.font) << load.error;
+  ASSERT_TRUE(load.font) << load.failure.reason;
   EXPECT_EQ(load.font->row('A', 5), 0x5A);
   EXPECT_EQ(load.font->row('B', 5), glyph_rows('B')[5]);
   EXPECT_EQ(load.font->row(0xC4, 7), 0xFF);
@@ -151,7 +151,7 @@ TEST(PsfFont, BrokenFilesGiveAMessageSayingWhatIsWrong) {
   for (const auto& c : cases) {
     const PsfLoad load = parse_psf_font(c.bytes);
     EXPECT_FALSE(load.font) << c.what;
-    EXPECT_NE(load.error.find(c.message), std::string::npos)
+    EXPECT_NE(load.failure.reason.find(c.message), std::string::npos)
         << c.what << ": " << Describe(load) << "\n  wanted: " << c.message;
   }
 }
@@ -162,22 +162,30 @@ TEST(PsfFontFile, MessagesNameTheFileAndAMissingDefaultNamesThePackage) {
   const std::vector<std::uint8_t> font = Gzip(psf2_bytes(table_font()));
   dir.write("good.psf.gz", std::string(font.begin(), font.end()));
 
-  EXPECT_EQ(load_psf_font(dir.path("bad.psf")).error, dir.path("bad.psf") + ": not a PSF font");
-  EXPECT_EQ(load_psf_font(dir.path("none.psf")).error,
+  EXPECT_EQ(load_psf_font(dir.path("bad.psf")).failure.reason,
+            dir.path("bad.psf") + ": not a PSF font");
+  EXPECT_EQ(load_psf_font(dir.path("none.psf")).failure.reason,
             dir.path("none.psf") + ": no such file or directory");
-  EXPECT_EQ(load_psf_font(dir.path("")).error, dir.path("") + ": is a directory");
+  EXPECT_EQ(load_psf_font(dir.path("")).failure.reason, dir.path("") + ": is a directory");
   expect_test_glyphs(load_psf_font(dir.path("good.psf.gz")), 16, "good.psf.gz");
 
-  EXPECT_EQ(load_default_font(dir.path("none.psf.gz")).error,
+  EXPECT_EQ(load_default_font(dir.path("none.psf.gz")).failure.reason,
             "no console font at " + dir.path("none.psf.gz") +
                 ": install the Debian package console-data, or name a PSF font with --font FILE");
-  EXPECT_EQ(load_default_font(dir.path("bad.psf")).error, dir.path("bad.psf") + ": not a PSF font");
+  EXPECT_EQ(load_default_font(dir.path("bad.psf")).failure.reason,
+            dir.path("bad.psf") + ": not a PSF font");
+
+  // The DOS error of the call that failed: the open's own, else a read that found no font.
+  EXPECT_EQ(load_psf_font(dir.path("none.psf")).failure.error, kFileNotFound);
+  EXPECT_EQ(load_psf_font(dir.path("")).failure.error, kAccessDenied);
+  EXPECT_EQ(load_psf_font(dir.path("bad.psf")).failure.error, kDiskReadError);
+  EXPECT_TRUE(load_psf_font(dir.path("good.psf.gz")).failure.ok());
 }
 
 // The font Debian installs is read in code page 437 order (where it is installed).
 TEST(PsfFontFile, TheDefaultFontGivesTheLineDrawingItsGlyphs) {
   const PsfLoad load = load_default_font();
-  if (!load.font) GTEST_SKIP() << load.error;
+  if (!load.font) GTEST_SKIP() << load.failure.reason;
   EXPECT_EQ(load.font->height, 16);
   for (int y = 0; y < 16; ++y) {
     EXPECT_EQ(load.font->row(0xDB, y), 0xFF) << "full block, row " << y;

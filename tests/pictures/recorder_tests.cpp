@@ -23,7 +23,7 @@ class TextRows : public RowSink {
     rows.push_back(text);
     attrs.push_back(cells[0].attr);
   }
-  std::string finish() override {
+  FileResult finish() override {
     ++finishes;
     return {};
   }
@@ -45,7 +45,7 @@ TEST(ScreenRecorder, KeepsRowsScrolledOutInOrderThenTheScreenWithoutTrailingBlan
     Console console(recorder);
     for (const std::string& line : Numbered(1, 60)) console.write_line(line);
     EXPECT_EQ(sink.rows, Numbered(1, 36)) << "rows are handed on as they leave";
-    EXPECT_EQ(recorder.finish_picture(console.screen()), "");
+    EXPECT_EQ(recorder.finish_picture(console.screen()).reason, "");
   }
   EXPECT_EQ(sink.rows, Numbered(1, 60));
   EXPECT_EQ(sink.finishes, 1);
@@ -67,7 +67,7 @@ TEST(ScreenRecorder, BlankRowsBetweenRowsStayAndOnlyTrailingOnesGo) {
   console.TextColor(7);
   console.write_line("");
   for (int i = 0; i < 5; ++i) console.write_line("");
-  EXPECT_EQ(recorder.finish_picture(console.screen()), "");
+  EXPECT_EQ(recorder.finish_picture(console.screen()).reason, "");
 
   std::vector<std::string> want = {"top"};
   want.insert(want.end(), 40, "");
@@ -90,7 +90,7 @@ TEST(ScreenRecorder, AClearHandsOnTheScreenWithoutItsTrailingBlanksAndStartsAFre
   console.write_line("second");
   console.ClrScr();
   console.write("third");
-  EXPECT_EQ(recorder.finish_picture(console.screen()), "");
+  EXPECT_EQ(recorder.finish_picture(console.screen()).reason, "");
   const std::vector<std::string> want = {"first a", "", "first b", "second", "third"};
   EXPECT_EQ(sink.rows, want);
 }
@@ -108,7 +108,7 @@ TEST(ScreenRecorder, ANarrowWindowHandsOnOnlyItsColumnsAndRowsOutsideStayToTheEn
   console.write("beside");  // outside the narrow window: it neither scrolls nor clears
   console.Window(1, 1, 10, 3);
   console.ClrScr();
-  EXPECT_EQ(recorder.finish_picture(console.screen()), "");
+  EXPECT_EQ(recorder.finish_picture(console.screen()).reason, "");
   std::vector<std::string> want = {"line 1", "line 2", "line 3", "line 4",
                                    "                   beside"};
   want.insert(want.end(), 23, "");
@@ -123,7 +123,7 @@ TEST(ScreenRecorder, AKeyReadEndsTheProgramAsCtrlBreakWouldAndTheEndIsKept) {
   console.write("before");
   const int code = test_support::exit_code_of([&] { console.ReadKey(); }).value_or(-1);
   EXPECT_EQ(code, 255);
-  EXPECT_EQ(recorder.finish_picture(console.screen()), "");
+  EXPECT_EQ(recorder.finish_picture(console.screen()).reason, "");
   EXPECT_EQ(sink.rows, (std::vector<std::string>{"before^C"}));
 }
 

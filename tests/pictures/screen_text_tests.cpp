@@ -33,7 +33,7 @@ std::string text_of(const std::vector<Row>& rows, bool ice = false) {
   });
   sink.set_look(FileLook{.ice = ice});
   for (const Row& row : rows) sink.add_row(row.data());
-  EXPECT_EQ(sink.finish(), "");
+  EXPECT_EQ(sink.finish().reason, "");
   return out;
 }
 
@@ -95,14 +95,14 @@ TEST(ScreenText, PacedEachRowGoesOutBeforeTheNextWait) {
   EXPECT_EQ(waits.lines[24], 1);
   EXPECT_EQ(waits.lines[29], 6);
   EXPECT_EQ(out.substr(0, 7), "line 1\n");
-  EXPECT_EQ(recorder.finish_picture(console.screen()), "");
+  EXPECT_EQ(recorder.finish_picture(console.screen()).reason, "");
 }
 
 TEST(ScreenText, AFailedWriteIsReportedAtTheEnd) {
   ScreenTextSink sink([](std::string_view) { return false; });
   const Row row = row_of("x", 0x07);
   sink.add_row(row.data());
-  EXPECT_NE(sink.finish(), "");
+  EXPECT_NE(sink.finish().reason, "");
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ picture_test::Image png_of(const fixtures::Fixture& f, const PsfFont& fallback) 
   recorder.allow_columns();
   Console console(recorder);
   EXPECT_EQ(run.on(console), 0);
-  EXPECT_EQ(recorder.finish_picture(console.screen()), "");
+  EXPECT_EQ(recorder.finish_picture(console.screen()).reason, "");
   return picture_test::decode_png(bytes);
 }
 

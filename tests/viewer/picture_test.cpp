@@ -26,7 +26,7 @@ struct Rows final : RowSink {
     Row& row = rows.emplace_back();
     std::copy(cells, cells + kScreenCols, row.begin());
   }
-  std::string finish() override { return {}; }
+  FileResult finish() override { return {}; }
   std::vector<Row> rows;
 };
 
@@ -64,7 +64,7 @@ std::vector<Row> picture_of(const std::string& file, bool ansi, int* code = null
   ScreenRecorder recorder(rows);
   Console console(recorder);
   const int exit_code = run.on(console);
-  const std::string finished = recorder.finish_picture(console.screen());
+  const std::string finished = recorder.finish_picture(console.screen()).reason;
   if (code != nullptr) *code = exit_code;
   if (error != nullptr) *error = finished;
   return rows.rows;
@@ -198,7 +198,7 @@ TEST(ViewerScreenText, AWaitCodeWaitsOnlyWhileTheLineHasASpeed) {
     ScreenRecorder recorder(rows, kScreenRows, nullptr, &clock);
     Console console(recorder);
     EXPECT_EQ(run.on(console), 0);
-    EXPECT_EQ(recorder.finish_picture(console.screen()), "");
+    EXPECT_EQ(recorder.finish_picture(console.screen()).reason, "");
     return clock.delay_ms_total();
   };
   for (const Case& c : cases) {
