@@ -387,6 +387,23 @@ inline unsigned introducer_hits(const char* bytes, const CodeDialect& dialect) {
 }
 #endif
 
+inline constexpr std::size_t kWord = sizeof(std::uint64_t);
+
+// The high bit of each of the eight bytes at `bytes` that is one of the dialect's sought
+// introducers, exact up to the first (a byte's borrow reaches only the bytes above it).
+inline std::uint64_t introducer_hits_in_word(const char* bytes, const CodeDialect& dialect) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::uint64_t w;
+  std::memcpy(&w, bytes, sizeof w);
+  std::uint64_t hits = 0;
+  for (const std::uint8_t byte : dialect.sought) {
+    const std::uint64_t x = w ^ (kOnes * byte);
+    hits |= (x - kOnes) & ~x & kHigh;
+  }
+  return hits;
+}
+
 // The length of the run of text at the start of `bytes`: no byte of it introduces a code.
 // Codes stand a few characters apart, so the run's end is found sixteen bytes at a time
 // where the machine has SSE2, a byte's branch taken once a block rather than once a byte
@@ -406,6 +423,18 @@ inline std::size_t text_run(const char* bytes, std::size_t n, const CodeDialect&
     return hits == 0 ? n : i + static_cast<std::size_t>(std::countr_zero(hits));
   }
 #endif
+  // The short runs at a piece's end, a word at a time.
+  if (dialect.sought_count <= kSoughtIntroducers && n - i >= kWord &&
+      std::endian::native == std::endian::little) {
+    for (; i + kWord <= n; i += kWord) {
+      if (const std::uint64_t hits = introducer_hits_in_word(bytes + i, dialect); hits != 0)
+        return i + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+    }
+    if (i == n) return n;
+    const std::uint64_t hits =
+        introducer_hits_in_word(bytes + n - kWord, dialect) >> (8 * (kWord - (n - i)));
+    return hits == 0 ? n : i + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+  }
   while (i < n && dialect.starts[static_cast<std::uint8_t>(bytes[i])] == CodeKind::kNone) ++i;
   return i;
 }
