@@ -183,14 +183,16 @@ bool identify(const std::string& path, struct stat& st) {
 // Why the picture `path` may not be written: it is the very file shown, the TINCTA.CFG in
 // use, or the other picture, since writing it would replace what is being read (standard
 // output too may be one of them, opened by '>>'); or it is standard output and that is a
-// terminal, where a picture's bytes would act as escape sequences. Empty when it may;
-// checked before anything is written.
-std::string why_not_written(const ViewerState& state, const PictureRequest& request,
-                            const std::string& path) {
+// terminal, where a picture's bytes would act as escape sequences. Ok when it may; else
+// refused as access is (DOS error 5), the message its reason. Checked before anything
+// is written.
+FileResult why_not_written(const ViewerState& state, const PictureRequest& request,
+                           const std::string& path) {
   const bool to_standard_output = is_standard_output(path);
   if (to_standard_output && ::isatty(STDOUT_FILENO) == 1)
-    return "cannot write the picture to standard output: it is a terminal (send it into a "
-           "pipe, or into a file with '>')";
+    return FileResult::failed(kAccessDenied,
+                              "cannot write the picture to standard output: it is a terminal "
+                              "(send it into a pipe, or into a file with '>')");
   struct stat out;
   if (to_standard_output ? ::fstat(STDOUT_FILENO, &out) != 0 : !identify(path, out)) return {};
   struct Input {
@@ -210,23 +212,27 @@ std::string why_not_written(const ViewerState& state, const PictureRequest& requ
   for (const Input& input : inputs) {
     struct stat in;
     if (identify(input.path, in) && in.st_dev == out.st_dev && in.st_ino == out.st_ino)
-      return "cannot write " + (to_standard_output ? "standard output" : shown_name(path)) +
-             ": it is " + input.what + ", which would be lost";
+      return FileResult::failed(kAccessDenied,
+                                "cannot write " +
+                                    (to_standard_output ? "standard output" : shown_name(path)) +
+                                    ": it is " + input.what + ", which would be lost");
   }
   return {};
 }
 
 // Why the file named cannot be pictured, said once for what it is, as the check says
 // it: it is there but holds no text (a FIFO, a device, a directory), where the viewer's
-// "Not Found" would add nothing true. Empty for a regular file, standard input, or one
-// that is not there (the viewer's own message says that).
-std::string unreadable_input(const ViewerState& state) {
+// "Not Found" would add nothing true: refused as DOS refuses to open a directory (error
+// 5), the message its reason. Ok for a regular file, standard input, or one that is not
+// there (the viewer's own message says that).
+FileResult unreadable_input(const ViewerState& state) {
   if (state.dos.ParamCount() < 1 || state.dos.ParamStr(1) == "-") return {};
   struct stat st;
   if (::stat(state.dos.host_path(state.dos.ParamStr(1)).c_str(), &st) != 0 || S_ISREG(st.st_mode))
     return {};
-  return shown_name(state.dos.ParamStr(1)) + ": cannot be read (is " +
-         std::string(file_kind_name(st.st_mode)) + ")";
+  return FileResult::failed(kAccessDenied, shown_name(state.dos.ParamStr(1)) +
+                                               ": cannot be read (is " +
+                                               std::string(file_kind_name(st.st_mode)) + ")");
 }
 
 }  // namespace
@@ -289,15 +295,15 @@ const PsfFont* font_of(const PictureRequest& request, PsfLoad& own) {
 // program there.
 int run_gif(ViewerState& state, const PictureRequest& request) {
   const auto say = [&request](std::string_view message) { say_to(request.say, message); };
-  if (const std::string unreadable = unreadable_input(state); !unreadable.empty()) {
-    say(unreadable);
+  if (const FileResult unreadable = unreadable_input(state); !unreadable.ok()) {
+    say(unreadable.reason);
     return kFileMissingExit;
   }
   PsfLoad font;
   const PsfFont* use_font = font_of(request, font);
   if (use_font == nullptr) return kPictureFailed;
-  if (const std::string refused = why_not_written(state, request, *request.gif); !refused.empty()) {
-    say(refused);
+  if (const FileResult refused = why_not_written(state, request, *request.gif); !refused.ok()) {
+    say(refused.reason);
     return kPictureFailed;
   }
 
@@ -348,8 +354,8 @@ FileResult write_picture_file(const std::string& path, std::string_view bytes,
 int run_pictures(ViewerState& state, const PictureRequest& request) {
   if (request.gif) return run_gif(state, request);
   const auto say = [&request](std::string_view message) { say_to(request.say, message); };
-  if (const std::string unreadable = unreadable_input(state); !unreadable.empty()) {
-    say(unreadable);
+  if (const FileResult unreadable = unreadable_input(state); !unreadable.ok()) {
+    say(unreadable.reason);
     return kFileMissingExit;
   }
   PsfLoad font;
@@ -362,8 +368,8 @@ int run_pictures(ViewerState& state, const PictureRequest& request) {
   int to_standard_output = 0;
   for (const std::optional<std::string>* path : targets) {
     if (!*path) continue;
-    if (const std::string refused = why_not_written(state, request, **path); !refused.empty()) {
-      say(refused);
+    if (const FileResult refused = why_not_written(state, request, **path); !refused.ok()) {
+      say(refused.reason);
       return kPictureFailed;
     }
     if (is_standard_output(**path) && ++to_standard_output > 1) {

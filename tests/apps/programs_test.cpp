@@ -1308,6 +1308,10 @@ TEST(ViewerPictureDirectory, MakesOnePictureAFileAtItsPathBelowTheDirectoryNamed
                "index.files/1/MENU.ANS.png", "index.files/2", "index.files/2/deep",
                "index.files/2/deep/W.ASC.png", "index.files/SHOW.ANS.png", "index.html"}));
     EXPECT_TRUE(show.dir.read("out/1/MENU.ANS.png") == show.dir.read("one.png"));
+    // Each file is read through the descriptor the batch holds it by, and titled by its
+    // own name.
+    EXPECT_NE(show.dir.read("out/1/MENU.ANS.html").find("<title>MENU.ANS</title>"),
+              std::string::npos);
   }
 
   // art/SHOW.ANS and SHOW.ANS would both be out/SHOW.ANS.png: nothing is made.
