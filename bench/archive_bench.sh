@@ -2,14 +2,14 @@
 # Whole-process figures at archive scale, each beside its yardstick in the same run:
 #   check     Tincta --check of a folder of many small coded files and of one of fewer,
 #             larger ones, by jobs (1, 2, 4, and every processor), in files a second and
-#             MB/s, against one job
+#             MB/s, against one job; and of a folder of real files when FOLDER is given
 #   pictures  Tincta --ansi --png DIR/ of a folder of one-screen ANSI art files (every
 #             processor, and one job) against a shell loop of ansilove over the same files,
 #             and one tall picture against ansilove
 #   stream    the plain stream of the generated coded file and --ansi on generated art,
 #             in MB/s, against `wc -l` and `cat` of the same file
 #
-#   bench/archive_bench.sh BUILD [check|pictures|stream|all] [RUNS]
+#   bench/archive_bench.sh BUILD [check|pictures|stream|all] [RUNS] [FOLDER]
 #
 # BUILD is a Release build directory holding Tincta and bench/tincta_gencoded. The
 # commands of one section run interleaved, RUNS times each (5 unless said otherwise);
@@ -21,6 +21,7 @@ set -euo pipefail
 build=${1:?usage: archive_bench.sh BUILD [check|pictures|stream|all] [RUNS]}
 what=${2:-all}
 runs=${3:-5}
+real_folder=${4:+$(cd "$4" && pwd)}
 build=$(cd "$build" && pwd)
 tincta=$build/Tincta
 gen=$build/bench/tincta_gencoded
@@ -78,26 +79,34 @@ mb_per_second() {  # NAME BYTES
   awk -v us="${median_us[$1]}" -v n="$2" 'BEGIN {printf "%.0f MB/s", n / 1e6 / (us / 1e6)}'
 }
 
-check_folder() {  # FILES LINES: the check of a folder of FILES files of LINES lines, by jobs
-  local dir="check-$1x$2" bytes jobs all
-  mkdir -p "$dir"
-  "$gen" "$2" 1 --files "$1" "$dir"
-  bytes=$(cat "$dir"/* | wc -c)
+check_jobs() {  # DIR WHAT: the check of the folder DIR (WHAT says what it holds), by jobs
+  local dir=$1 files bytes jobs all
+  files=$(find "$dir" -type f | wc -l)
+  bytes=$(find "$dir" -type f -exec cat {} + | wc -c)
   all=$(nproc)
   jobs="1 2 4"
   [[ $all -gt 4 ]] && jobs="$jobs $all"
-  for j in $jobs; do bench "j$j" "exec '$tincta' --check -j $j $dir"; done
+  for j in $jobs; do bench "j$j" "exec '$tincta' --check -j $j '$dir'"; done
   measure
-  echo "check: $1 files of $2 lines, $bytes bytes, $runs runs"
+  echo "check: $2, $files files, $bytes bytes, $runs runs"
   for j in $jobs; do
-    echo "  -j $j: $(ms "j$j"), $(per_second "j$j" "$1") files/s," \
+    echo "  -j $j: $(ms "j$j"), $(per_second "j$j" "$files") files/s," \
       "$(mb_per_second "j$j" "$bytes"); time against -j 1: $(ratio "j$j" j1)"
   done
+}
+
+check_folder() {  # FILES LINES: the check of a folder of FILES files of LINES lines, by jobs
+  local dir="check-$1x$2"
+  mkdir -p "$dir"
+  "$gen" "$2" 1 --files "$1" "$dir"
+  check_jobs "$dir" "generated files of $2 lines"
 }
 
 run_check() {
   check_folder "$check_files" "$check_lines"
   check_folder "$check_big_files" "$check_big_lines"
+  # A folder of real display files, when one is given: what a sysop checks.
+  if [[ -n $real_folder ]]; then check_jobs "$real_folder" "the files of $real_folder"; fi
 }
 
 run_pictures() {
