@@ -157,8 +157,14 @@ char* put_sgr(char* out, const Pen* from, const Pen& to, ColourDepth depth) {
     if (!same_fg_colour(from->fg, to.fg, depth)) params.add(kFg[d][colour_index(to.fg)]);
     if (from->bg != to.bg) params.add(kBg[d][colour_index(to.bg)]);
     if (from->blink != to.blink) params.add(kBlink[to.blink ? 1 : 0]);
-    // Each counted with its separator on both sides.
-    if (from_reset_size(to, depth) < static_cast<std::size_t>(params.at - first)) {
+    // A change that only sets what `to` has is some of the parameters a reset would be
+    // followed by, and shorter: only one that takes something back (to the terminal's
+    // own colours, not bold, not blinking) may be longer than a reset. Each is counted
+    // with its separator on both sides.
+    const bool takes_back = (to.fg == Pen::kDefault && from->fg != Pen::kDefault) ||
+                            (to.bg == Pen::kDefault && from->bg != Pen::kDefault) ||
+                            (from->blink && !to.blink) || (bold(*from, depth) && !bold(to, depth));
+    if (takes_back && from_reset_size(to, depth) < static_cast<std::size_t>(params.at - first)) {
       params.at = first;
       from_reset(to, depth, params);
     }
