@@ -140,6 +140,7 @@ class Walk {
     } else if (S_ISLNK(link.st_mode) && !inside_top(level.fd, name.c_str())) {
       passed_over(entry, "a link out of the tree");
     } else {
+      entry.size = static_cast<std::uint64_t>(target.st_size);
       say(entry);
     }
   }

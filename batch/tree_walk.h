@@ -34,6 +34,7 @@ struct TreeEntry {
   std::string_view reason;    // "a FIFO", "permission denied", ...
   int error = 0;              // kUnreadable: the errno
   bool is_directory = false;  // kPassedOver: a directory not entered
+  std::uint64_t size = 0;     // kFile: its size when the walk came by
 };
 
 // Called for each entry in order; returns false to end the walk.

@@ -1,7 +1,5 @@
 #include "check/check_command.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -245,9 +243,8 @@ class Checking {
       batch_.say(found.shown, "cannot be read (" + dos_error_words(open_err) + ")", true);
       return;
     }
-    struct stat st {};
-    const std::uint64_t size = ::fstat(fd, &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-    add(size, [this, path = found.shown, fd, slot](Report& report) {
+    // The size the walk saw: it only weighs the file for the share of work it goes with.
+    add(found.entry->size, [this, path = found.shown, fd, slot](Report& report) {
       {
         TextFile file;
         file.ResetOpen(fd);
