@@ -52,7 +52,7 @@ void OrderedJobs::submit(std::function<void(JobOutput&)> work) {
   }
   pieces_.emplace_back().work = std::move(work);
   ++handed_in_;
-  if (threads_.size() < jobs_ && idle_ == 0) threads_.emplace_back([this] { worker(); });
+  if (threads_.size() < jobs_) threads_.emplace_back([this] { worker(); });
   lock.unlock();
   work_ready_.notify_one();
 }
@@ -66,9 +66,7 @@ void OrderedJobs::wait() {
 void OrderedJobs::worker() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (true) {
-    ++idle_;
     work_ready_.wait(lock, [&] { return closing_ || next_ < handed_in_; });
-    --idle_;
     if (next_ == handed_in_) return;  // closing, nothing left
     const std::size_t index = next_++;
     std::function<void(JobOutput&)> work = std::move(piece(index).work);

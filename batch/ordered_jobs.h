@@ -70,9 +70,6 @@ class OrderedJobs {
   // at every turn (small pieces would make it sleep and wake for each).
   std::condition_variable room_;
   bool submitter_waiting_ = false;
-  // Threads waiting for a piece: another thread is started only while none waits, so
-  // that pieces handed in slower than they run keep few threads, not every processor.
-  std::size_t idle_ = 0;
   std::deque<Piece> pieces_;  // from first_, the oldest piece not yet written out
   std::size_t first_ = 0;     // the piece whose turn it is
   std::size_t next_ = 0;      // the next piece for a thread to take
