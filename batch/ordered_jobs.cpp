@@ -44,12 +44,8 @@ void OrderedJobs::submit(std::function<void(JobOutput&)> work) {
     return;
   }
   std::unique_lock<std::mutex> lock(mutex_);
-  const std::size_t most = std::size_t{kWaitingPerThread} * jobs_;
-  if (handed_in_ - first_ >= most) {
-    submitter_waiting_ = true;
-    room_.wait(lock, [&] { return handed_in_ - first_ <= most / 2; });
-    submitter_waiting_ = false;
-  }
+  turn_moved_.wait(lock,
+                   [&] { return handed_in_ - first_ < std::size_t{kWaitingPerThread} * jobs_; });
   pieces_.emplace_back().work = std::move(work);
   ++handed_in_;
   if (threads_.size() < jobs_) threads_.emplace_back([this] { worker(); });
@@ -78,11 +74,7 @@ void OrderedJobs::worker() {
     piece(index).done = true;
     const std::size_t turn = first_;
     release_turns();
-    if (first_ != turn) {
-      turn_moved_.notify_all();
-      if (submitter_waiting_ && handed_in_ - first_ <= std::size_t{kWaitingPerThread} * jobs_ / 2)
-        room_.notify_one();
-    }
+    if (first_ != turn) turn_moved_.notify_all();
   }
 }
 

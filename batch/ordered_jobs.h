@@ -66,13 +66,9 @@ class OrderedJobs {
   std::mutex mutex_;
   std::condition_variable work_ready_;  // a piece to take, or closing
   std::condition_variable turn_moved_;  // first_ went on
-  // The submitter waits for room: it is woken once half the waiting pieces are done, not
-  // at every turn (small pieces would make it sleep and wake for each).
-  std::condition_variable room_;
-  bool submitter_waiting_ = false;
-  std::deque<Piece> pieces_;  // from first_, the oldest piece not yet written out
-  std::size_t first_ = 0;     // the piece whose turn it is
-  std::size_t next_ = 0;      // the next piece for a thread to take
+  std::deque<Piece> pieces_;            // from first_, the oldest piece not yet written out
+  std::size_t first_ = 0;               // the piece whose turn it is
+  std::size_t next_ = 0;                // the next piece for a thread to take
   std::size_t handed_in_ = 0;
   bool closing_ = false;
   std::vector<std::thread> threads_;
