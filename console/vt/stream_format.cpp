@@ -40,6 +40,22 @@ std::uint64_t load_word(const char* bytes) {
   return w;
 }
 
+// The `n` bytes at `bytes`, 1 to 7, as the low bytes of a word (the others are
+// zero): loaded in two or three overlapping pieces rather than a byte at a time.
+std::uint64_t load_short(const char* bytes, std::size_t n) {
+  const auto byte = [&](std::size_t i) {
+    return std::uint64_t{static_cast<std::uint8_t>(bytes[i])};
+  };
+  if (n >= 4) {
+    std::uint32_t low;
+    std::uint32_t high;
+    std::memcpy(&low, bytes, sizeof low);
+    std::memcpy(&high, bytes + n - 4, sizeof high);
+    return low | std::uint64_t{high} << (8 * (n - 4));
+  }
+  return byte(0) | byte(n / 2) << (8 * (n / 2)) | byte(n - 1) << (8 * (n - 1));
+}
+
 #if defined(__SSE2__)
 // A bit for each of the sixteen bytes at `bytes` that is no ASCII glyph. Bytes 0x20-0x7E
 // are those that, plus 0x60 (wrapping), are below -33 as signed bytes: 0x20 becomes
@@ -80,6 +96,13 @@ std::size_t ascii_run(const char* bytes, std::size_t n) {
       const std::uint64_t miss = glyph_misses(load_word(bytes + n - kWord));
       return miss == 0 ? n : n - kWord + static_cast<std::size_t>(std::countr_zero(miss)) / 8;
     }
+    // Fewer than eight: the bytes past the end count as misses.
+    if (i < n) {
+      const std::uint64_t miss =
+          glyph_misses(load_short(bytes, n)) | (0x8080808080808080ull << (8 * n));
+      return static_cast<std::size_t>(std::countr_zero(miss)) / 8;
+    }
+    return n;
   }
   while (i < n && is_ascii_glyph(static_cast<std::uint8_t>(bytes[i]))) ++i;
   return i;
