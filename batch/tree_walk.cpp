@@ -141,6 +141,7 @@ class Walk {
       passed_over(entry, "a link out of the tree");
     } else {
       entry.size = static_cast<std::uint64_t>(target.st_size);
+      entry.link = S_ISLNK(link.st_mode);
       say(entry);
     }
   }
@@ -256,7 +257,10 @@ int walk_tree(const std::string& top, const TreeVisitor& visit,
 }
 
 int open_tree_file(const TreeEntry& entry, int& fd) {
-  return open_regular_file_at(entry.dir_fd, std::string(entry.name), O_RDONLY, 0, fd);
+  // The walk has just seen a regular file there; a name that stood for the file itself
+  // is not followed should a link have taken its place since.
+  return open_seen_regular_file_at(entry.dir_fd, std::string(entry.name),
+                                   entry.link ? O_RDONLY : O_RDONLY | O_NOFOLLOW, 0, fd);
 }
 
 }  // namespace tincta

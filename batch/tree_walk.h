@@ -35,6 +35,7 @@ struct TreeEntry {
   int error = 0;              // kUnreadable: the errno
   bool is_directory = false;  // kPassedOver: a directory not entered
   std::uint64_t size = 0;     // kFile: its size when the walk came by
+  bool link = false;          // kFile: a symbolic link to the file, not the file itself
 };
 
 // Called for each entry in order; returns false to end the walk.

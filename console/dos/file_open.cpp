@@ -79,18 +79,27 @@ int open_regular_file_at(int dir_fd, const std::string& name, int flags, unsigne
   struct stat st;
   if (::fstatat(dir_fd, name.c_str(), &st, 0) == 0 && !S_ISREG(st.st_mode))
     return not_regular(reason, st.st_mode);
+  return open_seen_regular_file_at(dir_fd, name, flags, mode, fd, reason);
+}
+
+int open_seen_regular_file_at(int dir_fd, const std::string& name, int flags, unsigned mode,
+                              int& fd, std::string* reason) {
+  fd = -1;
+  // Opened without blocking, as a FIFO would: the name may have changed since it was seen.
   int f = ::openat(dir_fd, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
   if (f < 0) {
     const int err = errno;
     set_reason(reason, errno_reason(err));
     return open_error(err, dir_fd, name);
   }
+  struct stat st;
   if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(f);
     return not_regular(reason, st.st_mode);
   }
-  int fl = ::fcntl(f, F_GETFL);
-  if (fl >= 0) ::fcntl(f, F_SETFL, fl & ~O_NONBLOCK);
+  // Blocking again for what reads it: the status flags are those it was opened with
+  // (fcntl changes only O_APPEND, O_NONBLOCK, O_DIRECT, O_NOATIME and O_ASYNC).
+  ::fcntl(f, F_SETFL, flags & ~O_NONBLOCK);
   fd = f;
   return kOk;
 }

@@ -20,6 +20,11 @@ int open_regular_file(const std::string& path, int flags, unsigned mode, int& fd
 // The same for `name` in the directory open as `dir_fd`.
 int open_regular_file_at(int dir_fd, const std::string& name, int flags, unsigned mode, int& fd,
                          std::string* reason = nullptr);
+// The same for a name just seen as a regular file (or a link to one), without looking
+// again before the open; `flags` may add O_NOFOLLOW where it was no link. What it opens
+// is still refused unless it is a regular file, and a FIFO is never waited for.
+int open_seen_regular_file_at(int dir_fd, const std::string& name, int flags, unsigned mode,
+                              int& fd, std::string* reason = nullptr);
 
 // What a file that is not a regular one is, for the user: "a directory", "a FIFO", ...
 std::string_view file_kind_name(mode_t mode);
