@@ -21,8 +21,11 @@ namespace {
 // Kept for what is not a step's: standard streams, TINCTA.CFG, the font, the directories
 // a walk holds open on its way down (tree_walk.cpp), the listing it reads.
 constexpr std::size_t kReservedDescriptors = 64;
-// Files opened by the walk that wait for their turn, at most, whatever the limit.
+// Files opened by the walk that wait for their turn, at most, whatever the limit: so many,
+// or so many a job where there are more jobs. The pieces of work that wait share them,
+// and a piece of only a few small files costs more to hand to a thread than to check.
 constexpr std::size_t kWaitingFilesMax = 256;
+constexpr std::size_t kWaitingFilesPerJob = 64;
 
 // The descriptors open now: those listed in /proc/self/fd, or the three standard ones
 // where it cannot be read.
@@ -63,7 +66,8 @@ BatchBudget batch_budget(unsigned asked, const BatchNeeds& needs, std::size_t fr
         jobs, std::max<std::size_t>(RemovedOnSignal::kSlots / needs.temporaries, 1));
   budget.jobs = static_cast<unsigned>(jobs);
   const std::size_t left = free > jobs * per_step ? free - jobs * per_step : 1;
-  budget.open_files = std::clamp<std::size_t>(left, 1, std::max(kWaitingFilesMax, jobs));
+  budget.open_files =
+      std::clamp<std::size_t>(left, 1, std::max(kWaitingFilesMax, jobs * kWaitingFilesPerJob));
   return budget;
 }
 
