@@ -88,6 +88,41 @@ TEST(WalkTree, GoesInNameOrderAndSaysOfEachEntryWhatItIs) {
   EXPECT_FALSE(is_directory(tree.path("top/c")));
 }
 
+// A file seen by the walk may be swapped before it is opened: what took its place is
+// refused, a FIFO without waiting for a writer, a link without being followed.
+TEST(WalkTree, AFileSwappedAfterTheWalkSawItIsRefusedAtTheOpen) {
+  const struct {
+    const char* what;
+    void (*swap)(const std::string& name, const std::string& outside);
+  } cases[] = {
+      {"a FIFO", [](const std::string& name, const std::string&) { ::mkfifo(name.c_str(), 0600); }},
+      {"a link out of the tree",
+       [](const std::string& name, const std::string& outside) {
+         std::filesystem::create_symlink(outside, name);
+       }},
+      {"a device", [](const std::string& name,
+                      const std::string&) { std::filesystem::create_symlink("/dev/zero", name); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempTree tree;
+    tree.write("top/a", "text");
+    tree.write("secret", "hashes");
+    int opened = 0;
+    walk_tree(tree.path("top"), [&](const TreeEntry& e) {
+      EXPECT_EQ(e.kind, Kind::kFile);
+      std::filesystem::remove(tree.path("top/a"));
+      c.swap(tree.path("top/a"), tree.path("secret"));
+      int fd = -1;
+      EXPECT_NE(open_tree_file(e, fd), kOk);
+      EXPECT_EQ(fd, -1);
+      ++opened;
+      return true;
+    });
+    EXPECT_EQ(opened, 1);
+  }
+}
+
 TEST(WalkTree, AnUnreadableSubdirectoryIsAnEntryAndAMissingTopAnError) {
   TempTree tree;
   tree.write("top/locked/f", "text");
