@@ -175,7 +175,8 @@ void FileBatch::say(std::string_view name, std::string_view message, bool unread
   });
 }
 
-int FileBatch::open(const TreeEntry& entry, int& fd, std::shared_ptr<BatchFileSlot>& slot) {
+int FileBatch::open(const TreeEntry& entry, int& fd, std::shared_ptr<BatchFileSlot>& slot,
+                    bool started) {
   std::size_t open = open_.load();
   while (true) {
     if (open >= budget_.open_files) {
@@ -187,7 +188,7 @@ int FileBatch::open(const TreeEntry& entry, int& fd, std::shared_ptr<BatchFileSl
     if (open_.compare_exchange_weak(open, open + 1)) break;
   }
   slot = std::make_shared<BatchFileSlot>(open_);
-  const int err = open_tree_file(entry, fd);
+  const int err = started ? start_tree_file(entry, fd) : open_tree_file(entry, fd);
   if (err != kOk) slot.reset();
   return err;
 }

@@ -126,8 +126,10 @@ class FileBatch {
 
   // Opens a file the walk found while its directory is held, counted against the budget
   // of open files: waits (after handing in the steps gathered) while they are all taken.
-  // 0 with `fd` and `slot` set, or a DOS error number.
-  int open(const TreeEntry& entry, int& fd, std::shared_ptr<BatchFileSlot>& slot);
+  // 0 with `fd` and `slot` set, or a DOS error number. `started` only: the step that
+  // reads it finishes the open (finish_tree_file), which takes that work off the walk.
+  int open(const TreeEntry& entry, int& fd, std::shared_ptr<BatchFileSlot>& slot,
+           bool started = false);
 
   void mark_unreadable() { unreadable_ = true; }
   // The entries said on the error side so far, and those of them passed over.

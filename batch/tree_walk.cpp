@@ -257,10 +257,19 @@ int walk_tree(const std::string& top, const TreeVisitor& visit,
 }
 
 int open_tree_file(const TreeEntry& entry, int& fd) {
+  const int err = start_tree_file(entry, fd);
+  return err != kOk ? err : finish_tree_file(fd);
+}
+
+int start_tree_file(const TreeEntry& entry, int& fd) {
   // The walk has just seen a regular file there; a name that stood for the file itself
   // is not followed should a link have taken its place since.
-  return open_seen_regular_file_at(entry.dir_fd, std::string(entry.name),
-                                   entry.link ? O_RDONLY : O_RDONLY | O_NOFOLLOW, 0, fd);
+  return start_open_at(entry.dir_fd, std::string(entry.name),
+                       entry.link ? O_RDONLY : O_RDONLY | O_NOFOLLOW, 0, fd);
+}
+
+int finish_tree_file(int& fd) {
+  return finish_open(fd, O_RDONLY);
 }
 
 }  // namespace tincta

@@ -65,5 +65,9 @@ bool lies_below(std::string_view top, std::string_view path);
 // Opens a kFile entry for reading (console/dos/file_open.h); 0 and `fd` set, or a DOS
 // error number.
 int open_tree_file(const TreeEntry& entry, int& fd);
+// The same in two halves: the open, while the walk visits the entry, and later, on any
+// thread, the refusal of what took the file's place (`fd` closed and -1).
+int start_tree_file(const TreeEntry& entry, int& fd);
+int finish_tree_file(int& fd);
 
 }  // namespace tincta

@@ -239,12 +239,18 @@ class Checking {
     // Opened here, while the walk holds its directory open.
     int fd = -1;
     std::shared_ptr<BatchFileSlot> slot;
-    if (const int open_err = batch_.open(*found.entry, fd, slot); open_err != kOk) {
+    if (const int open_err = batch_.open(*found.entry, fd, slot, true); open_err != kOk) {
       batch_.say(found.shown, "cannot be read (" + dos_error_words(open_err) + ")", true);
       return;
     }
     // The size the walk saw: it only weighs the file for the share of work it goes with.
-    add(found.entry->size, [this, path = found.shown, fd, slot](Report& report) {
+    add(found.entry->size, [this, path = found.shown, fd, slot](Report& report) mutable {
+      if (const int err = finish_tree_file(fd); err != kOk) {
+        report.error(path, "cannot be read (" + dos_error_words(err) + ")");
+        ++tally_.files;
+        batch_.mark_unreadable();
+        return;
+      }
       {
         TextFile file;
         file.ResetOpen(fd);

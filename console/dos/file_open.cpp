@@ -84,23 +84,32 @@ int open_regular_file_at(int dir_fd, const std::string& name, int flags, unsigne
 
 int open_seen_regular_file_at(int dir_fd, const std::string& name, int flags, unsigned mode,
                               int& fd, std::string* reason) {
-  fd = -1;
+  const int err = start_open_at(dir_fd, name, flags, mode, fd, reason);
+  return err != kOk ? err : finish_open(fd, flags, reason);
+}
+
+int start_open_at(int dir_fd, const std::string& name, int flags, unsigned mode, int& fd,
+                  std::string* reason) {
   // Opened without blocking, as a FIFO would: the name may have changed since it was seen.
-  int f = ::openat(dir_fd, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
-  if (f < 0) {
+  fd = ::openat(dir_fd, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+  if (fd < 0) {
     const int err = errno;
     set_reason(reason, errno_reason(err));
     return open_error(err, dir_fd, name);
   }
+  return kOk;
+}
+
+int finish_open(int& fd, int flags, std::string* reason) {
   struct stat st;
-  if (::fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(f);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    fd = -1;
     return not_regular(reason, st.st_mode);
   }
   // Blocking again for what reads it: the status flags are those it was opened with
   // (fcntl changes only O_APPEND, O_NONBLOCK, O_DIRECT, O_NOATIME and O_ASYNC).
-  ::fcntl(f, F_SETFL, flags & ~O_NONBLOCK);
-  fd = f;
+  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   return kOk;
 }
 

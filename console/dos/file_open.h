@@ -25,6 +25,12 @@ int open_regular_file_at(int dir_fd, const std::string& name, int flags, unsigne
 // is still refused unless it is a regular file, and a FIFO is never waited for.
 int open_seen_regular_file_at(int dir_fd, const std::string& name, int flags, unsigned mode,
                               int& fd, std::string* reason = nullptr);
+// open_seen_regular_file_at in two halves, the second of which may run later on another
+// thread: the open, which never blocks, and then the refusal of what is not a regular file
+// (`fd` closed and -1) or else blocking reads, with the same `flags`.
+int start_open_at(int dir_fd, const std::string& name, int flags, unsigned mode, int& fd,
+                  std::string* reason = nullptr);
+int finish_open(int& fd, int flags, std::string* reason = nullptr);
 
 // What a file that is not a regular one is, for the user: "a directory", "a FIFO", ...
 std::string_view file_kind_name(mode_t mode);

@@ -89,7 +89,8 @@ TEST(WalkTree, GoesInNameOrderAndSaysOfEachEntryWhatItIs) {
 }
 
 // A file seen by the walk may be swapped before it is opened: what took its place is
-// refused, a FIFO without waiting for a writer, a link without being followed.
+// refused, a FIFO without waiting for a writer, a link without being followed, whether
+// the open is done at once or finished later by the thread that reads the file.
 TEST(WalkTree, AFileSwappedAfterTheWalkSawItIsRefusedAtTheOpen) {
   const struct {
     const char* what;
@@ -116,6 +117,11 @@ TEST(WalkTree, AFileSwappedAfterTheWalkSawItIsRefusedAtTheOpen) {
       int fd = -1;
       EXPECT_NE(open_tree_file(e, fd), kOk);
       EXPECT_EQ(fd, -1);
+      // In two halves, the second one refuses it where the first one could open it.
+      if (start_tree_file(e, fd) == kOk) {
+        EXPECT_NE(finish_tree_file(fd), kOk);
+        EXPECT_EQ(fd, -1);
+      }
       ++opened;
       return true;
     });
