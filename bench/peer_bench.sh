@@ -10,7 +10,8 @@
 #   png       --ansi --png of a tall plain ANSI art file against ansilove's PNG of the same
 #             file with 9-pixel cells: the time, the bytes of the two PNGs and their sizes
 #   startup   a one-line file to /dev/null against cat of it
-#   check     --check of a folder of small generated files, every processor against -j 1
+#   check     --check of a folder of small generated files, every processor against -j 1;
+#             with REAL_FILES=DIR, of DIR too, every processor and 4 jobs against -j 1
 #
 #   bench/peer_bench.sh BUILD [SECTION ...]      # all sections unless named; RUNS=9
 #
@@ -125,6 +126,15 @@ for section in "${sections[@]}"; do
       pair "check: $check_files small files, -j $(nproc) / -j 1" "$(mb small/*)" \
         "'$tincta' --check -q -j $(nproc) small >/dev/null" \
         "sh -c 'exec \"$tincta\" --check -q -j 1 small >/dev/null'"
+      if [[ -n ${REAL_FILES:-} ]]; then
+        real_files=$(find "$REAL_FILES" -type f | wc -l)
+        real_mb=$(find "$REAL_FILES" -type f -printf '%s\n' | awk '{b += $1} END {printf "%.1f", b / 1e6}')
+        for j in "$(nproc)" 4; do
+          pair "check: $real_files real files, -j $j / -j 1" "$real_mb" \
+            "'$tincta' --check -q -j $j '$REAL_FILES' >/dev/null" \
+            "sh -c 'exec \"$tincta\" --check -q -j 1 \"$REAL_FILES\" >/dev/null'"
+        done
+      fi
       ;;
     *)
       echo "no section $section (stream real ansi modes png startup check)" >&2
