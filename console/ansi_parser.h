@@ -86,6 +86,13 @@ class AnsiParser {
   template <class Sink>
   const char* read_sequence(const char* p, const char* end, Sink& sink);
   const char* read_plain_sequence(const char* p, const char* end);
+  // Ends the sequence read_plain_sequence read and hands it on; returns the byte after it.
+  template <class Sink>
+  const char* act_on_plain(const char* final, Sink& sink) {
+    end_sequence(static_cast<std::uint8_t>(*final));
+    sink.sequence(sequence_, final + 1);
+    return final + 1;
+  }
   void end_sequence(std::uint8_t final);
   const char* read_music(const char* p, const char* end);
   void mark(AnsiFault fault) {
@@ -118,6 +125,17 @@ void AnsiParser::feed(std::string_view bytes, Sink& sink) {
         if (esc == nullptr) return;
         p = esc + 1;
         state_ = State::kEscape;
+        // The common sequence, ESC [ then digits and semicolons and the final byte, all
+        // in the bytes at hand, is read and acted on here in one go.
+        if (p < end && *p == '[') {
+          if (const char* final = read_plain_sequence(p + 1, end); final != nullptr) {
+            sequence_.form = AnsiSequence::Form::kCsi;
+            sequence_.marker = 0;
+            sequence_.intermediate = 0;
+            sequence_.fault = AnsiFault::kNone;
+            p = act_on_plain(final, sink);
+          }
+        }
         break;
       }
       case State::kEscape:
@@ -152,12 +170,8 @@ void AnsiParser::feed(std::string_view bytes, Sink& sink) {
 template <class Sink>
 const char* AnsiParser::read_sequence(const char* p, const char* end, Sink& sink) {
   if (length_ == 0) {
-    if (const char* final = read_plain_sequence(p, end); final != nullptr) {
-      p = final + 1;
-      end_sequence(static_cast<std::uint8_t>(*final));
-      sink.sequence(sequence_, p);
-      return p;
-    }
+    if (const char* final = read_plain_sequence(p, end); final != nullptr)
+      return act_on_plain(final, sink);
   }
   while (p < end) {
     const auto b = static_cast<std::uint8_t>(*p);

@@ -134,6 +134,8 @@ TEST(AnsiParser, ReadsASequenceFedWholeAsItReadsItFedAByteAtATime) {
       "\x1b[1:2m",
       "\x1b[0;\"x\";13p",
       "\x1b[5",
+      "ab\x1b[1;2HC\x1b[?7h\x1b[3",
+      "x\x1b[",
   };
   for (const std::string& input : cases) {
     SCOPED_TRACE(::testing::PrintToString(input));
