@@ -82,6 +82,8 @@ class AnsiParser {
   static constexpr bool is_digit(std::uint8_t b) { return b >= '0' && b <= '9'; }
   static constexpr bool ends_sequence(std::uint8_t b) { return b < 0x20 || b >= 0x7F; }
 
+  template <class Sink>
+  void read(std::string_view bytes, Sink& sink);
   void start_sequence();
   template <class Sink>
   const char* read_sequence(const char* p, const char* end, Sink& sink);
@@ -113,6 +115,17 @@ class AnsiParser {
 // what it costs without the mode.
 template <class Sink>
 void AnsiParser::feed(std::string_view bytes, Sink& sink) {
+  // Most pieces of a coded file hold no ESC: one search and one run, without the loop.
+  if (bytes.empty()) return;
+  if (state_ == State::kGround && std::memchr(bytes.data(), kEsc, bytes.size()) == nullptr) {
+    sink.text(bytes);
+    return;
+  }
+  read(bytes, sink);
+}
+
+template <class Sink>
+void AnsiParser::read(std::string_view bytes, Sink& sink) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   while (p < end) {
