@@ -277,6 +277,10 @@ void KeyDecoder::feed_utf8(std::uint8_t byte) {
     cp = (cp << 6) | (static_cast<std::uint8_t>(pending_[i]) & 0x3F);
   }
   pending_.clear();
+  // An overlong form (E0 80 80 for U+0000), a surrogate or a value past U+10FFFF is no
+  // character: dropped, so that no byte sequence can stand for a control key.
+  constexpr char32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
+  if (cp < kShortest[utf8_needed_] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return;
   if (const auto code = unicode_to_cp437(cp)) push_code(*code);
 }
 

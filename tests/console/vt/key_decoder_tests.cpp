@@ -361,6 +361,9 @@ TEST(KeyDecoder, MapsTypedUtf8BackToCodePage437) {
       {"\\xa9x", {'x'}, "stray continuation byte"},
       {"\\xc3x", {'x'}, "cut-off character"},
       {"\\xe2\\x96", {}, "cut off at the end"},
+      {"\\xe0\\x80\\x80x", {'x'}, "an overlong NUL is no key, and no half extended key"},
+      {"\\xe0\\x80\\x89x", {'x'}, "an overlong Tab is no Tab"},
+      {"\\xed\\xa0\\x80x", {'x'}, "a surrogate is no character"},
   };
   for (const KeyCase& c : cases) EXPECT_EQ(Decode(Unescape(c.sent)), c.codes) << c.key;
 
