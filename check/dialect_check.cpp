@@ -121,11 +121,8 @@ void note_dialect(Dialect dialect, ProblemSink& sink) {
 int check_dialect_file(TextFile& file, Dialect dialect, bool ansi, ProblemSink& sink) {
   DialectCodeCheck check(dialect, ansi);
   if (dialect_row(dialect).binary) {
-    FileEnd end;
     std::uint64_t left = UINT64_MAX;
-    if (file.read_end(kSauceTailMax, end) == kOk && !end.bytes.empty())
-      if (const std::optional<Sauce> sauce = read_sauce(end.bytes, end.size))
-        left = sauce->data_size;
+    if (const std::optional<Sauce> sauce = sauce_of(file)) left = sauce->data_size;
     std::string piece;
     while (left > 0 && !check.ended()) {
       const std::size_t before = piece.size();

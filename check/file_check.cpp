@@ -155,12 +155,6 @@ int sniff(TextFile& file, FileSniffer& sniffer, std::string& head) {
   return file.Rewind();
 }
 
-std::optional<Sauce> sauce_of(const TextFile& file) {
-  FileEnd end;
-  if (file.read_end(kSauceTailMax, end) != kOk || end.bytes.empty()) return std::nullopt;
-  return read_sauce(end.bytes, end.size);
-}
-
 }  // namespace
 
 int sniff_file(TextFile& file, const FileCheck& how, Sniffed& sniffed) {

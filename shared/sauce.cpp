@@ -3,6 +3,9 @@
 #include <array>
 #include <cstdio>
 
+#include "console/dos/dos_error.h"
+#include "console/dos/text_file.h"
+
 namespace tincta {
 namespace {
 
@@ -225,6 +228,12 @@ std::string_view sauce_file_type_name(std::uint8_t data_type, std::uint8_t file_
   if (data_type == kSauceCharacter && file_type < std::size(kCharacterTypes))
     return kCharacterTypes[file_type];
   return {};
+}
+
+std::optional<Sauce> sauce_of(const TextFile& file) {
+  FileEnd end;
+  if (file.read_end(kSauceTailMax, end) != kOk || end.bytes.empty()) return std::nullopt;
+  return read_sauce(end.bytes, end.size);
 }
 
 }  // namespace tincta

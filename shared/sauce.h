@@ -18,6 +18,8 @@
 
 namespace tincta {
 
+class TextFile;
+
 inline constexpr std::size_t kSauceRecordSize = 128;
 inline constexpr std::size_t kSauceCommentLine = 64;
 inline constexpr std::size_t kSauceMostComments = 255;
@@ -71,6 +73,10 @@ struct Sauce {
 // The record at the end of a file of `file_size` bytes whose last bytes are `tail` (the
 // last kSauceTailMax, or the whole of a shorter file); nullopt when the file has none.
 std::optional<Sauce> read_sauce(std::string_view tail, std::uint64_t file_size);
+
+// The record at the end of the text file open as `file`; nullopt when it has none or its
+// end cannot be read (the file's own reading then reports the error).
+std::optional<Sauce> sauce_of(const TextFile& file);
 
 // The record (after its comment block, if it has comments) as a file ends with it; what
 // read_sauce would read back, the offsets and data size aside. Text longer than its field

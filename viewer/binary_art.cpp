@@ -17,11 +17,7 @@ std::optional<FileFormat> binary_format(const ViewerState& state, const std::str
     if (is_binary_format(*state.type)) return state.type;
     return std::nullopt;
   }
-  FileEnd end;
-  std::optional<Sauce> sauce;
-  if (F.read_end(kSauceTailMax, end) == kOk && !end.bytes.empty())
-    sauce = read_sauce(end.bytes, end.size);
-  return binary_format_of(sauce, name);
+  return binary_format_of(sauce_of(F), name);
 }
 
 int load_binary_art(TextFile& F, FileFormat format, BinaryArt& art) {

@@ -155,11 +155,8 @@ void display_loop(ViewerState& state, Console& console, Console& messages, TextF
 // A dialect read as bytes: the file's data to its SAUCE record (or its end), CRs and
 // Ctrl-Z acting only outside codes.
 void display_bytes(ViewerState& state, Console& console, Console& messages, TextFile& F) {
-  FileEnd end;
   std::optional<std::uint64_t> data_size;
-  if (F.read_end(kSauceTailMax, end) == kOk && !end.bytes.empty())
-    if (const std::optional<Sauce> sauce = read_sauce(end.bytes, end.size))
-      data_size = sauce->data_size;
+  if (const std::optional<Sauce> sauce = sauce_of(F)) data_size = sauce->data_size;
   const std::function<void()> line_end = [&] { end_line(state, console); };
   std::string piece;
   std::uint64_t left = data_size.value_or(UINT64_MAX);
@@ -193,10 +190,7 @@ void display_art(ViewerState& state, Console& console, BinaryArt& art) {
 // --dialect auto: the dialect of the file open, from its record, its name and its first
 // bytes; the file is read from its start again.
 Dialect choose_dialect(const std::string& name, TextFile& F, Console& messages) {
-  FileEnd end;
-  std::optional<Sauce> sauce;
-  if (F.read_end(kSauceTailMax, end) == kOk && !end.bytes.empty())
-    sauce = read_sauce(end.bytes, end.size);
+  const std::optional<Sauce> sauce = sauce_of(F);
   std::string head;
   if (name != "-") {
     check_io(messages, F.ReadRaw(head, kGuessHead));

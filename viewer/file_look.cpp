@@ -23,9 +23,7 @@ bool file_declares_ansi(const ViewerState& state) {
   if (state.dos.ParamCount() < 1 || state.dos.ParamStr(1) == "-") return false;
   TextFile file;
   if (file.Reset(state.dos, state.dos.ParamStr(1)) != kOk) return false;
-  FileEnd end;
-  const bool declared = file.read_end(kSauceTailMax, end) == kOk &&
-                        sauce_declares_ansi(read_sauce(end.bytes, end.size));
+  const bool declared = sauce_declares_ansi(sauce_of(file));
   file.Close();
   return declared;
 }
@@ -35,10 +33,7 @@ FileLook settle_look(const ViewerState& state, TextFile& file) {
   // glyphs on the terminal or stream) keeps the look the options give.
   if (!state.ansi && state.dialect == Dialect::kBoard && state.output != OutputMode::kPicture)
     return state.look;
-  FileEnd end;
-  // A record that cannot be read is none: the file's own reading reports the error.
-  if (file.read_end(kSauceTailMax, end) != kOk) return state.look;
-  return look_with_record(state, read_sauce(end.bytes, end.size));
+  return look_with_record(state, sauce_of(file));
 }
 
 }  // namespace tincta
